@@ -1,0 +1,30 @@
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+add_compile_options(-fPIC -pthread "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+add_link_options(-pthread -fuse-ld=lld -Wl,--as-needed,-z,relro,-z,now)
+
+add_compile_options(
+    -Werror -Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wimplicit-fallthrough -fstack-protector-strong
+    # Leaving members out of a designated initializer is how we ask for their defaults.
+    -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports these inside its own std::string, std::vector and std::optional when it optimizes.
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
+endif()
+
+set(PARVEX_SANITIZERS "" CACHE STRING "The argument of -fsanitize, or empty")
+if(PARVEX_SANITIZERS)
+    add_compile_options(-fsanitize=${PARVEX_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${PARVEX_SANITIZERS})
+endif()
+
+find_program(PARVEX_CCACHE ccache)
+if(PARVEX_CCACHE)
+    # Relative paths let several checkouts share one cache; the sloppiness is what precompiled headers need.
+    set(CMAKE_CXX_COMPILER_LAUNCHER env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime "${PARVEX_CCACHE}")
+endif()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "libs/foundation/Bytes.h"
+
+namespace parvex::base64 {
+
+enum class Alphabet {
+    standard, ///< "+" and "/", padded with "="
+    urlSafe,  ///< "-" and "_", written without padding and read with or without it
+};
+
+[[nodiscard]] std::string encode(ByteView bytes, Alphabet alphabet = Alphabet::standard);
+
+/// Strict: white space, foreign characters and wrong padding give nothing.
+[[nodiscard]] std::optional<Bytes> decode(std::string_view text, Alphabet alphabet = Alphabet::standard);
+
+/// The length of the padded text for that many bytes.
+[[nodiscard]] constexpr std::uint64_t encodedSize(std::uint64_t byteCount) {
+    return (byteCount + 2) / 3 * 4;
+}
+
+} // namespace parvex::base64

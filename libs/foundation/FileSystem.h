@@ -1,0 +1,123 @@
+#pragma once
+
+#include "libs/foundation/File.h"
+
+#include <functional>
+
+namespace parvex {
+
+/// What an operation does about symbolic links. "/etc", "/tmp" and "/var" are always let through.
+enum class Links {
+    refuse,     ///< none anywhere in the path
+    refuseLast, ///< the folders above may be links, the item may not
+    follow,
+};
+
+struct AtomicWriteOptions {
+    /// The temporary is named by this, a hyphen, a UUID and ".tmp".
+    std::string temporaryPrefix = ".parvex";
+    unsigned permissions = 0600;
+    Links links = Links::refuse;
+    /// Runs when the temporary is complete, just before the rename; throwing abandons the write.
+    std::function<void()> beforeReplacing;
+};
+
+/// The one way to the disk. Operations throw `FileError`, never wait on a FIFO, and may be called from any thread.
+class FileSystem {
+public:
+    enum class LastComponent { included, excluded };
+
+    explicit FileSystem(SystemCalls& calls) : calls_(calls) {}
+
+    /// Nothing only when the item is known to be absent (ENOENT, ENOTDIR). Of a link itself, unless following.
+    [[nodiscard]] std::optional<FileStatus> status(const Path& path, Links links = Links::refuseLast) const;
+    /// Like `status`, for callers to whom a question without an answer is a "no". Never throws.
+    [[nodiscard]] std::optional<FileStatus::Type> typeOf(const Path& path, Links links = Links::refuseLast) const;
+    /// Whether the name is taken; a dangling link takes it. Throws when that cannot be told.
+    [[nodiscard]] bool exists(const Path& path) const { return status(path).has_value(); }
+    [[nodiscard]] bool isSymbolicLink(const Path& path) const { return typeOf(path) == FileStatus::Type::symbolicLink; }
+    /// Follows links. Never throws.
+    [[nodiscard]] bool isFolder(const Path& path) const;
+    [[nodiscard]] bool isExecutableFile(const Path& path) const;
+
+    /// The first link on the standardized path, other than the system's own three. Never throws.
+    [[nodiscard]] std::optional<Path> firstSymbolicLinkInPath(const Path& path,
+                                                              LastComponent last = LastComponent::included) const;
+    /// With links resolved as far as the path exists. Never throws.
+    [[nodiscard]] Path resolved(const Path& path) const;
+    [[nodiscard]] Path linkDestination(const Path& link) const;
+    /// The names in a folder, sorted by their bytes.
+    [[nodiscard]] std::vector<std::string> list(const Path& folder) const;
+
+    /// Regular files only.
+    [[nodiscard]] File openForReading(const Path& path, Links links = Links::refuse) const;
+    /// A new file; an existing name fails with EEXIST.
+    [[nodiscard]] File create(const Path& path, unsigned permissions = 0600, Links links = Links::refuseLast) const;
+    /// An existing regular file as it is, or a new one.
+    [[nodiscard]] File openForWriting(const Path& path, unsigned permissions = 0600,
+                                      Links links = Links::refuseLast) const;
+
+    /// The whole regular file; `tooLarge` above the limit, also when it grows meanwhile.
+    [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit, Links links = Links::refuse) const;
+    /// Nothing in place of any error.
+    [[nodiscard]] std::optional<Bytes> tryRead(const Path& path, std::uint64_t limit,
+                                               Links links = Links::refuse) const;
+
+    /// Sibling temporary, fsync, rename, fsync of the folder, all relative to the folder's descriptor. A failure
+    /// leaves the old file and no temporary. Only a regular file is replaced.
+    void writeAtomically(const Path& path, ByteView bytes, const AtomicWriteOptions& options = {}) const;
+    /// The same, for contents that are produced piece by piece.
+    void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
+                         const AtomicWriteOptions& options = {}) const;
+    /// Truncates and writes through one descriptor: a failure leaves the file short.
+    void rewriteInPlace(const Path& path, ByteView bytes) const;
+
+    /// Fails when the name is taken.
+    void createFolder(const Path& path, unsigned permissions = 0777) const;
+    /// With the folders above it; an existing folder is fine.
+    void createFolders(const Path& path, unsigned permissions = 0777) const;
+    void createSymbolicLink(const Path& link, const Path& destination) const;
+    void setPermissions(const Path& path, unsigned permissions) const;
+    void setModificationDate(const Path& path, Date date) const;
+    /// Makes a file's contents, or a folder's entries, durable.
+    void sync(const Path& path) const;
+    /// The same for everything on the item's volume: one call in place of thousands.
+    void syncVolume(const Path& path) const;
+
+    /// Refuses an existing target. Across volumes it copies, syncs, and only then removes the source.
+    void move(const Path& from, const Path& to) const;
+    /// One rename on one volume, replacing what a rename replaces.
+    void renameOver(const Path& from, const Path& to) const;
+    /// A file or a whole tree, with permissions and dates, links as links. Refuses an existing target, and leaves
+    /// none behind when it fails.
+    void copy(const Path& from, const Path& to) const;
+
+    /// These three accept an item that is already gone. No link is followed.
+    void removeFile(const Path& path) const;
+    void removeEmptyFolder(const Path& path) const;
+    void removeTree(const Path& path) const;
+    /// `removeTree` for clean-up paths: false in place of an error.
+    bool tryRemove(const Path& path) const noexcept;
+
+private:
+    SystemCalls& calls_;
+};
+
+/// A new folder that only the user can enter, removed with its contents at the end of the scope.
+class StagingFolder {
+public:
+    /// Named by the prefix (cut to fit a file name), a hyphen and a UUID.
+    StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix);
+    StagingFolder(StagingFolder&& other) noexcept;
+    ~StagingFolder();
+
+    [[nodiscard]] const Path& path() const { return path_; }
+    /// Leaves the folder where it is.
+    Path release();
+
+private:
+    const FileSystem& files_;
+    Path path_;
+};
+
+} // namespace parvex

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "libs/foundation/Lifetime.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace parvex {
+
+/// The calls through which `FileSystem` touches the disk, with the kernel's own conventions (-1 and `errno`).
+/// This class makes the real ones; a test overrides them to fail the Nth. Any thread.
+class SystemCalls : public Interface {
+public:
+    virtual int openAt(int folder, const char* path, int flags, mode_t mode);
+    virtual int close(int descriptor);
+    virtual ssize_t read(int descriptor, void* buffer, size_t count);
+    virtual ssize_t write(int descriptor, const void* buffer, size_t count);
+    virtual off_t seek(int descriptor, off_t offset, int whence);
+    virtual int truncate(int descriptor, off_t size);
+    virtual int sync(int descriptor);
+    virtual int syncVolume(int descriptor);
+    virtual int statusAt(int folder, const char* path, struct stat* status, int flags);
+    virtual ssize_t readFolder(int descriptor, void* buffer, size_t count);
+    virtual ssize_t readLink(const char* path, char* buffer, size_t count);
+    virtual int makeLink(const char* target, const char* path);
+    virtual int makeFolderAt(int folder, const char* path, mode_t mode);
+    virtual int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+    virtual int unlinkAt(int folder, const char* path, int flags);
+    virtual int changeMode(const char* path, mode_t mode);
+    virtual int changeTimes(const char* path, const timespec* accessAndModification, int flags);
+    virtual int lock(int descriptor, int operation);
+};
+
+} // namespace parvex

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "libs/crypto/SecretBytes.h"
+#include "libs/foundation/Lifetime.h"
+
+namespace parvex::platform {
+
+/// The product's status numbers, which error texts show.
+enum class KeychainStatus : std::int32_t {
+    success = 0,
+    notAvailable = -25291, ///< there is no keychain service
+    duplicateItem = -25299,
+    itemNotFound = -25300,
+    locked = -25308,
+    decode = -26275,
+    failed = -36,
+};
+
+struct KeychainItem {
+    std::string service;
+    std::string account;
+
+    auto operator<=>(const KeychainItem&) const = default;
+};
+
+/// The user's secrets. `itemNotFound` is only said when the item is known not to exist: a keychain that is locked or
+/// out of reach says so, for a caller that believed otherwise would replace a key. Any thread; may block on a prompt.
+class Keychain : public Interface {
+public:
+    struct Lookup {
+        KeychainStatus status = KeychainStatus::itemNotFound;
+        crypto::SecretBytes secret;
+    };
+
+    [[nodiscard]] virtual Lookup read(const KeychainItem& item) = 0;
+    /// Never replaces: an existing item gives `duplicateItem`.
+    [[nodiscard]] virtual KeychainStatus add(const KeychainItem& item, ByteView secret) = 0;
+    [[nodiscard]] virtual KeychainStatus update(const KeychainItem& item, ByteView secret) = 0;
+    [[nodiscard]] virtual KeychainStatus remove(const KeychainItem& item) = 0;
+};
+
+} // namespace parvex::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+namespace parvex {
+class FileSystem;
+} // namespace parvex
+
+namespace parvex::platform {
+
+struct Bundle;
+class DefaultsSuites;
+class Dialogs;
+class DistributedNotifications;
+struct Folders;
+class Keyboard;
+class Keychain;
+class NotificationCenter;
+class OpenedUrls;
+class Pasteboard;
+class Permissions;
+class Processes;
+class RegisteredService;
+class Scheduler;
+class SystemEvents;
+struct SystemInfo;
+class SystemLog;
+class Workspace;
+
+/// Every service of one machine, real or simulated. Only the code that puts the application together (the shell,
+/// and the constructor of each `Feature`) sees it whole; every other class is handed just what it uses.
+struct Machine {
+    const Bundle& bundle;
+    const Folders& folders;
+    const SystemInfo& systemInfo;
+    FileSystem& files;
+    Scheduler& scheduler;
+    DefaultsSuites& defaults;
+    NotificationCenter& notifications;
+    DistributedNotifications& distributedNotifications;
+    SystemLog& systemLog;
+    Processes& processes;
+    Dialogs& dialogs;
+    Pasteboard& pasteboard;
+    Workspace& workspace;
+    SystemEvents& systemEvents;
+    RegisteredService& loginItem;
+    RegisteredService& displayConfigDaemon;
+    Permissions& permissions;
+    Keychain& keychain;
+    OpenedUrls& openedUrls;
+    Keyboard& keyboard;
+};
+
+} // namespace parvex::platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "libs/foundation/Lifetime.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+namespace parvex::platform {
+
+enum class LogLevel { debug, info, notice, warning, error };
+
+struct LogEntry {
+    LogLevel level = LogLevel::notice;
+    std::string subsystem;
+    std::string category;
+    std::string message;        ///< with "<private>" in place of every private value
+    std::string privateMessage; ///< whole; a real log never writes it
+};
+
+/// Any thread.
+class SystemLog : public Interface {
+public:
+    virtual void write(const LogEntry& entry) = 0;
+};
+
+/// Marks a path, user data or an error text in a log line: `log.error("move failed path={}", Private{path})`.
+struct Private {
+    explicit Private(std::string_view value) : text(value) {}
+    std::string text;
+};
+
+/// One category of the system log. Cheap to copy.
+class Logger {
+public:
+    Logger(SystemLog& log, std::string subsystem, std::string category)
+        : log_(&log), subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+
+    /// A format string, checked when compiling, in which a `Private` counts as a text.
+    template <class... Values>
+    using Format = fmt::format_string<std::conditional_t<std::same_as<Values, Private>, std::string_view, Values>...>;
+
+    template <class... Values>
+    void debug(Format<Values...> format, const Values&... values) const {
+        write(LogLevel::debug, format, values...);
+    }
+
+    template <class... Values>
+    void info(Format<Values...> format, const Values&... values) const {
+        write(LogLevel::info, format, values...);
+    }
+
+    /// The default level.
+    template <class... Values>
+    void notice(Format<Values...> format, const Values&... values) const {
+        write(LogLevel::notice, format, values...);
+    }
+
+    template <class... Values>
+    void warning(Format<Values...> format, const Values&... values) const {
+        write(LogLevel::warning, format, values...);
+    }
+
+    template <class... Values>
+    void error(Format<Values...> format, const Values&... values) const {
+        write(LogLevel::error, format, values...);
+    }
+
+private:
+    static std::string_view concealed(const Private&) { return "<private>"; }
+    static std::string_view revealed(const Private& value) { return value.text; }
+    static const auto& concealed(const auto& value) { return value; }
+    static const auto& revealed(const auto& value) { return value; }
+
+    void write(LogLevel level, fmt::string_view format, const auto&... values) const {
+        log_->write({level, subsystem_, category_, fmt::format(fmt::runtime(format), concealed(values)...),
+                     fmt::format(fmt::runtime(format), revealed(values)...)});
+    }
+
+    SystemLog* log_;
+    std::string subsystem_;
+    std::string category_;
+};
+
+} // namespace parvex::platform
