@@ -1,0 +1,45 @@
+# The commands of the project. Each one installs what is missing, configures and builds what it needs.
+# PRESET picks another build: release (the default), debug, sanitize or threads.
+
+PRESET ?= release
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+APPLICATION := $(BUILD)/Parvex Pro.app/Contents/MacOS/ParvexPro
+SOURCES = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
+
+.PHONY: all packages configure run test bench format format-check lint clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+packages:
+	@scripts/install-packages
+
+configure: packages
+	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ParvexPro desktop-preview
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then "$(APPLICATION)"; \
+	else $(BUILD)/desktop-preview "$(CURDIR)/$(BUILD)/status-menu.png"; fi
+
+test: all
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@set -e; for benchmark in $(BUILD)/bench/*-bench; do echo "== $$benchmark"; "$$benchmark"; done
+
+format: packages
+	@$(SOURCES) | xargs -0 -P $(JOBS) -n 64 clang-format-19 -i
+
+format-check: packages
+	@$(SOURCES) | xargs -0 -P $(JOBS) -n 64 clang-format-19 --dry-run --Werror
+
+# clang cannot read the precompiled headers of g++, so the linter has a build folder without them.
+lint: packages
+	cmake --preset debug -B build/lint -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+	run-clang-tidy-19 -p build/lint -j $(JOBS) -quiet -extra-arg=-Wno-error '^(?!.*/(build|tests)/)'
+
+clean:
+	rm -rf build
