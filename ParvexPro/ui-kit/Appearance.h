@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+namespace parvex::platform {
+class Defaults;
+} // namespace parvex::platform
+
+namespace parvex::ui {
+
+/// A colour by its meaning. Keep the tone and ask for its colour when painting, and the light and dark palettes are
+/// followed as they change.
+enum class Tone { primary, secondary, disabled, accent, success, warning, error, separator, cardBackground };
+
+[[nodiscard]] QColor color(Tone tone);
+[[nodiscard]] bool isDarkAppearance();
+[[nodiscard]] QColor withAlpha(QColor color, double alpha);
+
+/// The size that stands for the desktop's own font; other sizes keep their proportion to it.
+inline constexpr double bodyFontSize = 13;
+
+[[nodiscard]] QFont systemFont(double size = bodyFontSize, QFont::Weight weight = QFont::Normal);
+
+/// Lays the kit's menu look over the desktop's style, so that plain and custom rows match. Called once, after the
+/// QApplication is made. The defaults may set "menuTrailingGutterWidth".
+void installStyle(const platform::Defaults& defaults);
+
+} // namespace parvex::ui

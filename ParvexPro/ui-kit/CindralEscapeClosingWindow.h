@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ParvexPro/ui-kit/Guard.h"
+#include "ParvexPro/ui-kit/Layouts.h"
+
+#include <QWidget>
+
+namespace parvex::ui {
+
+/// The window of settings and other small tasks. Escape and Command-period close it, and Return presses its default
+/// button. Closing only hides it, and never ends the application.
+class CindralEscapeClosingWindow : public QWidget {
+public:
+    enum class Sizing {
+        fitsContent, ///< as large as given, and larger whenever the content needs it; the user cannot resize it
+        resizable,
+    };
+
+    /// A height of 0 leaves the height to the content.
+    CindralEscapeClosingWindow(const QString& title, QSize contentSize, Sizing sizing = Sizing::fitsContent);
+
+    /// Fills the window, inside the usual margins. Called once.
+    void setContent(LayoutItem content);
+
+    /// Shows the window in front and activates it. The first time it is centred.
+    void present();
+
+    /// A "Done" button that closes this window and answers Return.
+    [[nodiscard]] QWidget* doneButton();
+
+    /// Called however the window is closed.
+    Handler onClose;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fitToContent();
+
+    QSize contentSize_;
+    Sizing sizing_;
+    bool wasPresented_ = false;
+};
+
+} // namespace parvex::ui

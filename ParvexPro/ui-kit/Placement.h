@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+namespace parvex::ui {
+
+/// The part of the screen under that point, or else of the primary one, that panels leave free.
+[[nodiscard]] QRect availableArea(QPoint point);
+/// The same for the screen that the pointer is on, where the user is looking.
+[[nodiscard]] QRect availableArea();
+
+/// The frame moved just enough to lie inside the area. When it is too large its top left corner does.
+[[nodiscard]] QRect keptInside(QRect frame, const QRect& area);
+
+/// Centres a window on a point, as far as that screen allows.
+void centerOn(QWidget& window, QPoint point);
+void centerOnScreen(QWidget& window);
+
+/// Shows the window, also from being minimized, in front of others and with the keyboard focus.
+void bringForward(QWidget& window);
+
+} // namespace parvex::ui
