@@ -77,14 +77,17 @@ public:
     /// With the folders above it; an existing folder is fine.
     void createFolders(const Path& path, unsigned permissions = 0777) const;
     void createSymbolicLink(const Path& link, const Path& destination) const;
+    /// Refuses a link.
     void setPermissions(const Path& path, unsigned permissions) const;
+    /// Of a link itself.
     void setModificationDate(const Path& path, Date date) const;
     /// Makes a file's contents, or a folder's entries, durable.
     void sync(const Path& path) const;
     /// The same for everything on the item's volume: one call in place of thousands.
     void syncVolume(const Path& path) const;
 
-    /// Refuses an existing target. Across volumes it copies, syncs, and only then removes the source.
+    /// Refuses an existing target. Across volumes it copies, syncs, and only then removes the source; when that
+    /// removal fails, the complete copy stays.
     void move(const Path& from, const Path& to) const;
     /// One rename on one volume, replacing what a rename replaces.
     void renameOver(const Path& from, const Path& to) const;

@@ -1,0 +1,167 @@
+#include "libs/foundation/FileInternals.h"
+
+#include "libs/foundation/Text.h"
+#include "libs/foundation/Uuid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+
+namespace parvex::disk {
+namespace {
+
+/// O_PATH needs no right to read the folder, only to pass through it.
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr std::size_t listingBufferSize = 32 * 1024;
+
+Type typeFromMode(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return Type::regular;
+    case S_IFDIR: return Type::folder;
+    case S_IFLNK: return Type::symbolicLink;
+    default: return Type::other;
+    }
+}
+
+} // namespace
+
+std::string systemPath(const Path& path) {
+    std::string text = path.native();
+    if (text.find('\0') != std::string::npos) {
+        throw FileError(Case::open, path, EINVAL);
+    }
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+FileStatus makeStatus(const struct stat& status) {
+    return {
+        .type = typeFromMode(status.st_mode),
+        .size = static_cast<std::uint64_t>(status.st_size),
+        .permissions = status.st_mode & ALLPERMS,
+        .owner = status.st_uid,
+        .modified = Date(Seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)),
+        .device = status.st_dev,
+        .inode = status.st_ino,
+    };
+}
+
+std::optional<FileStatus> statusAt(SystemCalls& calls, int folder, const std::string& name, Links links, const Path& path) {
+    const int flags = links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    struct stat found{};
+    const int result = attempt([&] { return calls.statusAt(folder, name.c_str(), &found, flags); });
+    if (result >= 0) {
+        return makeStatus(found);
+    }
+    if (meansAbsent(-result)) {
+        return std::nullopt;
+    }
+    throw FileError(Case::other, path, -result);
+}
+
+void requireRegular(Type type, const Path& path) {
+    switch (type) {
+    case Type::regular: return;
+    case Type::folder: throw FileError(Case::isFolder, path);
+    case Type::symbolicLink: throw FileError(Case::symbolicLink, path);
+    case Type::other: throw FileError(Case::notRegularFile, path);
+    }
+}
+
+bool isSystemLink(const Path& path) {
+    const std::string& text = path.native();
+    return text == "/etc" || text == "/tmp" || text == "/var";
+}
+
+std::string uniqueName(std::string_view prefix, std::string_view suffix) {
+    const std::string ending = "-" + Uuid::random().text() + std::string(suffix);
+    return systemPath(text::replacingAll(text::prefixBytes(prefix, NAME_MAX - ending.size()), "/", "-") + ending);
+}
+
+Folder Folder::open(SystemCalls& calls, const Path& path, Links links) {
+    const Path start = links == Links::refuse ? path.root_path() : path;
+    const std::string text = start.empty() ? "." : systemPath(start);
+    const int descriptor = require(Case::open, path, [&] { return calls.openAt(AT_FDCWD, text.c_str(), folderFlags, 0); });
+    Folder folder(calls, File(calls, descriptor, start));
+    if (links == Links::refuse) {
+        for (const Path& component : path.relative_path()) {
+            const bool mayBeLink = isSystemLink(folder.path() / component);
+            folder = folder.openFolder(systemPath(component), mayBeLink ? Links::follow : Links::refuse);
+        }
+    }
+    return folder;
+}
+
+Folder Folder::openFolder(const std::string& name, Links links) const {
+    const int flags = folderFlags | (links == Links::follow ? 0 : O_NOFOLLOW);
+    const int result = attempt([&] { return calls_->openAt(descriptor(), name.c_str(), flags, 0); });
+    if (result >= 0) {
+        return {*calls_, File(*calls_, result, pathOf(name))};
+    }
+    // The kernel gives one answer for a link and for a file.
+    if (result == -ENOTDIR) {
+        if (const auto found = statusOf(name, links); found && found->type == Type::symbolicLink) {
+            throw FileError(Case::symbolicLink, pathOf(name));
+        }
+    }
+    throw FileError(Case::open, pathOf(name), -result);
+}
+
+File Folder::openItem(const std::string& name, int flags, unsigned permissions) const {
+    flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int result = attempt([&] { return calls_->openAt(descriptor(), name.c_str(), flags, permissions); });
+    if (result >= 0) {
+        return {*calls_, result, pathOf(name)};
+    }
+    switch (-result) {
+    case ELOOP: throw FileError(Case::symbolicLink, pathOf(name));
+    case EISDIR: throw FileError(Case::isFolder, pathOf(name));
+    case ENXIO: throw FileError(Case::notRegularFile, pathOf(name)); // a socket, or a FIFO that no one reads
+    default: throw FileError(Case::open, pathOf(name), -result);
+    }
+}
+
+std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links) const {
+    return statusAt(*calls_, descriptor(), name, links, pathOf(name));
+}
+
+std::vector<std::string> Folder::names() const {
+    const File listing = openItem(".", O_RDONLY | O_DIRECTORY);
+    std::vector<char> buffer(listingBufferSize);
+    const auto readEntries = [&] { return calls_->readFolder(listing.descriptor(), buffer.data(), buffer.size()); };
+
+    std::vector<std::string> names;
+    while (const ssize_t size = require(Case::read, path(), readEntries)) {
+        for (const char* entry = buffer.data(); entry < buffer.data() + size;) {
+            if (const std::string_view name = entry + offsetof(dirent64, d_name); name != "." && name != "..") {
+                names.emplace_back(name);
+            }
+            decltype(dirent64::d_reclen) length = 0;
+            std::memcpy(&length, entry + offsetof(dirent64, d_reclen), sizeof length);
+            entry += length;
+        }
+    }
+    return names;
+}
+
+Path Folder::pathOf(const std::string& name) const {
+    if (name == ".") {
+        return path();
+    }
+    return name == ".." ? standardized(path() / name) : path() / name;
+}
+
+Location locate(SystemCalls& calls, const Path& path, Links links) {
+    if (path.empty()) {
+        throw FileError(Case::open, path, ENOENT);
+    }
+    const Path item = systemPath(links == Links::refuse ? standardized(path) : path);
+    return {Folder::open(calls, item.parent_path(), links), item.has_filename() ? item.filename().string() : "."};
+}
+
+} // namespace parvex::disk

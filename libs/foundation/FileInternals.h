@@ -1,0 +1,89 @@
+#pragma once
+
+#include "libs/foundation/FileSystem.h"
+#include "libs/foundation/SystemCalls.h"
+
+#include <cerrno>
+
+/// What the source files of `File` and `FileSystem` share. No one else includes this.
+namespace parvex::disk {
+
+using Case = FileError::Case;
+using Type = FileStatus::Type;
+
+/// The call's result, or its `errno` negated. Repeats the call after EINTR.
+template <class Call>
+auto attempt(Call call) -> decltype(call()) {
+    while (true) {
+        if (const auto result = call(); result >= 0) {
+            return result;
+        }
+        if (errno != EINTR) {
+            return -errno;
+        }
+    }
+}
+
+/// The call's result; a failure is thrown.
+template <class Call>
+auto require(Case failure, const Path& path, Call call) {
+    const auto result = attempt(call);
+    if (result < 0) {
+        throw FileError(failure, path, static_cast<int>(-result));
+    }
+    return result;
+}
+
+[[nodiscard]] inline bool meansAbsent(int code) {
+    return code == ENOENT || code == ENOTDIR;
+}
+
+/// The path as the kernel is to see it. It refuses a NUL, which would cut the path short and so name another item,
+/// and drops trailing separators, which would make the kernel follow a link that it was told not to.
+[[nodiscard]] std::string systemPath(const Path& path);
+
+[[nodiscard]] FileStatus makeStatus(const struct stat& status);
+/// Nothing when the item is absent. `path` is what an error calls it.
+[[nodiscard]] std::optional<FileStatus> statusAt(SystemCalls& calls, int folder, const std::string& name, Links links, const Path& path);
+/// Throws the refusal that fits, unless the type is that of a regular file.
+void requireRegular(Type type, const Path& path);
+[[nodiscard]] bool isSystemLink(const Path& path);
+
+/// The prefix, a hyphen, a new UUID and the suffix, as one name that any volume takes.
+[[nodiscard]] std::string uniqueName(std::string_view prefix, std::string_view suffix);
+
+/// An open folder. What is done through it stays in that folder, whatever becomes of its path meanwhile.
+class Folder {
+public:
+    /// With `Links::refuse` it descends one component at a time, so no link can be slipped in after a check.
+    [[nodiscard]] static Folder open(SystemCalls& calls, const Path& path, Links links);
+
+    [[nodiscard]] Folder openFolder(const std::string& name, Links links) const;
+    /// Without waiting on a FIFO. The item may be of any type.
+    [[nodiscard]] File openItem(const std::string& name, int flags, unsigned permissions = 0) const;
+    [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& name, Links links = Links::refuseLast) const;
+    /// Unsorted.
+    [[nodiscard]] std::vector<std::string> names() const;
+
+    [[nodiscard]] FileStatus status() const { return handle_.status(); }
+    [[nodiscard]] const Path& path() const { return handle_.path(); }
+    [[nodiscard]] int descriptor() const { return handle_.descriptor(); }
+
+private:
+    Folder(SystemCalls& calls, File handle) : calls_(&calls), handle_(std::move(handle)) {}
+
+    [[nodiscard]] Path pathOf(const std::string& name) const;
+
+    SystemCalls* calls_;
+    File handle_;
+};
+
+/// An item, which need not exist, as a name in its open folder.
+struct Location {
+    Folder folder;
+    std::string name;
+};
+
+[[nodiscard]] Location locate(SystemCalls& calls, const Path& path, Links links);
+
+} // namespace parvex::disk

@@ -1,0 +1,232 @@
+#include "libs/foundation/FileSystem.h"
+
+#include "libs/foundation/FileInternals.h"
+#include "libs/foundation/Numbers.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+
+#include <fcntl.h>
+
+namespace parvex {
+
+using namespace disk;
+
+namespace {
+
+/// The kernel's own bound on the links of one path.
+constexpr int maximumLinksFollowed = 40;
+constexpr unsigned anyExecutePermission = S_IXUSR | S_IXGRP | S_IXOTH;
+
+std::optional<Path> tryLinkDestination(const FileSystem& files, const Path& path) {
+    try {
+        return files.isSymbolicLink(path) ? std::optional(files.linkDestination(path)) : std::nullopt;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+File openRegular(const Location& location, int flags, Links links, unsigned permissions = 0) {
+    File file = location.folder.openItem(location.name, flags | (links == Links::follow ? 0 : O_NOFOLLOW), permissions);
+    requireRegular(file.status().type, file.path());
+    return file;
+}
+
+File openForSyncing(SystemCalls& calls, const Path& path) {
+    const auto [folder, name] = locate(calls, path, Links::follow);
+    return folder.openItem(name, O_RDONLY);
+}
+
+timespec makeTimespec(Date date) {
+    constexpr long nanosecondsPerSecond = 1'000'000'000;
+    const double seconds = date.time_since_epoch().count();
+    const double whole = std::floor(seconds);
+    const long fraction = rounded<long>((seconds - whole) * nanosecondsPerSecond);
+    return {rounded<time_t>(whole), std::min(fraction, nanosecondsPerSecond - 1)};
+}
+
+} // namespace
+
+std::optional<FileStatus> FileSystem::status(const Path& path, Links links) const {
+    if (links != Links::refuse) {
+        return statusAt(calls_, AT_FDCWD, systemPath(path), links, path);
+    }
+    try {
+        const auto [folder, name] = locate(calls_, path, links);
+        return folder.statusOf(name);
+    } catch (const FileError& error) {
+        if (meansAbsent(error.code)) {
+            return std::nullopt;
+        }
+        throw;
+    }
+}
+
+std::optional<FileStatus::Type> FileSystem::typeOf(const Path& path, Links links) const {
+    try {
+        const auto found = status(path, links);
+        return found ? std::optional(found->type) : std::nullopt;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+bool FileSystem::isFolder(const Path& path) const {
+    return typeOf(path, Links::follow) == Type::folder;
+}
+
+bool FileSystem::isExecutableFile(const Path& path) const {
+    try {
+        const auto found = status(path, Links::follow);
+        return found && found->type == Type::regular && (found->permissions & anyExecutePermission) != 0;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+std::optional<Path> FileSystem::firstSymbolicLinkInPath(const Path& path, LastComponent last) const {
+    const Path whole = standardized(path);
+    Path walked;
+    for (const Path& component : last == LastComponent::included ? whole : whole.parent_path()) {
+        walked /= component;
+        if (!isSystemLink(walked) && isSymbolicLink(walked)) {
+            return walked;
+        }
+    }
+    return std::nullopt;
+}
+
+Path FileSystem::resolved(const Path& path) const {
+    const Path absolute = path.is_absolute() ? path : "/proc/self/cwd" / path;
+    std::deque<Path> pending(absolute.begin(), absolute.end());
+    Path walked;
+    int linksFollowed = 0;
+    while (!pending.empty()) {
+        const Path component = std::move(pending.front());
+        pending.pop_front();
+        if (component.empty() || component == ".") {
+            continue;
+        }
+        const Path next = component == ".." ? walked.parent_path() : walked / component;
+        const auto destination = linksFollowed < maximumLinksFollowed ? tryLinkDestination(*this, next) : std::nullopt;
+        if (destination) {
+            ++linksFollowed;
+            pending.insert(pending.begin(), destination->begin(), destination->end());
+        } else {
+            walked = next;
+        }
+    }
+    return walked;
+}
+
+Path FileSystem::linkDestination(const Path& link) const {
+    const std::string text = systemPath(link);
+    std::string destination(PATH_MAX, '\0');
+    destination.resize(require(Case::read, link,
+                               [&] { return calls_.readLink(text.c_str(), destination.data(), destination.size()); }));
+    return destination;
+}
+
+std::vector<std::string> FileSystem::list(const Path& folder) const {
+    const auto [parent, name] = locate(calls_, folder, Links::follow);
+    auto names = parent.openFolder(name, Links::follow).names();
+    std::ranges::sort(names);
+    return names;
+}
+
+File FileSystem::openForReading(const Path& path, Links links) const {
+    return openRegular(locate(calls_, path, links), O_RDONLY, links);
+}
+
+File FileSystem::create(const Path& path, unsigned permissions, Links links) const {
+    const auto [folder, name] = locate(calls_, path, links);
+    return folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, permissions);
+}
+
+File FileSystem::openForWriting(const Path& path, unsigned permissions, Links links) const {
+    return openRegular(locate(calls_, path, links), O_WRONLY | O_CREAT, links, permissions);
+}
+
+Bytes FileSystem::read(const Path& path, std::uint64_t limit, Links links) const {
+    File file = openForReading(path, links);
+    if (const std::uint64_t size = file.status().size; size > limit) {
+        throw FileError(Case::tooLarge, path, 0, size);
+    }
+    Bytes bytes = file.readUpTo(saturatedSum(limit, 1));
+    if (bytes.size() > limit) {
+        throw FileError(Case::tooLarge, path, 0, bytes.size());
+    }
+    return bytes;
+}
+
+std::optional<Bytes> FileSystem::tryRead(const Path& path, std::uint64_t limit, Links links) const {
+    try {
+        return read(path, limit, links);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+void FileSystem::rewriteInPlace(const Path& path, ByteView bytes) const {
+    File file = openForWriting(path);
+    file.truncate(0);
+    file.write(bytes);
+    file.close();
+}
+
+void FileSystem::createFolder(const Path& path, unsigned permissions) const {
+    const std::string text = systemPath(path);
+    require(Case::other, path, [&] { return calls_.makeFolderAt(AT_FDCWD, text.c_str(), permissions); });
+}
+
+void FileSystem::createFolders(const Path& path, unsigned permissions) const {
+    if (isFolder(path)) {
+        return;
+    }
+    const Path folder = systemPath(path);
+    if (folder.has_parent_path() && folder.has_relative_path()) {
+        createFolders(folder.parent_path(), permissions);
+    }
+    try {
+        createFolder(folder, permissions);
+    } catch (const FileError&) {
+        // Another thread or process may have been quicker.
+        if (!isFolder(folder)) {
+            throw;
+        }
+    }
+}
+
+void FileSystem::createSymbolicLink(const Path& link, const Path& destination) const {
+    const std::string text = systemPath(link);
+    if (destination.native().find('\0') != std::string::npos) {
+        throw FileError(Case::other, link, EINVAL);
+    }
+    require(Case::other, link, [&] { return calls_.makeLink(destination.c_str(), text.c_str()); });
+}
+
+void FileSystem::setPermissions(const Path& path, unsigned permissions) const {
+    if (const auto found = status(path); found && found->type == Type::symbolicLink) {
+        throw FileError(Case::symbolicLink, path);
+    }
+    const std::string text = systemPath(path);
+    require(Case::other, path, [&] { return calls_.changeMode(text.c_str(), permissions); });
+}
+
+void FileSystem::setModificationDate(const Path& path, Date date) const {
+    const std::string text = systemPath(path);
+    const timespec times[] = {{0, UTIME_OMIT}, makeTimespec(date)};
+    require(Case::other, path, [&] { return calls_.changeTimes(text.c_str(), times, AT_SYMLINK_NOFOLLOW); });
+}
+
+void FileSystem::sync(const Path& path) const {
+    openForSyncing(calls_, path).sync();
+}
+
+void FileSystem::syncVolume(const Path& path) const {
+    const File file = openForSyncing(calls_, path);
+    require(Case::sync, path, [&] { return calls_.syncVolume(file.descriptor()); });
+}
+
+} // namespace parvex

@@ -1,0 +1,114 @@
+#include "libs/foundation/FileInternals.h"
+#include "libs/foundation/FileSystem.h"
+
+#include <fcntl.h>
+
+namespace parvex {
+
+using namespace disk;
+
+namespace {
+
+/// False when the item is a folder and `flags` are those for a file.
+bool unlinkItem(SystemCalls& calls, int folder, const std::string& name, int flags, const Path& path) {
+    const int code = -attempt([&] { return calls.unlinkAt(folder, name.c_str(), flags); });
+    const bool isAbsent = code == ENOENT || (code == ENOTDIR && flags != AT_REMOVEDIR);
+    if (code != 0 && code != EISDIR && !isAbsent) {
+        throw FileError(Case::other, path, code);
+    }
+    return code != EISDIR;
+}
+
+/// Removes a folder with all below it. It holds one descriptor however deep the tree is.
+class TreeRemoval {
+public:
+    TreeRemoval(SystemCalls& calls, Folder parent) : calls_(calls), current_(std::move(parent)) {}
+
+    void remove(const std::string& name) {
+        enter(name);
+        while (!levels_.empty()) {
+            auto& remaining = levels_.back().remaining;
+            if (remaining.empty()) {
+                leave();
+                continue;
+            }
+            const std::string child = std::move(remaining.back());
+            remaining.pop_back();
+            if (!unlinkChild(child, 0)) {
+                enter(child);
+            }
+        }
+    }
+
+private:
+    struct Level {
+        FileStatus parent;
+        std::string name;
+        std::vector<std::string> remaining;
+    };
+
+    bool unlinkChild(const std::string& name, int flags) {
+        return unlinkItem(calls_, current_.descriptor(), name, flags, current_.path() / name);
+    }
+
+    void enter(const std::string& name) {
+        const FileStatus parent = current_.status();
+        current_ = current_.openFolder(name, Links::refuse);
+        if (const unsigned permissions = current_.status().permissions; (permissions & S_IRWXU) != S_IRWXU) {
+            // By descriptor, as the name could be a link by now. If this fails, the next step says why.
+            const std::string handle = "/proc/self/fd/" + std::to_string(current_.descriptor());
+            calls_.changeMode(handle.c_str(), permissions | S_IRWXU);
+        }
+        levels_.push_back({parent, name, current_.names()});
+    }
+
+    void leave() {
+        const Level& level = levels_.back();
+        current_ = current_.openFolder("..", Links::refuse);
+        // Had the folder been moved meanwhile, ".." would lead out of the tree.
+        if (const FileStatus found = current_.status();
+            found.device != level.parent.device || found.inode != level.parent.inode) {
+            throw FileError(Case::other, current_.path(), ESTALE);
+        }
+        unlinkChild(level.name, AT_REMOVEDIR);
+        levels_.pop_back();
+    }
+
+    SystemCalls& calls_;
+    Folder current_;
+    std::vector<Level> levels_;
+};
+
+} // namespace
+
+void FileSystem::removeFile(const Path& path) const {
+    if (!unlinkItem(calls_, AT_FDCWD, systemPath(path), 0, path)) {
+        throw FileError(Case::other, path, EISDIR);
+    }
+}
+
+void FileSystem::removeEmptyFolder(const Path& path) const {
+    unlinkItem(calls_, AT_FDCWD, systemPath(path), AT_REMOVEDIR, path);
+}
+
+void FileSystem::removeTree(const Path& path) const {
+    if (unlinkItem(calls_, AT_FDCWD, systemPath(path), 0, path)) {
+        return;
+    }
+    auto [parent, name] = locate(calls_, path, Links::refuseLast);
+    if (name == "." || name == "..") {
+        throw FileError(Case::other, path, EINVAL);
+    }
+    TreeRemoval(calls_, std::move(parent)).remove(name);
+}
+
+bool FileSystem::tryRemove(const Path& path) const noexcept {
+    try {
+        removeTree(path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace parvex

@@ -1,0 +1,84 @@
+#include "libs/foundation/SystemCalls.h"
+
+#include <cstdio>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace parvex {
+
+int SystemCalls::openAt(int folder, const char* path, int flags, mode_t mode) {
+    return ::openat(folder, path, flags, mode);
+}
+
+int SystemCalls::close(int descriptor) {
+    return ::close(descriptor);
+}
+
+ssize_t SystemCalls::read(int descriptor, void* buffer, size_t count) {
+    return ::read(descriptor, buffer, count);
+}
+
+ssize_t SystemCalls::write(int descriptor, const void* buffer, size_t count) {
+    return ::write(descriptor, buffer, count);
+}
+
+off_t SystemCalls::seek(int descriptor, off_t offset, int whence) {
+    return ::lseek(descriptor, offset, whence);
+}
+
+int SystemCalls::truncate(int descriptor, off_t size) {
+    return ::ftruncate(descriptor, size);
+}
+
+int SystemCalls::sync(int descriptor) {
+    return ::fsync(descriptor);
+}
+
+int SystemCalls::syncVolume(int descriptor) {
+    return ::syncfs(descriptor);
+}
+
+int SystemCalls::statusAt(int folder, const char* path, struct stat* status, int flags) {
+    return ::fstatat(folder, path, status, flags);
+}
+
+ssize_t SystemCalls::readFolder(int descriptor, void* buffer, size_t count) {
+    return ::getdents64(descriptor, buffer, count);
+}
+
+ssize_t SystemCalls::readLink(const char* path, char* buffer, size_t count) {
+    return ::readlink(path, buffer, count);
+}
+
+int SystemCalls::makeLink(const char* target, const char* path) {
+    return ::symlink(target, path);
+}
+
+int SystemCalls::makeFolderAt(int folder, const char* path, mode_t mode) {
+    return ::mkdirat(folder, path, mode);
+}
+
+int SystemCalls::renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
+}
+
+int SystemCalls::unlinkAt(int folder, const char* path, int flags) {
+    return ::unlinkat(folder, path, flags);
+}
+
+int SystemCalls::changeMode(const char* path, mode_t mode) {
+    return ::chmod(path, mode);
+}
+
+int SystemCalls::changeTimes(const char* path, const timespec* accessAndModification, int flags) {
+    return ::utimensat(AT_FDCWD, path, accessAndModification, flags);
+}
+
+int SystemCalls::lock(int descriptor, int operation) {
+    return ::flock(descriptor, operation);
+}
+
+} // namespace parvex
