@@ -37,6 +37,7 @@ private:
 
 [[nodiscard]] Bytes randomBytes(std::size_t count);
 void wipe(std::span<std::uint8_t> bytes);
+/// Leaves the text empty.
 void wipe(std::string& text);
 
 } // namespace parvex::crypto

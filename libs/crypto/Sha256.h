@@ -16,6 +16,7 @@ public:
     ~Sha256();
 
     void update(ByteView bytes);
+    /// Also starts the next digest.
     [[nodiscard]] Sha256Digest finish();
 
 private:

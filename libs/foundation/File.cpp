@@ -30,7 +30,10 @@ std::string reasonFor(Case kind, int code) {
 } // namespace
 
 FileError::FileError(Case kind, Path path, int code, std::uint64_t byteCount)
-    : Error(path.string() + ": " + reasonFor(kind, code) + "."), kind(kind), path(std::move(path)), code(code),
+    : Error(path.string() + ": " + reasonFor(kind, code) + "."),
+      kind(kind),
+      path(std::move(path)),
+      code(code),
       byteCount(byteCount) {}
 
 std::string FileError::reason() const {
@@ -41,7 +44,9 @@ File::File(SystemCalls& calls, int descriptor, Path path)
     : calls_(&calls), descriptor_(descriptor), path_(std::move(path)) {}
 
 File::File(File&& other) noexcept
-    : calls_(other.calls_), descriptor_(std::exchange(other.descriptor_, noDescriptor)), path_(std::move(other.path_)) {}
+    : calls_(other.calls_),
+      descriptor_(std::exchange(other.descriptor_, noDescriptor)),
+      path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
     File taken(std::move(other));

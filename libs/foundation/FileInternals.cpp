@@ -51,7 +51,8 @@ FileStatus makeStatus(const struct stat& status) {
     };
 }
 
-std::optional<FileStatus> statusAt(SystemCalls& calls, int folder, const std::string& name, Links links, const Path& path) {
+std::optional<FileStatus> statusAt(SystemCalls& calls, int folder, const std::string& name, Links links,
+                                   const Path& path) {
     const int flags = links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW;
     struct stat found{};
     const int result = attempt([&] { return calls.statusAt(folder, name.c_str(), &found, flags); });
@@ -86,7 +87,8 @@ std::string uniqueName(std::string_view prefix, std::string_view suffix) {
 Folder Folder::open(SystemCalls& calls, const Path& path, Links links) {
     const Path start = links == Links::refuse ? path.root_path() : path;
     const std::string text = start.empty() ? "." : systemPath(start);
-    const int descriptor = require(Case::open, path, [&] { return calls.openAt(AT_FDCWD, text.c_str(), folderFlags, 0); });
+    const int descriptor =
+        require(Case::open, path, [&] { return calls.openAt(AT_FDCWD, text.c_str(), folderFlags, 0); });
     Folder folder(calls, File(calls, descriptor, start));
     if (links == Links::refuse) {
         for (const Path& component : path.relative_path()) {
