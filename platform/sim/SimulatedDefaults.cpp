@@ -1,6 +1,5 @@
 #include "platform/sim/SimulatedDefaults.h"
 
-
 namespace parvex::platform {
 
 std::optional<Value> SimulatedDefaults::value(std::string_view key) const {

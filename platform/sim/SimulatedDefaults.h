@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/Defaults.h"
+
 #include <map>
 #include <mutex>
 

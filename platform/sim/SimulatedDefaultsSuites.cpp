@@ -1,6 +1,5 @@
 #include "platform/sim/SimulatedDefaultsSuites.h"
 
-
 namespace parvex::platform {
 
 SimulatedDefaultsSuites::SimulatedDefaultsSuites(std::string standardName) : standardName_(std::move(standardName)) {}

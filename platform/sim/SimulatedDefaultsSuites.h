@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/SimulatedDefaults.h"
+
 #include <set>
 
 namespace parvex::platform {

@@ -1,8 +1,10 @@
 #include "platform/sim/SimulatedDialogs.h"
 
 #include "libs/foundation/Text.h"
+
 #include <algorithm>
 #include <stdexcept>
+
 #include <fmt/format.h>
 
 namespace parvex::platform {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/Dialogs.h"
+
 #include <deque>
 
 namespace parvex::platform {

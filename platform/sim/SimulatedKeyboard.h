@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/Keys.h"
+
 #include <map>
 
 namespace parvex::platform {

@@ -1,6 +1,5 @@
 #include "platform/sim/SimulatedKeychain.h"
 
-
 namespace parvex::platform {
 
 void SimulatedKeychain::fail(Operation operation, KeychainStatus status) {

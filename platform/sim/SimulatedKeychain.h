@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/Keychain.h"
+
 #include <map>
 
 namespace parvex::platform {

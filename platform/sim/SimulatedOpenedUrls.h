@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/OpenedUrls.h"
+
 #include <set>
 
 namespace parvex::platform {

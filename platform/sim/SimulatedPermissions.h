@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/Permissions.h"
+
 #include <set>
 #include <vector>
 

@@ -153,7 +153,8 @@ public:
     }
 
     void runOn(Lane* lane, const Task& task) {
-        const ScopeExit leave([this, former = std::exchange(isOnMainQueue, lane == nullptr)] { isOnMainQueue = former; });
+        const ScopeExit leave(
+            [this, former = std::exchange(isOnMainQueue, lane == nullptr)] { isOnMainQueue = former; });
         bool isMainQueueBusy = false;
         const ScopedFlag busy(lane != nullptr ? lane->isBusy : isMainQueueBusy);
         task();
@@ -227,13 +228,16 @@ public:
 
     ~SimulatedQueue() override {
         isClosing_ = true;
-        timeline_->drop([this](const Entry& entry) { return entry.lane == lane_ && entry.kind != Entry::Kind::posted; });
+        timeline_->drop(
+            [this](const Entry& entry) { return entry.lane == lane_ && entry.kind != Entry::Kind::posted; });
         timeline_->drain(lane_);
     }
 
     void post(Task task) override { timeline_->post(lane_, std::move(task)); }
     Timer after(Seconds delay, Task task) override { return start(Entry::Kind::once, delay, std::move(task)); }
-    Timer every(Seconds interval, Task task) override { return start(Entry::Kind::repeating, interval, std::move(task)); }
+    Timer every(Seconds interval, Task task) override {
+        return start(Entry::Kind::repeating, interval, std::move(task));
+    }
 
     void sync(const Task& task) override {
         timeline_->drain(lane_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/api/SystemLog.h"
+
 #include <mutex>
 #include <vector>
 

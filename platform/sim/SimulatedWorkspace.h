@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/api/Workspace.h"
 #include "platform/api/Scheduler.h"
+#include "platform/api/Workspace.h"
+
 #include <map>
 
 namespace parvex::platform {

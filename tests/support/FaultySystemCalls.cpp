@@ -1,0 +1,207 @@
+#include "tests/support/FaultySystemCalls.h"
+
+#include "libs/foundation/Error.h"
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace parvex::test {
+
+std::string FaultySystemCalls::Target::wholePath() const {
+    std::error_code ignored;
+    const Path base =
+        descriptor < 0 ? Path() : std::filesystem::read_symlink(fmt::format("/proc/self/fd/{}", descriptor), ignored);
+    return path == nullptr || *path == '\0' ? base : base / path;
+}
+
+void FaultySystemCalls::fail(Fault fault) {
+    const std::scoped_lock guard(mutex_);
+    faults_.push_back(std::move(fault));
+}
+
+void FaultySystemCalls::fail(std::string call, int code) {
+    fail({.call = std::move(call), .code = code});
+}
+
+void FaultySystemCalls::failNth(std::size_t number, int code) {
+    fail({.code = code, .skip = number - 1, .times = 1});
+}
+
+void FaultySystemCalls::reset() {
+    const std::scoped_lock guard(mutex_);
+    faults_.clear();
+    calls_.clear();
+    failedCalls_.clear();
+}
+
+std::size_t FaultySystemCalls::callCount() const {
+    return calls().size();
+}
+
+std::size_t FaultySystemCalls::callCount(std::string_view call) const {
+    return std::ranges::count(calls(), call);
+}
+
+std::vector<std::string_view> FaultySystemCalls::calls() const {
+    const std::scoped_lock guard(mutex_);
+    return calls_;
+}
+
+std::vector<std::string> FaultySystemCalls::failedCalls() const {
+    const std::scoped_lock guard(mutex_);
+    return failedCalls_;
+}
+
+std::optional<Fault> FaultySystemCalls::faultFor(std::string_view call, Target target, Target source) {
+    const auto concerns = [&](const Fault& fault) {
+        const auto isOn = [&](Target item) { return item.wholePath().find(fault.path) != std::string::npos; };
+        return (fault.call.empty() || fault.call == call) && (fault.path.empty() || isOn(target) || isOn(source));
+    };
+    const std::scoped_lock guard(mutex_);
+    calls_.push_back(call);
+    for (Fault& fault : faults_) {
+        if (fault.times == 0 || !concerns(fault)) {
+            continue;
+        }
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
+        if (fault.times) {
+            --*fault.times;
+        }
+        if (fault.code != 0) {
+            failedCalls_.push_back(fmt::format("{} {}", call, target.wholePath()));
+        }
+        return fault;
+    }
+    return std::nullopt;
+}
+
+bool FaultySystemCalls::fails(std::string_view call, Target target, Target source) {
+    const auto fault = faultFor(call, target, source);
+    if (fault && fault->action) {
+        fault->action();
+    }
+    if (!fault || fault->code == 0) {
+        return false;
+    }
+    errno = fault->code;
+    return true;
+}
+
+int FaultySystemCalls::openAt(int folder, const char* path, int flags, mode_t mode) {
+    return fails("openAt", {folder, path}) ? -1 : SystemCalls::openAt(folder, path, flags, mode);
+}
+
+int FaultySystemCalls::close(int descriptor) {
+    if (!fails("close", {descriptor})) {
+        return SystemCalls::close(descriptor);
+    }
+    // The kernel lets go of a descriptor even when it reports an error.
+    const int code = errno;
+    SystemCalls::close(descriptor);
+    errno = code;
+    return -1;
+}
+
+ssize_t FaultySystemCalls::read(int descriptor, void* buffer, size_t count) {
+    return fails("read", {descriptor}) ? -1 : SystemCalls::read(descriptor, buffer, count);
+}
+
+ssize_t FaultySystemCalls::write(int descriptor, const void* buffer, size_t count) {
+    return fails("write", {descriptor}) ? -1 : SystemCalls::write(descriptor, buffer, count);
+}
+
+off_t FaultySystemCalls::seek(int descriptor, off_t offset, int whence) {
+    return fails("seek", {descriptor}) ? -1 : SystemCalls::seek(descriptor, offset, whence);
+}
+
+int FaultySystemCalls::truncate(int descriptor, off_t size) {
+    return fails("truncate", {descriptor}) ? -1 : SystemCalls::truncate(descriptor, size);
+}
+
+int FaultySystemCalls::sync(int descriptor) {
+    return fails("sync", {descriptor}) ? -1 : SystemCalls::sync(descriptor);
+}
+
+int FaultySystemCalls::syncVolume(int descriptor) {
+    return fails("syncVolume", {descriptor}) ? -1 : SystemCalls::syncVolume(descriptor);
+}
+
+int FaultySystemCalls::statusAt(int folder, const char* path, struct stat* status, int flags) {
+    return fails("statusAt", {folder, path}) ? -1 : SystemCalls::statusAt(folder, path, status, flags);
+}
+
+ssize_t FaultySystemCalls::readFolder(int descriptor, void* buffer, size_t count) {
+    return fails("readFolder", {descriptor}) ? -1 : SystemCalls::readFolder(descriptor, buffer, count);
+}
+
+ssize_t FaultySystemCalls::readLink(const char* path, char* buffer, size_t count) {
+    return fails("readLink", {AT_FDCWD, path}) ? -1 : SystemCalls::readLink(path, buffer, count);
+}
+
+int FaultySystemCalls::makeLink(const char* target, const char* path) {
+    return fails("makeLink", {AT_FDCWD, path}) ? -1 : SystemCalls::makeLink(target, path);
+}
+
+int FaultySystemCalls::makeFolderAt(int folder, const char* path, mode_t mode) {
+    return fails("makeFolderAt", {folder, path}) ? -1 : SystemCalls::makeFolderAt(folder, path, mode);
+}
+
+int FaultySystemCalls::renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    return fails("renameAt", {toFolder, to}, {fromFolder, from})
+               ? -1
+               : SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
+}
+
+int FaultySystemCalls::unlinkAt(int folder, const char* path, int flags) {
+    return fails("unlinkAt", {folder, path}) ? -1 : SystemCalls::unlinkAt(folder, path, flags);
+}
+
+int FaultySystemCalls::changeMode(const char* path, mode_t mode) {
+    return fails("changeMode", {AT_FDCWD, path}) ? -1 : SystemCalls::changeMode(path, mode);
+}
+
+int FaultySystemCalls::changeTimes(const char* path, const timespec* accessAndModification, int flags) {
+    return fails("changeTimes", {AT_FDCWD, path}) ? -1 : SystemCalls::changeTimes(path, accessAndModification, flags);
+}
+
+int FaultySystemCalls::lock(int descriptor, int operation) {
+    return fails("lock", {descriptor}) ? -1 : SystemCalls::lock(descriptor, operation);
+}
+
+bool FailingRun::attempt(FaultySystemCalls& calls, const std::function<void()>& operation) {
+    calls.reset();
+    calls.failNth(callNumber_, code_);
+    const ScopeExit finish([&] {
+        if (const auto failed = calls.failedCalls(); !failed.empty()) {
+            trace_ = std::make_shared<testing::ScopedTrace>(__FILE__, __LINE__,
+                                                            fmt::format("call {} failed: {}", callNumber_, failed[0]));
+        }
+        calls.reset();
+    });
+    try {
+        operation();
+        return true;
+    } catch (const Error& error) {
+        EXPECT_FALSE(calls.failedCalls().empty()) << "It failed without an injected fault: " << error.what();
+        return false;
+    }
+}
+
+void forEveryFailure(const std::function<void(FailingRun&)>& round, int code) {
+    for (std::size_t callNumber = 1; !testing::Test::HasFailure(); ++callNumber) {
+        FailingRun run(callNumber, code);
+        round(run);
+        if (!run.didInjectFailure()) {
+            EXPECT_GT(callNumber, 1) << "The operation made no system call that could fail.";
+            return;
+        }
+    }
+}
+
+} // namespace parvex::test

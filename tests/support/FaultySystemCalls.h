@@ -1,0 +1,107 @@
+#pragma once
+
+#include "libs/foundation/Path.h"
+#include "libs/foundation/SystemCalls.h"
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace parvex::test {
+
+/// Which calls fail, and how: `calls.fail({.call = "renameAt", .path = "index.json", .code = ENOSPC})`.
+struct Fault {
+    std::string call; ///< a method of `SystemCalls`; empty for any
+    std::string path; ///< a piece of the whole path (either one of a rename), also behind a descriptor; empty for any
+    int code = EIO;   ///< 0 lets the call go ahead
+    std::size_t skip = 0;             ///< matching calls that go through first
+    std::optional<std::size_t> times; ///< how many fail after those; all when absent
+    std::function<void()> action;     ///< runs just before each of them, to stage a race
+};
+
+/// The real system calls, counted, and failing on request. Any thread.
+class FaultySystemCalls final : public SystemCalls {
+public:
+    void fail(Fault fault);
+    /// Every call of that name from now on.
+    void fail(std::string call, int code);
+    /// Just the Nth call from now, counted from 1.
+    void failNth(std::size_t number, int code = EIO);
+    /// Ends all faults and starts the counts again.
+    void reset();
+
+    [[nodiscard]] std::size_t callCount() const;
+    [[nodiscard]] std::size_t callCount(std::string_view call) const;
+    /// The names of the calls so far, in order.
+    [[nodiscard]] std::vector<std::string_view> calls() const;
+    /// The calls that were made to fail, as "name path".
+    [[nodiscard]] std::vector<std::string> failedCalls() const;
+
+    int openAt(int folder, const char* path, int flags, mode_t mode) override;
+    int close(int descriptor) override;
+    ssize_t read(int descriptor, void* buffer, size_t count) override;
+    ssize_t write(int descriptor, const void* buffer, size_t count) override;
+    off_t seek(int descriptor, off_t offset, int whence) override;
+    int truncate(int descriptor, off_t size) override;
+    int sync(int descriptor) override;
+    int syncVolume(int descriptor) override;
+    int statusAt(int folder, const char* path, struct stat* status, int flags) override;
+    ssize_t readFolder(int descriptor, void* buffer, size_t count) override;
+    ssize_t readLink(const char* path, char* buffer, size_t count) override;
+    int makeLink(const char* target, const char* path) override;
+    int makeFolderAt(int folder, const char* path, mode_t mode) override;
+    int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override;
+    int unlinkAt(int folder, const char* path, int flags) override;
+    int changeMode(const char* path, mode_t mode) override;
+    int changeTimes(const char* path, const timespec* accessAndModification, int flags) override;
+    int lock(int descriptor, int operation) override;
+
+private:
+    /// A descriptor, or a path relative to one.
+    struct Target {
+        int descriptor;
+        const char* path;
+
+        [[nodiscard]] std::string wholePath() const;
+    };
+
+    /// Counts the call; when it is to fail, sets `errno`.
+    [[nodiscard]] bool fails(std::string_view call, Target target, Target source = {-1, nullptr});
+    [[nodiscard]] std::optional<Fault> faultFor(std::string_view call, Target target, Target source);
+
+    mutable std::mutex mutex_;
+    std::vector<Fault> faults_;
+    std::vector<std::string_view> calls_;
+    std::vector<std::string> failedCalls_;
+};
+
+/// One round of `forEveryFailure`.
+class FailingRun {
+public:
+    FailingRun(std::size_t callNumber, int code) : callNumber_(callNumber), code_(code) {}
+
+    /// Runs the operation with this round's call failing, and tells whether it returned rather than threw an `Error`.
+    /// Afterwards all calls work again.
+    bool attempt(FaultySystemCalls& calls, const std::function<void()>& operation);
+
+    /// False in the last round, whose operation ends before it gets to the failing call.
+    [[nodiscard]] bool didInjectFailure() const { return trace_ != nullptr; }
+
+private:
+    std::size_t callNumber_;
+    int code_;
+    std::shared_ptr<void> trace_; ///< names the failed call in the messages of the checks that follow
+};
+
+/// Fails the first system call of an operation, then the second, and so on, until it gets through untouched:
+///
+///     forEveryFailure([](FailingRun& run) {
+///         SimulatedMachine machine;
+///         ... the old state ...
+///         const bool succeeded = run.attempt(machine.systemCalls, [&] { store.save(); });
+///         ... expect the old state or the new one ...
+///     });
+void forEveryFailure(const std::function<void(FailingRun&)>& round, int code = EIO);
+
+} // namespace parvex::test
