@@ -11,6 +11,9 @@ enum class Alphabet {
 
 [[nodiscard]] std::string encode(ByteView bytes, Alphabet alphabet = Alphabet::standard);
 
+/// Writes the standard form straight into a larger output, without a copy in between.
+void appendEncoded(Bytes& output, ByteView bytes);
+
 /// Strict: white space, foreign characters and wrong padding give nothing.
 [[nodiscard]] std::optional<Bytes> decode(std::string_view text, Alphabet alphabet = Alphabet::standard);
 

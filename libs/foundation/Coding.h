@@ -63,6 +63,8 @@ inline constexpr bool isMarked = (std::same_as<Mark, Marks> || ...);
 [[noreturn]] void throwTypeMismatch(std::string_view expected);
 [[noreturn]] void throwDataCorrupted(std::string_view reason);
 [[noreturn]] void throwKeyNotFound(std::string_view name);
+/// Adds the member that was being read to the error's debug description.
+void noteMember(CodingError& error, std::string_view name);
 
 [[nodiscard]] double decodeReal(const Value& value);
 [[nodiscard]] Bytes decodeBytes(const Value& value); ///< data, or strict Base64 text
@@ -153,8 +155,9 @@ void decodeMember(Field& field, const Value& object, std::string_view name, cons
     }
     try {
         field = decode<Field>(*member, options);
-    } catch (const CodingError&) {
+    } catch ([[maybe_unused]] CodingError& error) {
         if constexpr (!isMarked<Lenient, Marks...>) {
+            noteMember(error, name);
             throw;
         }
     }

@@ -21,6 +21,9 @@ using ScalarTest = bool (*)(char32_t);
 [[nodiscard]] bool isWhiteSpace(char32_t scalar);          ///< category Zs, and tab
 [[nodiscard]] bool isWhiteSpaceOrNewline(char32_t scalar); ///< `isWhiteSpace` or `isNewline`
 [[nodiscard]] bool isAlphanumeric(char32_t scalar);        ///< letters, marks and digits of all scripts
+[[nodiscard]] bool isAsciiDigit(char32_t scalar);
+[[nodiscard]] bool isAsciiLetter(char32_t scalar);
+[[nodiscard]] bool isAsciiAlphanumeric(char32_t scalar);
 
 [[nodiscard]] bool isValidUtf8(std::string_view text);
 [[nodiscard]] std::u32string scalars(std::string_view text);
@@ -59,7 +62,7 @@ enum class EmptyPieces { keep, drop };
 /// One pass from the left; inserted text is not searched again.
 [[nodiscard]] std::string replacingAll(std::string_view text, std::string_view piece, std::string_view replacement);
 
-/// The whole text as a number, whatever the locale; nothing when anything is left over or out of range.
+/// The whole text as a finite number, whatever the locale; nothing when anything is left over or out of range.
 [[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view text, int base = 10);
 [[nodiscard]] std::optional<double> parseReal(std::string_view text);
 

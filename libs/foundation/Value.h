@@ -17,6 +17,9 @@ public:
     using Array = std::vector<Value>;
     using Object = std::vector<Member>; ///< in the order written
 
+    /// No format reads or writes arrays and objects nested deeper, so recursion over a tree is safe.
+    static constexpr std::size_t maximumDepth = 128;
+
     Value() = default; ///< null
     Value(bool value) : storage_(value) {}
     Value(double value) : storage_(value) {}
@@ -77,6 +80,9 @@ struct Value::Member {
     std::string name;
     Value value;
 };
+
+/// The members by the code points of their names; those of one name stay in their order.
+[[nodiscard]] std::vector<const Value::Member*> sortedByName(const Value::Object& object);
 
 /// Data that cannot be read as what was asked for, or a value that a format cannot hold.
 class CodingError : public Error {
