@@ -14,7 +14,7 @@ enum class Format { xml, binary };
 /// anything is built.
 [[nodiscard]] Value parse(ByteView data);
 
-/// Keys are written sorted. Null cannot be written.
+/// Keys are written sorted. Null and a text that holds NUL cannot be written. XML keeps whole seconds of a date.
 [[nodiscard]] Bytes write(const Value& value, Format format);
 
 } // namespace parvex::plist
