@@ -35,8 +35,10 @@ public:
 
 private:
     class Store;
+
+    const platform::Clock& clock_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<platform::SerialQueue> queue_;
+    std::unique_ptr<platform::SerialQueue> queue_; ///< last, so that its tasks end before the store goes
 };
 
 } // namespace parvex

@@ -26,7 +26,7 @@ void loadLocalization(const FileSystem& files, const platform::Bundle& bundle,
 using FormatArgument = std::variant<std::string_view, std::int64_t, double>;
 
 /// Fills "%@", "%d", "%.2f" and their positional forms ("%1$@"); "%%" is a percent sign. Inserted text is not
-/// searched again, and a placeholder without an argument stays as it is.
+/// searched again, and a placeholder without an argument stays as it is. Digits are not grouped.
 [[nodiscard]] std::string fillFormat(std::string_view format, std::initializer_list<FormatArgument> arguments);
 
 template <class... Arguments>

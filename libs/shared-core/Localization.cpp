@@ -1,0 +1,102 @@
+#include "libs/shared-core/Localization.h"
+
+#include "libs/shared-core/StringTable.h"
+
+#include <algorithm>
+
+#include <unicode/locdspnm.h>
+
+namespace parvex {
+namespace {
+
+constexpr std::string_view english = "en";
+constexpr std::string_view languageFolderSuffix = ".lproj";
+constexpr std::uint64_t maximumTableBytes = 16 * 1024 * 1024;
+
+struct Localization {
+    std::string language{english};
+    StringTable table;
+};
+
+Localization& current() {
+    static Localization localization;
+    return localization;
+}
+
+Path tablePath(const platform::Bundle& bundle, std::string_view language) {
+    return bundle.resources() / std::string(language).append(languageFolderSuffix) / "Localizable.strings";
+}
+
+/// The tags that would serve, the closest first. "zh_TW.UTF-8" is served by "zh-Hant", but not by "zh-Hans".
+std::vector<std::string> tagsServing(const std::string& preferred) {
+    icu::Locale locale(preferred.c_str());
+    const std::string language = locale.getLanguage();
+    const std::string region = locale.getCountry();
+    UErrorCode status = U_ZERO_ERROR;
+    locale.addLikelySubtags(status);
+    const std::string script = locale.getScript();
+    return {preferred, language + "-" + script + "-" + region, language + "-" + region, language + "-" + script,
+            language};
+}
+
+std::string chooseLanguage(const std::vector<std::string>& available, const std::vector<std::string>& preferred) {
+    for (const std::string& wish : preferred) {
+        for (const std::string& tag : tagsServing(wish)) {
+            // The keys are English, so that needs no table.
+            if (tag == english || std::ranges::find(available, tag) != available.end()) {
+                return tag;
+            }
+        }
+    }
+    return std::string(english);
+}
+
+} // namespace
+
+std::vector<std::string> availableLanguages(const FileSystem& files, const platform::Bundle& bundle) {
+    std::vector<std::string> languages;
+    try {
+        for (const std::string& name : files.list(bundle.resources())) {
+            if (name.ends_with(languageFolderSuffix)) {
+                languages.push_back(name.substr(0, name.size() - languageFolderSuffix.size()));
+            }
+        }
+    } catch (const FileError&) {
+        return {};
+    }
+    std::erase_if(languages, [&](const std::string& language) {
+        return files.typeOf(tablePath(bundle, language), Links::follow) != FileStatus::Type::regular;
+    });
+    std::ranges::sort(languages);
+    return languages;
+}
+
+void loadLocalization(const FileSystem& files, const platform::Bundle& bundle,
+                      const std::vector<std::string>& preferredLanguages) {
+    std::string language = chooseLanguage(availableLanguages(files, bundle), preferredLanguages);
+    const auto contents = files.tryRead(tablePath(bundle, language), maximumTableBytes, Links::follow);
+    auto table = contents ? parseStringTable(asText(*contents)) : std::nullopt;
+    current() = table ? Localization{std::move(language), std::move(*table)} : Localization{};
+}
+
+std::string appLanguageLocale() {
+    return current().language;
+}
+
+std::string languageDisplayName(std::string_view languageTag) {
+    const icu::Locale locale(std::string(languageTag).c_str());
+    UDisplayContext context = UDISPCTX_CAPITALIZATION_FOR_UI_LIST_OR_MENU;
+    const std::unique_ptr<icu::LocaleDisplayNames> names(icu::LocaleDisplayNames::createInstance(locale, &context, 1));
+    icu::UnicodeString name;
+    std::string converted;
+    names->localeDisplayName(locale, name).toUTF8String(converted);
+    return converted.empty() ? std::string(languageTag) : converted;
+}
+
+std::string localizedString(std::string_view key) {
+    const StringTable& table = current().table;
+    const auto entry = table.find(key);
+    return entry != table.end() ? entry->second : std::string(key);
+}
+
+} // namespace parvex
