@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -52,13 +53,17 @@ DecodedScalar lastScalar(std::string_view text) {
     return start + scalar.size == text.size() ? scalar : DecodedScalar{replacementCharacter, 1, false};
 }
 
-/// Has no early exit, so that the compiler can turn the loop into vector instructions.
 bool isAscii(std::string_view text) {
-    std::uint8_t allBits = 0;
+    constexpr std::uint64_t highBits = 0x8080'8080'8080'8080;
+    std::uint64_t allBits = 0;
+    for (std::uint64_t word = 0; text.size() >= sizeof(word); text.remove_prefix(sizeof(word))) {
+        std::memcpy(&word, text.data(), sizeof(word));
+        allBits |= word;
+    }
     for (const std::uint8_t byte : asBytes(text)) {
         allBits |= byte;
     }
-    return allBits < asciiEnd;
+    return (allBits & highBits) == 0;
 }
 
 bool hasCategory(char32_t scalar, std::uint32_t mask) {

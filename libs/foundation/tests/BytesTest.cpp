@@ -1,0 +1,73 @@
+#include "libs/foundation/Base64.h"
+#include "libs/foundation/Uuid.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex {
+namespace {
+
+using base64::Alphabet;
+
+TEST(Bytes, ConvertsHexadecimalAndByteOrder) {
+    const Bytes bytes{0x00, 0xAB, 0xFF, 0x10};
+    EXPECT_EQ(hexEncoded(bytes), "00abff10");
+    EXPECT_EQ(hexDecoded("00AbfF10"), bytes);
+    for (const char* refused : {"a", "ag", "+1", "-1", " 1", "0x"}) {
+        EXPECT_EQ(hexDecoded(refused), std::nullopt) << refused;
+    }
+    EXPECT_EQ(readBigEndian<std::uint32_t>(bytes), 0x00ABFF10);
+    EXPECT_EQ(readLittleEndian<std::uint32_t>(bytes), 0x10FFAB00);
+    Bytes written;
+    appendBigEndian<std::uint32_t>(written, 0x00ABFF10);
+    EXPECT_EQ(written, bytes);
+}
+
+TEST(Base64, GivesTheAnswersOfRfc4648) {
+    constexpr std::array answers{"", "Zg==", "Zm8=", "Zm9v", "Zm9vYg==", "Zm9vYmE=", "Zm9vYmFy"};
+    for (std::size_t size = 0; size < answers.size(); ++size) {
+        const Bytes plain = toBytes(std::string_view("foobar", size));
+        EXPECT_EQ(base64::encode(plain), answers[size]);
+        EXPECT_EQ(base64::decode(answers[size]), plain);
+    }
+}
+
+TEST(Base64, KeepsTheAlphabetsApart) {
+    const Bytes bytes{0xFB, 0xFF};
+    EXPECT_EQ(base64::encode(bytes), "+/8=");
+    EXPECT_EQ(base64::encode(bytes, Alphabet::urlSafe), "-_8");
+    EXPECT_EQ(base64::decode("-_8", Alphabet::urlSafe), bytes);
+    EXPECT_EQ(base64::decode("-_8=", Alphabet::urlSafe), bytes);
+    for (const char* refused : {"+/8=", "Z", "Zg=", "Zm9vY"}) {
+        EXPECT_EQ(base64::decode(refused, Alphabet::urlSafe), std::nullopt) << refused;
+    }
+}
+
+TEST(Base64, IgnoresNoCharacter) {
+    for (const char* refused :
+         {"-_8=", "Zg", "Zg=", "Z===", "====", "Zg==Zg==", "Zm9v\n", "Zm 9", "Z=9v", "Zm\xFFv", "Zm9v===="}) {
+        EXPECT_EQ(base64::decode(refused), std::nullopt) << refused;
+    }
+}
+
+TEST(Uuid, ReadsEitherCaseAndWritesUpperCase) {
+    const auto uuid = Uuid::parse("e621e1f8-C36C-495a-93fc-0c247a3e6e5f");
+    ASSERT_TRUE(uuid);
+    EXPECT_EQ(uuid->bytes.front(), 0xE6);
+    EXPECT_EQ(uuid->text(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    for (const char* refused : {"", "e621e1f8c36c495a93fc0c247a3e6e5f", "e621e1f-8c36c-495a-93fc-0c247a3e6e5f",
+                                "e621e1f8-c36c-495a-93fc-0c247a3e6e--", "g621e1f8-c36c-495a-93fc-0c247a3e6e5f"}) {
+        EXPECT_FALSE(Uuid::parse(refused)) << refused;
+    }
+}
+
+TEST(Uuid, RandomOnesAreVersion4AndDiffer) {
+    std::set<std::string> texts;
+    for (int count = 0; count < 64; ++count) {
+        texts.insert(Uuid::random().text());
+    }
+    EXPECT_EQ(texts.size(), 64);
+    EXPECT_THAT(texts, testing::Each(testing::MatchesRegex(".{14}4.{4}[89AB].{16}")));
+}
+
+} // namespace
+} // namespace parvex

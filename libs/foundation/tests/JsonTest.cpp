@@ -1,0 +1,102 @@
+#include "libs/foundation/Json.h"
+
+#include "libs/foundation/Base64.h"
+#include "libs/foundation/Text.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+namespace parvex::json {
+namespace {
+
+using Array = Value::Array;
+using Object = Value::Object;
+
+Value parsed(std::string_view text) {
+    return parse(asBytes(text));
+}
+
+std::string written(const Value& value, const Options& options = {}) {
+    return std::string(asText(write(value, options)));
+}
+
+std::string nestedArrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(Value, KeepsTypesApartAndIgnoresTheOrderOfMembers) {
+    EXPECT_NE(Value(1), Value(true));
+    EXPECT_NE(Value(1), Value(1.0));
+    EXPECT_EQ(Value(1), Value(std::uint64_t{1}));
+    Value object;
+    object.set("a", 0);
+    object.set("b", 2);
+    object.set("a", 1);
+    EXPECT_EQ(object, Value(Object{{"b", 2}, {"a", 1}}));
+    EXPECT_NE(object, Value(Object{{"a", 1}, {"a", 1}}));
+    object.erase("a");
+    EXPECT_EQ(object, Value(Object{{"b", 2}}));
+}
+
+TEST(Json, ReadsEveryTypeExactly) {
+    EXPECT_EQ(parsed(R"( [9007199254740993, 18446744073709551615, 1.0, true, null, "\ud83d\ude00\/", {"a": []}] )"),
+              Value(Array{9'007'199'254'740'993, UINT64_MAX, 1.0, true, Value(), "😀/", Object{{"a", Array()}}}));
+    EXPECT_EQ(parsed("7"), Value(7));
+}
+
+TEST(Json, RefusesDamage) {
+    for (const char* text : {"", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"",
+                             "\"\n\"", R"("\ud800")", "tru"}) {
+        EXPECT_THROW(std::ignore = parsed(text), CodingError) << text;
+    }
+}
+
+TEST(Json, BoundsDepthBothWays) {
+    const Value deepest = parsed(nestedArrays(128));
+    EXPECT_EQ(written(deepest), nestedArrays(128));
+    EXPECT_THROW(written(Array(1, deepest)), CodingError);
+    EXPECT_THROW(std::ignore = parsed(nestedArrays(129)), CodingError);
+    EXPECT_THROW(std::ignore = parsed(nestedArrays(1'000'000)), CodingError);
+}
+
+TEST(Json, WritesByteForByte) {
+    const Value value = Object{{"b", "é/\"\\\n\x01"}, {"a", Array{1, Object()}}, {"B", Value()}};
+    EXPECT_EQ(written(value), R"({"b":"é\/\"\\\n\u0001","a":[1,{}],"B":null})");
+    EXPECT_EQ(written(value, {.sortedKeys = true, .prettyPrinted = true, .escapesSlashes = false}), R"({
+  "B" : null,
+  "a" : [
+    1,
+    {}
+  ],
+  "b" : "é/\"\\\n\u0001"
+})");
+    EXPECT_EQ(written(referenceDate + 1.5s), "1.5");
+    EXPECT_EQ(written(referenceDate + 1.5s, {.dates = Dates::iso8601}), R"("2001-01-01T00:00:01Z")");
+}
+
+TEST(Json, RealsComeBackUnchanged) {
+    EXPECT_EQ(written(Array{1e6, 0.1, -2.0}), "[1000000,0.1,-2]");
+    for (const double real : {1.0 / 3, 5e-324, 0x1p53, 0x1p64, 1.2345678901234567e21, -1.7976931348623157e308}) {
+        EXPECT_EQ(parsed(written(real)).number(), real);
+    }
+}
+
+TEST(Json, WritesLargeDataAsOneBase64Text) {
+    Bytes bytes(40'000, 0xFF);
+    for (std::size_t index = 0; index < bytes.size(); index += 7) {
+        bytes[index] = static_cast<std::uint8_t>(index);
+    }
+    const std::string expected = '"' + base64::encode(bytes) + '"';
+    EXPECT_TRUE(written(bytes, {.escapesSlashes = false}) == expected);
+    EXPECT_TRUE(written(bytes) == text::replacingAll(expected, "/", "\\/"));
+}
+
+TEST(Json, RefusesToWriteWhatItCouldNotRead) {
+    for (const Value& value : Array{std::nan(""), HUGE_VAL, "\xFF", Object{{"\xFF", 1}}}) {
+        EXPECT_THROW(written(value), CodingError);
+    }
+}
+
+} // namespace
+} // namespace parvex::json
