@@ -89,13 +89,22 @@ private:
         spend(objectAllowance_, 1);
         const std::uint64_t offset = integerFrom(offsets_.subspan(index * offsetSize_, offsetSize_));
         switch (items(offset, 1, 1).front() >> 4) {
-        case data:
-        case ascii: spend(byteAllowance_, contents(offset, 1).size()); break;
-        case utf16: spend(byteAllowance_, contents(offset, 2).size()); break;
+        case data: spend(byteAllowance_, contents(offset, 1).size()); break;
+        case ascii: visitText(offset, 1); break;
+        case utf16: visitText(offset, 2); break;
         case array:
         case set: visitAll(contents(offset, referenceSize_), depth + 1); break;
         case dictionary: visitAll(contents(offset, 2 * referenceSize_), depth + 1); break;
         default: break;
+        }
+    }
+
+    /// At a NUL libplist cuts a text short, and in a key it ends the process with a failed assertion.
+    void visitText(std::uint64_t offset, std::size_t unitSize) {
+        const ByteView units = contents(offset, unitSize);
+        spend(byteAllowance_, units.size());
+        for (std::size_t start = 0; start < units.size(); start += unitSize) {
+            require(units[start] != 0 || units[start + unitSize - 1] != 0, malformed);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "libs/foundation/Json.h"
+#include "tests/support/Thrown.h"
 
 #include <gmock/gmock.h>
 
@@ -59,13 +60,8 @@ Profile sampleWith(std::string_view name, Value member, const coding::Options& o
     return coding::decode<Profile>(value, options);
 }
 
-CodingError failureWith(std::string_view name, Value member) {
-    try {
-        sampleWith(name, std::move(member));
-    } catch (const CodingError& error) {
-        return error;
-    }
-    throw std::logic_error("decoded a wrong " + std::string(name));
+CodingError failureWith(std::string_view name, const Value& member) {
+    return test::thrown<CodingError>([&] { return sampleWith(name, member); });
 }
 
 TEST(Coding, MapsARecordBothWays) {
@@ -88,10 +84,10 @@ TEST(Coding, KeepsDefaultsWhereTheRecordAsks) {
 
 TEST(Coding, SaysWhatWasWrongAndWhere) {
     const std::vector<std::tuple<std::string, Value, Case>> cases{
-        {"id", Value(), Case::keyNotFound},     {"id", "secret", Case::dataCorrupted},
-        {"side", "Left", Case::dataCorrupted},  {"key", "AQI", Case::dataCorrupted},
-        {"link", "a b", Case::dataCorrupted},   {"date", "2001", Case::typeMismatch},
-        {"speed", true, Case::typeMismatch},    {"flags", Value::Object{{"on", 1}}, Case::typeMismatch},
+        {"id", Value(), Case::keyNotFound},    {"id", "secret", Case::dataCorrupted},
+        {"side", "Left", Case::dataCorrupted}, {"key", "AQI", Case::dataCorrupted},
+        {"link", "a b", Case::dataCorrupted},  {"date", "2001", Case::typeMismatch},
+        {"speed", true, Case::typeMismatch},   {"flags", Value::Object{{"on", 1}}, Case::typeMismatch},
     };
     for (const auto& [name, member, kind] : cases) {
         EXPECT_EQ(failureWith(name, member).kind, kind) << name;

@@ -71,8 +71,8 @@ TEST(Json, WritesByteForByte) {
   ],
   "b" : "é/\"\\\n\u0001"
 })");
-    EXPECT_EQ(written(referenceDate + 1.5s), "1.5");
-    EXPECT_EQ(written(referenceDate + 1.5s, {.dates = Dates::iso8601}), R"("2001-01-01T00:00:01Z")");
+    EXPECT_EQ(written(referenceDate + Seconds(1.5)), "1.5");
+    EXPECT_EQ(written(referenceDate + Seconds(1.5), {.dates = Dates::iso8601}), R"("2001-01-01T00:00:01Z")");
 }
 
 TEST(Json, RealsComeBackUnchanged) {

@@ -6,8 +6,8 @@ namespace parvex {
 namespace {
 
 TEST(Path, StandardizesLexically) {
-    const std::map<std::string, std::string> cases{{"//a/./b//c/../", "/a/b"}, {"/../a/..", "/"}, {"", ""},
-                                                   {"a/../../../b", "../../b"}, {"a/..", "."}};
+    const std::map<std::string, std::string> cases{
+        {"//a/./b//c/../", "/a/b"}, {"/../a/..", "/"}, {"", ""}, {"a/../../../b", "../../b"}, {"a/..", "."}};
     for (const auto& [given, expected] : cases) {
         EXPECT_EQ(standardized(given).string(), expected);
     }

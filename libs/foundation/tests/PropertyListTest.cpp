@@ -1,6 +1,7 @@
 #include "libs/foundation/PropertyList.h"
 
 #include "libs/foundation/Text.h"
+#include "tests/support/Thrown.h"
 
 #include <cstdio>
 
@@ -95,12 +96,7 @@ Bytes xmlChain(int depth, std::string_view opening = "<array>") {
 }
 
 bool isRefused(ByteView data) {
-    try {
-        std::ignore = parse(data);
-        return false;
-    } catch (const CodingError&) {
-        return true;
-    }
+    return test::thrownKind<CodingError>([&] { return parse(data); }).has_value();
 }
 
 class PropertyListFormat : public testing::TestWithParam<Format> {};
@@ -108,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Both, PropertyListFormat, testing::Values(Format::xml, 
 
 TEST_P(PropertyListFormat, ReadsWhatPythonWrites) {
     const std::string format = GetParam() == Format::xml ? "FMT_XML" : "FMT_BINARY";
-    const std::string data = pythonOutput("sys.stdout.buffer.write(plistlib.dumps(sample, fmt=plistlib." + format + "))");
+    const std::string data =
+        pythonOutput("sys.stdout.buffer.write(plistlib.dumps(sample, fmt=plistlib." + format + "))");
     EXPECT_EQ(formatOf(asBytes(data)), GetParam());
     EXPECT_EQ(parse(asBytes(data)), sample());
 }
@@ -149,7 +146,7 @@ TEST_P(PropertyListFormat, RefusesToWriteWhatItCannotHold) {
 }
 
 TEST(PropertyList, BinaryKeepsFractionsOfASecond) {
-    const Value dates = Array{referenceDate + 1.25s, referenceDate - 1.25s};
+    const Value dates = Array{referenceDate + Seconds(1.25), referenceDate - Seconds(1.25)};
     EXPECT_EQ(parse(write(dates, Format::binary)), dates);
 }
 
@@ -176,12 +173,13 @@ TEST(PropertyList, RefusesDeepXmlHoweverItIsDisguised) {
 }
 
 TEST(PropertyList, ReadsXmlWrittenByHand) {
-    EXPECT_EQ(parse(asBytes("\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- <a> --><plist version=\"1.0\"><array>"
-                            "<integer> 0x1F </integer><string><![CDATA[<a>]]>&#233;</string><string/></array></plist>")),
-              Value(Array{31, "<a>é", ""}));
-    for (const std::string content :
-         {"", "<integer>many</integer>", "<integer>18446744073709551616</integer>", "<real>1,5</real>",
-          "<date>today</date>", "<string>\xFF</string>", "<string>&unknown;</string>", "<dict><true/></dict>", "<a/>"}) {
+    EXPECT_EQ(
+        parse(asBytes("\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- <a> --><plist version=\"1.0\"><array>"
+                      "<integer> 0x1F </integer><string><![CDATA[<a>]]>&#233;</string><string/></array></plist>")),
+        Value(Array{31, "<a>é", ""}));
+    for (const std::string content : {"", "<integer>many</integer>", "<integer>18446744073709551616</integer>",
+                                      "<real>1,5</real>", "<date>today</date>", "<string>\xFF</string>",
+                                      "<string>&unknown;</string>", "<dict><true/></dict>", "<a/>"}) {
         EXPECT_TRUE(isRefused(asBytes("<plist>" + content + "</plist>"))) << content;
     }
 }

@@ -24,9 +24,9 @@ TEST(Url, WritesBackWhatItRead) {
 }
 
 TEST(Url, RefusesWhatIsBrokenOrAmbiguous) {
-    for (const char* text : {"", "http://a/b c", "http://a/é", "http://a\\@b", "http://a/\n", "http://a/%", "http://a/%4",
-                             "http://a/%zz", "http://a:65536", "http://a:+1", "http://a:1:2", "http://a@b@c",
-                             "http://[::1", "http://[::1]x", "1a://b", "://a"}) {
+    for (const char* text : {"", "http://a/b c", "http://a/é", "http://a\\@b", "http://a/\n", "http://a/%",
+                             "http://a/%4", "http://a/%zz", "http://a:65536", "http://a:+1", "http://a:1:2",
+                             "http://a@b@c", "http://[::1", "http://[::1]x", "1a://b", "://a"}) {
         EXPECT_FALSE(Url::parse(text)) << text;
     }
 }
