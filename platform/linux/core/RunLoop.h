@@ -19,6 +19,7 @@ public:
     Timer every(Seconds interval, Task task) override;
 
     /// Calls the handler whenever the descriptor can be read or has hung up. On the loop's thread only.
+    /// The descriptor stays open until the watch is ended.
     Subscription watch(int descriptor, Task handler);
 
     /// Readable while something is due.
@@ -27,7 +28,7 @@ public:
     /// entered while it is already running.
     void dispatch();
 
-    /// Dispatches until `stop`, which any thread may call.
+    /// Dispatches until `stop`, which any thread may call. Tasks posted before that still run.
     void run();
     void stop();
 
