@@ -3,7 +3,9 @@
 #include "libs/foundation/Text.h"
 #include "platform/linux/core/Environment.h"
 #include "platform/linux/core/ShellVariables.h"
+
 #include <algorithm>
+
 #include <fmt/format.h>
 #include <sys/utsname.h>
 

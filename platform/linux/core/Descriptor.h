@@ -1,6 +1,7 @@
 #pragma once
 
 #include <utility>
+
 #include <unistd.h>
 
 namespace parvex::platform {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/foundation/Path.h"
+
 #include <optional>
 
 namespace parvex::platform {

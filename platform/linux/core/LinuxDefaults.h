@@ -3,6 +3,7 @@
 #include "libs/foundation/FileSystem.h"
 #include "platform/api/Defaults.h"
 #include "platform/api/Scheduler.h"
+
 #include <map>
 #include <mutex>
 

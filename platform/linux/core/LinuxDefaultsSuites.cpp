@@ -1,11 +1,12 @@
 #include "platform/linux/core/LinuxDefaultsSuites.h"
 
-
 namespace parvex::platform {
 
 LinuxDefaultsSuites::LinuxDefaultsSuites(const FileSystem& files, Scheduler& scheduler, Path folder,
                                          std::string standardName)
-    : files_(files), folder_(std::move(folder)), standardName_(std::move(standardName)),
+    : files_(files),
+      folder_(std::move(folder)),
+      standardName_(std::move(standardName)),
       saveQueue_(scheduler.makeQueue("defaults")) {}
 
 Defaults& LinuxDefaultsSuites::standard() {

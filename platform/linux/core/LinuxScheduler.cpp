@@ -2,6 +2,7 @@
 
 #include "platform/linux/core/RunTask.h"
 #include "platform/linux/core/ThreadQueue.h"
+
 #include <ctime>
 
 namespace parvex::platform {

@@ -2,8 +2,10 @@
 
 #include "libs/foundation/Text.h"
 #include "platform/linux/core/Environment.h"
+
 #include <algorithm>
 #include <cstdio>
+
 #include <syslog.h>
 
 namespace parvex::platform {

@@ -3,10 +3,12 @@
 #include "libs/foundation/Numbers.h"
 #include "platform/linux/core/Descriptor.h"
 #include "platform/linux/core/RunTask.h"
+
 #include <array>
 #include <map>
 #include <mutex>
 #include <system_error>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>

@@ -7,7 +7,8 @@ namespace parvex::platform {
 namespace {
 
 std::string unquoted(std::string_view word) {
-    const bool isQuoted = word.size() >= 2 && (word.front() == '"' || word.front() == '\'') && word.back() == word.front();
+    const bool isQuoted =
+        word.size() >= 2 && (word.front() == '"' || word.front() == '\'') && word.back() == word.front();
     if (isQuoted) {
         word = word.substr(1, word.size() - 2);
     }

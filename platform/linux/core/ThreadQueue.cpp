@@ -1,6 +1,7 @@
 #include "platform/linux/core/ThreadQueue.h"
 
 #include <future>
+
 #include <pthread.h>
 
 namespace parvex::platform {

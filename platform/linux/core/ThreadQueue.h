@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/core/RunLoop.h"
+
 #include <atomic>
 #include <mutex>
 #include <thread>

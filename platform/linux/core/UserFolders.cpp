@@ -2,7 +2,9 @@
 
 #include "platform/linux/core/Environment.h"
 #include "platform/linux/core/ShellVariables.h"
+
 #include <array>
+
 #include <fmt/format.h>
 #include <pwd.h>
 #include <unistd.h>
