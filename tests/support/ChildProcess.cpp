@@ -1,7 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include "libs/foundation/Lifetime.h"
-#include "tests/support/Eventually.h"
+#include "tests/support/WaitUntil.h"
 
 #include <csignal>
 #include <fstream>
@@ -26,12 +26,6 @@ int checked(int result, const char* call) {
         throw std::system_error(errno, std::generic_category(), call);
     }
     return result;
-}
-
-void setVariables(const Environment& variables) {
-    for (const auto& [name, value] : variables) {
-        checked(value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str()), "setenv");
-    }
 }
 
 std::vector<std::string> environmentWith(const Environment& changes) {
@@ -76,16 +70,6 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 } // namespace
 
-Subscription changeEnvironment(const Environment& changes) {
-    Environment former;
-    for (const auto& [name, value] : changes) {
-        const char* current = getenv(name.c_str());
-        former[name] = current != nullptr ? std::optional<std::string>(current) : std::nullopt;
-    }
-    setVariables(changes);
-    return Subscription([former] { setVariables(former); });
-}
-
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Options& options)
     : logFile_(options.logFile) {
     const int input = checked(memfd_create("input", MFD_CLOEXEC), "memfd_create");
@@ -128,7 +112,7 @@ void ChildProcess::signal(int number) {
 }
 
 std::optional<int> ChildProcess::wait(Seconds limit) {
-    return eventually([this] { return !isRunning(); }, limit) ? status_ : std::nullopt;
+    return waitUntil([this] { return !isRunning(); }, limit) ? status_ : std::nullopt;
 }
 
 std::string ChildProcess::log() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "libs/foundation/Path.h"
-#include "libs/foundation/Signal.h"
 #include "libs/foundation/Time.h"
 
 #include <map>
@@ -12,9 +11,6 @@ namespace parvex::test {
 
 /// Changes to the test's own environment; a variable without a value is removed.
 using Environment = std::map<std::string, std::optional<std::string>>;
-
-/// Changes the environment of the test itself until the subscription ends. Call it before starting threads.
-Subscription changeEnvironment(const Environment& changes);
 
 /// A real program started by a test. It is ended with this object, and killed when the thread that started it dies.
 class ChildProcess {

@@ -1,6 +1,6 @@
 #include "tests/support/PrivateSessionBus.h"
 
-#include "tests/support/Eventually.h"
+#include "tests/support/WaitUntil.h"
 
 #include <fstream>
 #include <random>
@@ -41,7 +41,7 @@ PrivateSessionBus::PrivateSessionBus(const Path& folder)
       daemon_({"dbus-daemon", "--nofork", "--print-address", "--config-file=" + writeConfiguration(folder, address_)},
               {.logFile = folder / "bus.log"}) {
     const auto isSettled = [this] { return !daemon_.isRunning() || daemon_.log().find(",guid=") != std::string::npos; };
-    if (!eventually(isSettled) || !daemon_.isRunning()) {
+    if (!waitUntil(isSettled) || !daemon_.isRunning()) {
         throw std::runtime_error("The message bus did not start: " + daemon_.log());
     }
 }
