@@ -1,0 +1,278 @@
+#include "platform/linux/core/LinuxWorkspace.h"
+
+#include "libs/foundation/Text.h"
+#include "platform/linux/core/Bundles.h"
+#include "platform/linux/core/ProcessTable.h"
+
+#include <algorithm>
+#include <csignal>
+#include <set>
+
+namespace parvex::platform {
+namespace {
+
+constexpr Seconds toolTimeout = 5s;
+constexpr std::uint64_t iconSizeLimit = 8'388'608;
+
+InstalledApplication installed(const Bundle& bundle) {
+    const std::string name = bundle.text("CFBundleName").value_or(baseName(bundle.path));
+    return {bundle.path, bundle.identifier(), bundle.text("CFBundleDisplayName").value_or(name)};
+}
+
+InstalledApplication installed(const DesktopEntry& entry) {
+    return {entry.path(), entry.identifier(), entry.name()};
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(const FileSystem& files, Scheduler& scheduler, Processes& processes, OpenedUrls& openedUrls,
+                               const Bundle& ownBundle, const Folders& folders, const DesktopFolders& desktopFolders)
+    : files_(files), scheduler_(scheduler), processes_(processes), openedUrls_(openedUrls), ownBundle_(ownBundle),
+      folders_(folders), desktopFolders_(desktopFolders), entries_(files, desktopFolders) {}
+
+bool LinuxWorkspace::open(const Url& url) {
+    const auto path = url.filePath();
+    try {
+        if (const auto bundle = path ? bundleAt(*path) : std::nullopt) {
+            openBundle(*bundle, {});
+            return true;
+        }
+        // xdg-open may stay for as long as the application does, so its status cannot be awaited: ask beforehand.
+        if (!hasHandler(url)) {
+            return false;
+        }
+        processes_.launchDetached(program("xdg-open"), {path.value_or(url.text())});
+        return true;
+    } catch (const LaunchError&) {
+        return false;
+    }
+}
+
+void LinuxWorkspace::openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) {
+    const auto job = [this, application, options]() -> std::optional<std::string> {
+        try {
+            if (const auto bundle = bundleAt(application)) {
+                openBundle(*bundle, options);
+            } else if (const auto entry = DesktopEntry::load(files_, application)) {
+                openEntry(*entry, options);
+            } else {
+                throw LaunchError(application, files_.typeOf(application) ? ENOEXEC : ENOENT);
+            }
+            return std::nullopt;
+        } catch (const LaunchError& error) {
+            return error.what();
+        }
+    };
+    scheduler_.background(job, [completion = std::move(completion)](const std::optional<std::string>& failure) {
+        if (completion) {
+            completion(failure);
+        }
+    });
+}
+
+void LinuxWorkspace::reveal(const std::vector<Path>& items) {
+    scheduler_.background([this, items] {
+        if (items.empty() || showInFileManager(items)) {
+            return;
+        }
+        std::set<Path> parents;
+        std::ranges::transform(items, std::inserter(parents, parents.end()), parentFolder);
+        for (const Path& parent : parents) {
+            processes_.launchDetached(program("xdg-open"), {parent});
+        }
+    });
+}
+
+std::vector<Path> LinuxWorkspace::applicationPaths(std::string_view bundleIdentifier) const {
+    std::vector<Path> paths;
+    for (const Path& path : installedBundlePaths()) {
+        if (const auto bundle = bundleAt(path); bundle && bundle->identifier() == bundleIdentifier) {
+            paths.push_back(path);
+        }
+    }
+    // A bundle's own desktop entry is no further copy of it.
+    if (const auto entry = paths.empty() ? entries_.withIdentifier(bundleIdentifier) : std::nullopt) {
+        paths.push_back(entry->path());
+    }
+    return paths;
+}
+
+std::optional<InstalledApplication> LinuxWorkspace::applicationAt(const Path& path) const {
+    if (const auto bundle = bundleAt(path)) {
+        return installed(*bundle);
+    }
+    const auto entry = DesktopEntry::load(files_, path);
+    return entry ? std::optional(installed(*entry)) : std::nullopt;
+}
+
+std::optional<Bytes> LinuxWorkspace::applicationIcon(const Path& application, int size) const {
+    const auto file = iconFile(application, size);
+    return file ? files_.tryRead(*file, iconSizeLimit, Links::follow) : std::nullopt;
+}
+
+std::vector<RunningApplication> LinuxWorkspace::runningApplications(std::string_view bundleIdentifier) const {
+    const auto entry = entries_.withIdentifier(bundleIdentifier);
+    const auto entryExecutable = entry ? entries_.executable(*entry) : std::nullopt;
+    std::vector<RunningApplication> running;
+    for (const int process : process_table::identifiers(files_)) {
+        const auto executable = process_table::executable(files_, process);
+        if (!executable) {
+            continue;
+        }
+        if (const auto bundle = bundleRunning(*executable); bundle && bundle->identifier() == bundleIdentifier) {
+            running.push_back(describe(process, installed(*bundle)));
+        } else if (executable == entryExecutable) {
+            running.push_back(describe(process, installed(*entry)));
+        }
+    }
+    // The oldest first: an application's helper processes run the same file, and start after it.
+    std::ranges::sort(running, {}, [](const RunningApplication& application) {
+        return std::pair(application.launchDate, application.processIdentifier);
+    });
+    return running;
+}
+
+std::optional<RunningApplication> LinuxWorkspace::runningApplication(int processIdentifier) const {
+    const auto executable = process_table::executable(files_, processIdentifier);
+    if (!executable) {
+        return std::nullopt;
+    }
+    if (const auto bundle = bundleRunning(*executable)) {
+        return describe(processIdentifier, installed(*bundle));
+    }
+    if (const auto entry = entries_.withExecutable(*executable)) {
+        return describe(processIdentifier, installed(*entry));
+    }
+    return RunningApplication{.processIdentifier = processIdentifier,
+                              .name = lastComponent(*executable),
+                              .launchDate = launchDate(processIdentifier)};
+}
+
+bool LinuxWorkspace::terminate(int processIdentifier) {
+    return sendSignal(processIdentifier, SIGTERM);
+}
+
+bool LinuxWorkspace::forceTerminate(int processIdentifier) {
+    return sendSignal(processIdentifier, SIGKILL);
+}
+
+std::optional<Bundle> LinuxWorkspace::bundleAt(const Path& path) const {
+    return pathExtension(path) == "app" ? loadBundle(files_, path) : std::nullopt;
+}
+
+std::optional<Bundle> LinuxWorkspace::bundleRunning(const Path& executable) const {
+    if (!text::contains(executable.native(), ".app/Contents/MacOS/")) {
+        return std::nullopt;
+    }
+    const auto bundle = bundleAt(executable.parent_path().parent_path().parent_path());
+    return bundle && bundle->executable() == executable ? bundle : std::nullopt;
+}
+
+std::vector<Path> LinuxWorkspace::installedBundlePaths() const {
+    const Path own = enclosingApplication(ownBundle_.path);
+    std::vector<Path> paths{own};
+    try {
+        for (const std::string& name : files_.list(folders_.applications)) {
+            if (const Path path = folders_.applications / name; !name.starts_with('.') && files_.resolved(path) != own) {
+                paths.push_back(path);
+            }
+        }
+    } catch (const FileError&) {
+        return {own};
+    }
+    return paths;
+}
+
+std::optional<Path> LinuxWorkspace::iconFile(const Path& application, int size) const {
+    if (const auto bundle = bundleAt(application)) {
+        const std::string name = baseName(bundle->text("CFBundleIconFile").value_or("AppIcon"));
+        const Path drawing = bundle->resources() / (name + ".svg");
+        return files_.typeOf(drawing) ? drawing : bundle->resources() / (name + ".png");
+    }
+    const auto entry = DesktopEntry::load(files_, application);
+    return entry ? entries_.iconFile(*entry, size) : std::nullopt;
+}
+
+RunningApplication LinuxWorkspace::describe(int processIdentifier, const InstalledApplication& application) const {
+    return {processIdentifier, application.bundleIdentifier, application.name, application.path,
+            launchDate(processIdentifier)};
+}
+
+std::optional<Date> LinuxWorkspace::launchDate(int processIdentifier) const {
+    const auto start = process_table::startSinceBoot(files_, processIdentifier);
+    return start ? std::optional(scheduler_.clock().bootDate() + *start) : std::nullopt;
+}
+
+void LinuxWorkspace::openBundle(const Bundle& bundle, const OpenOptions& options) {
+    if (const auto identifier = bundle.identifier(); identifier && !options.createsNewInstance) {
+        if (options.urls.empty() ? !runningApplications(*identifier).empty()
+                                 : openedUrls_.deliver(*identifier, options.urls)) {
+            return;
+        }
+    }
+    std::vector<std::string> arguments = options.arguments;
+    std::ranges::transform(options.urls, std::back_inserter(arguments), &Url::text);
+    processes_.launchDetached(bundle.executable(), arguments);
+}
+
+void LinuxWorkspace::openEntry(const DesktopEntry& entry, const OpenOptions& options) {
+    auto lines = entry.commandLines(options.urls, options.arguments);
+    if (lines.empty()) {
+        throw LaunchError(entry.path(), ENOEXEC);
+    }
+    for (auto& line : lines) {
+        if (entry.value("Terminal") == "true") {
+            line.insert(line.begin(), {"x-terminal-emulator", "-e"});
+        }
+        processes_.launchDetached(program(line.front()), {line.begin() + 1, line.end()});
+    }
+}
+
+bool LinuxWorkspace::hasHandler(const Url& url) {
+    if (url.isFile()) {
+        const auto path = url.filePath();
+        return path && path->is_absolute() && files_.typeOf(*path, Links::follow);
+    }
+    const auto answer = processes_.run({
+        .executable = program("xdg-mime"),
+        .arguments = {"query", "default", "x-scheme-handler/" + text::lowercased(url.scheme)},
+        .timeout = toolTimeout,
+    });
+    return answer.succeeded() && !text::isBlank(answer.output.bytes);
+}
+
+bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
+    std::vector<std::string> urls;
+    for (const Path& item : items) {
+        // dbus-send splits an array at commas.
+        urls.push_back(text::replacingAll(Url::fromPath(item).text(), ",", "%2C"));
+    }
+    try {
+        const auto result = processes_.run({
+            .executable = program("dbus-send"),
+            .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
+                          "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+                          "array:string:" + text::joined(urls, ","), "string:"},
+            .timeout = toolTimeout,
+        });
+        // A file manager that is slow to start still shows them.
+        return result.succeeded() || result.ending == ProcessResult::Ending::timedOut;
+    } catch (const LaunchError&) {
+        return false;
+    }
+}
+
+Path LinuxWorkspace::program(std::string_view name) const {
+    const auto path = desktopFolders_.findProgram(files_, name);
+    if (!path) {
+        throw LaunchError(name, ENOENT);
+    }
+    return *path;
+}
+
+bool LinuxWorkspace::sendSignal(int processIdentifier, int number) {
+    // This also keeps out 0 and negative numbers, which would name whole groups of processes.
+    return process_table::executable(files_, processIdentifier) && kill(processIdentifier, number) == 0;
+}
+
+} // namespace parvex::platform
