@@ -78,7 +78,8 @@ std::string withoutFieldCodes(std::string_view word) {
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::load(const FileSystem& files, const Path& path) {
-    const auto contents = pathExtension(path) == "desktop" ? files.tryRead(path, sizeLimit, Links::follow) : std::nullopt;
+    const auto contents =
+        pathExtension(path) == "desktop" ? files.tryRead(path, sizeLimit, Links::follow) : std::nullopt;
     if (!contents) {
         return std::nullopt;
     }

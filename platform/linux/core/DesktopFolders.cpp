@@ -47,7 +47,8 @@ std::optional<Path> DesktopFolders::findProgram(const FileSystem& files, std::st
 
 DesktopFolders currentDesktopFolders(const FileSystem& files, const Folders& folders) {
     const auto session = environmentPath("XDG_RUNTIME_DIR");
-    const Path privateFolder = session && isPrivateFolder(files, *session) ? files.resolved(*session) : folders.temporary;
+    const Path privateFolder =
+        session && isPrivateFolder(files, *session) ? files.resolved(*session) : folders.temporary;
 
     auto data = folderListVariable("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
     data.insert(data.begin(), folders.applicationSupport);

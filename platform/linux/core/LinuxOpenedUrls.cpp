@@ -8,8 +8,11 @@ namespace parvex::platform {
 
 LinuxOpenedUrls::LinuxOpenedUrls(RunLoop& loop, const FileSystem& files, Path runtimeFolder,
                                  std::string bundleIdentifier, SystemLog& log)
-    : loop_(loop), files_(files), runtimeFolder_(std::move(runtimeFolder)),
-      bundleIdentifier_(std::move(bundleIdentifier)), logger_(log, bundleIdentifier_, "opened-urls") {}
+    : loop_(loop),
+      files_(files),
+      runtimeFolder_(std::move(runtimeFolder)),
+      bundleIdentifier_(std::move(bundleIdentifier)),
+      logger_(log, bundleIdentifier_, "opened-urls") {}
 
 Subscription LinuxOpenedUrls::receive(Handler handler) {
     auto subscription = std::make_shared<Subscription>(received_.subscribe(std::move(handler)));

@@ -25,10 +25,17 @@ InstalledApplication installed(const DesktopEntry& entry) {
 
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(const FileSystem& files, Scheduler& scheduler, Processes& processes, OpenedUrls& openedUrls,
-                               const Bundle& ownBundle, const Folders& folders, const DesktopFolders& desktopFolders)
-    : files_(files), scheduler_(scheduler), processes_(processes), openedUrls_(openedUrls), ownBundle_(ownBundle),
-      folders_(folders), desktopFolders_(desktopFolders), entries_(files, desktopFolders) {}
+LinuxWorkspace::LinuxWorkspace(const FileSystem& files, Scheduler& scheduler, Processes& processes,
+                               OpenedUrls& openedUrls, const Bundle& ownBundle, const Folders& folders,
+                               const DesktopFolders& desktopFolders)
+    : files_(files),
+      scheduler_(scheduler),
+      processes_(processes),
+      openedUrls_(openedUrls),
+      ownBundle_(ownBundle),
+      folders_(folders),
+      desktopFolders_(desktopFolders),
+      entries_(files, desktopFolders) {}
 
 bool LinuxWorkspace::open(const Url& url) {
     const auto path = url.filePath();
@@ -173,7 +180,8 @@ std::vector<Path> LinuxWorkspace::installedBundlePaths() const {
     std::vector<Path> paths{own};
     try {
         for (const std::string& name : files_.list(folders_.applications)) {
-            if (const Path path = folders_.applications / name; !name.starts_with('.') && files_.resolved(path) != own) {
+            if (const Path path = folders_.applications / name;
+                !name.starts_with('.') && files_.resolved(path) != own) {
                 paths.push_back(path);
             }
         }

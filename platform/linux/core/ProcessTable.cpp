@@ -48,7 +48,8 @@ std::optional<Seconds> startSinceBoot(const FileSystem& files, int processIdenti
     // Counted from the end of the program's name, which may itself hold spaces and parentheses.
     constexpr std::size_t startTimeField = 19;
 
-    const Bytes contents = files.tryRead(folderOf(processIdentifier) / "stat", sizeLimit, Links::follow).value_or(Bytes());
+    const Bytes contents =
+        files.tryRead(folderOf(processIdentifier) / "stat", sizeLimit, Links::follow).value_or(Bytes());
     const std::string_view line = asText(contents);
     const auto fields = text::split(line.substr(line.rfind(')') + 1), ' ', text::EmptyPieces::drop);
     const auto ticks = fields.size() > startTimeField ? text::parseReal(fields[startTimeField]) : std::nullopt;

@@ -97,7 +97,10 @@ private:
 class Server {
 public:
     Server(RunLoop& loop, const FileSystem& files, Path path, Options options, Handler handler)
-        : loop_(loop), files_(files), path_(std::move(path)), options_(std::move(options)),
+        : loop_(loop),
+          files_(files),
+          path_(std::move(path)),
+          options_(std::move(options)),
           handler_(std::move(handler)),
           listener_(checked(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))) {
         files_.removeFile(path_);

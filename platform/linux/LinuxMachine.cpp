@@ -1,0 +1,65 @@
+#include "platform/linux/LinuxMachine.h"
+
+#include "platform/linux/LinuxKeyboard.h"
+#include "platform/linux/LinuxKeychain.h"
+#include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/LinuxPermissions.h"
+#include "platform/linux/LinuxSystemEvents.h"
+#include "platform/linux/core/CoreServices.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+namespace parvex::platform {
+
+struct LinuxMachine::Parts {
+    Parts(CoreServices& core, Dialogs& dialogs) : core(core), dialogs(dialogs) {}
+
+    CoreServices& core;
+    Dialogs& dialogs;
+    QSocketNotifier runLoopNotifier{core.runLoop.descriptor(), QSocketNotifier::Read};
+
+    // A service may use those above it.
+    LinuxPasteboard pasteboard;
+    LinuxSystemEvents systemEvents{core.scheduler};
+    LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
+    LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
+    LinuxKeyboard keyboard;
+
+    const Machine services{
+        .bundle = core.bundle,
+        .folders = core.folders,
+        .systemInfo = core.systemInfo,
+        .files = core.files,
+        .scheduler = core.scheduler,
+        .defaults = core.defaults,
+        .notifications = core.notifications,
+        .distributedNotifications = core.distributedNotifications,
+        .systemLog = core.systemLog,
+        .processes = core.processes,
+        .dialogs = dialogs,
+        .pasteboard = pasteboard,
+        .workspace = core.workspace,
+        .systemEvents = systemEvents,
+        .loginItem = core.loginItem,
+        .displayConfigDaemon = core.displayConfigDaemon,
+        .permissions = permissions,
+        .keychain = keychain,
+        .openedUrls = core.openedUrls,
+        .keyboard = keyboard,
+    };
+};
+
+LinuxMachine::LinuxMachine(CoreServices& core, Dialogs& dialogs) : parts_(std::make_unique<Parts>(core, dialogs)) {
+    QObject::connect(&parts_->runLoopNotifier, &QSocketNotifier::activated, [&core] { core.runLoop.dispatch(); });
+}
+
+LinuxMachine::~LinuxMachine() {
+    parts_->core.scheduler.waitForBackgroundJobs();
+}
+
+const Machine& LinuxMachine::services() const {
+    return parts_->services;
+}
+
+} // namespace parvex::platform

@@ -1,0 +1,35 @@
+#include "platform/linux/core/CoreServices.h"
+
+#include "platform/linux/core/Bundles.h"
+#include "platform/linux/core/CurrentSystemInfo.h"
+#include "platform/linux/core/UserFolders.h"
+
+namespace parvex::platform {
+namespace {
+
+Bundle ownBundle(const FileSystem& files, const std::optional<Path>& path) {
+    return path ? loadBundle(files, *path).value_or(Bundle{*path, Value::Object()}) : mainBundle(files);
+}
+
+/// A program outside any bundle still needs a name for its settings and its socket.
+std::string identifierOf(const Bundle& bundle) {
+    return bundle.identifier().value_or("com.vellomarco.Cindral");
+}
+
+} // namespace
+
+CoreServices::CoreServices(const std::optional<Path>& bundlePath)
+    : bundle(ownBundle(files, bundlePath)),
+      folders(userFolders(files)),
+      desktopFolders(currentDesktopFolders(files, folders)),
+      systemInfo(currentSystemInfo(files)),
+      defaults(files, scheduler, preferencesFolder(files), identifierOf(bundle)),
+      distributedNotifications(runLoop, files, desktopFolders.runtime / "notifications",
+                               Logger(systemLog, identifierOf(bundle), "notifications")),
+      openedUrls(runLoop, files, desktopFolders.runtime, identifierOf(bundle), systemLog) {}
+
+CoreServices::~CoreServices() {
+    scheduler.waitForBackgroundJobs();
+}
+
+} // namespace parvex::platform

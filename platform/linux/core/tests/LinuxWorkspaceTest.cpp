@@ -1,0 +1,188 @@
+#include "platform/linux/core/tests/CoreServicesFixture.h"
+#include "tests/support/ChildProcess.h"
+
+#include <csignal>
+
+namespace parvex::platform {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class LinuxWorkspaceTest : public CoreServicesFixture {
+protected:
+    /// A program that notes its arguments in "calls", a line for each start.
+    void writeRecorder(const Path& path, int status = 0) const {
+        disk.writeExecutable(path, fmt::format("#!/bin/sh\necho \"$(printf '<%s>' \"$@\")\" >>'{}'\nexit {}\n",
+                                               (disk / "calls").string(), status));
+    }
+
+    std::vector<std::string> calls(std::size_t count) {
+        std::vector<std::string> lines;
+        EXPECT_TRUE(runUntil([&] {
+            std::istringstream contents(disk.exists("calls") ? disk.read("calls") : "");
+            lines.clear();
+            for (std::string line; std::getline(contents, line);) {
+                lines.push_back(line);
+            }
+            return lines.size() >= count;
+        }));
+        disk.remove("calls");
+        return lines;
+    }
+
+    Path writeEntry(const std::string& identifier, const std::string& lines, const Path& data = "system") const {
+        return disk.write(data / "applications" / (identifier + ".desktop"),
+                          "[Desktop Entry]\nType=Application\n" + lines);
+    }
+
+    std::unique_ptr<test::ChildProcess> startSleeperAt(const Path& program) const {
+        disk.writeExecutable(program, test::readFile("/bin/sleep"));
+        auto child = std::make_unique<test::ChildProcess>(std::vector<std::string>{disk / program, "600"});
+        const Path link = fmt::format("/proc/{}/exe", child->identifier());
+        EXPECT_TRUE(test::waitUntil([&] { return core.files.linkDestination(link) == disk / program; }));
+        return child;
+    }
+
+    /// The failure, if any.
+    std::optional<std::string> openApplication(const Path& application, const OpenOptions& options) {
+        std::optional<std::optional<std::string>> outcome;
+        workspace.openApplication(application, options, [&](const auto& failure) { outcome.emplace(failure); });
+        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }));
+        return outcome.value();
+    }
+
+    Workspace& workspace = core.workspace;
+    const std::vector<Url> urls{Url::fromPath("/a b/$(c)"), *Url::parse("x://y")};
+};
+
+TEST_F(LinuxWorkspaceTest, FindsInstalledBundlesWithTheRunningCopyFirst) {
+    const Path copy = writeBundle("home/Applications/Copy.app", "test.own");
+    const Path sibling = writeBundle("home/Applications/Sibling.app", "test.sibling");
+    disk.write("home/Applications/Broken.app/Contents/Info.plist", "<plist");
+
+    EXPECT_THAT(workspace.applicationPaths("test.own"), ElementsAre(core.bundle.path, copy));
+    EXPECT_THAT(workspace.applicationPaths("test.sibling"), ElementsAre(sibling));
+    EXPECT_THAT(workspace.applicationPaths("test.absent"), IsEmpty());
+    EXPECT_EQ(workspace.applicationAt(sibling).value().name, "Sibling");
+}
+
+TEST_F(LinuxWorkspaceTest, TheUsersDesktopEntryHidesTheSystems) {
+    writeEntry("editor", "Name=System");
+    writeEntry("gone", "Name=Gone");
+    writeEntry("gone", "Hidden=true", "home/.local/share");
+    const Path own = writeEntry("editor", "Name[de]=Nein\nName = My\\sEditor\n[Desktop Action new]\nHidden=true",
+                                "home/.local/share");
+
+    EXPECT_THAT(workspace.applicationPaths("editor"), ElementsAre(own));
+    EXPECT_EQ(workspace.applicationAt(own).value().name, "My Editor");
+    EXPECT_THAT(workspace.applicationPaths("gone"), IsEmpty());
+    EXPECT_THAT(workspace.applicationPaths("../applications/editor"), IsEmpty());
+}
+
+TEST_F(LinuxWorkspaceTest, PicksTheSmallestIconThatIsLargeEnough) {
+    const Path entry = writeEntry("editor", "Icon=pen");
+    for (const std::string size : {"16x16", "48x48", "128x128"}) {
+        disk.write("system/icons/hicolor/" + size + "/apps/pen.png", size);
+    }
+
+    EXPECT_EQ(workspace.applicationIcon(entry, 32), toBytes("48x48"));
+    EXPECT_EQ(workspace.applicationIcon(entry, 512), toBytes("128x128"));
+    EXPECT_EQ(workspace.applicationIcon(writeEntry("bare", ""), 32), std::nullopt);
+}
+
+TEST_F(LinuxWorkspaceTest, FollowsARunningBundleUntilItIsTerminated) {
+    const Path bundle = writeBundle("A (1).app", "test.sleeper");
+    const Date before = core.scheduler.now();
+    const auto child = startSleeperAt(bundle / "Contents/MacOS/Program");
+    const auto tool = startSleeperAt(bundle / "Contents/MacOS/Tool");
+    disk.remove(bundle / "Contents/MacOS/Program"); // as an update does
+
+    const auto running = workspace.runningApplications("test.sleeper");
+    ASSERT_EQ(running.size(), 1U);
+    EXPECT_EQ(running[0].processIdentifier, child->identifier());
+    EXPECT_EQ(running[0].bundlePath, bundle);
+    EXPECT_GT(running[0].launchDate, before - 2s);
+    EXPECT_LT(running[0].launchDate, core.scheduler.now() + 2s);
+
+    EXPECT_TRUE(workspace.terminate(child->identifier()));
+    EXPECT_TRUE(runUntil([&] { return !workspace.runningApplication(child->identifier()); })) << "before it is reaped";
+    EXPECT_EQ(child->wait(), 128 + SIGTERM);
+    EXPECT_TRUE(workspace.forceTerminate(tool->identifier()));
+    EXPECT_EQ(tool->wait(), 128 + SIGKILL);
+    EXPECT_FALSE(workspace.terminate(0));
+}
+
+TEST_F(LinuxWorkspaceTest, KnowsAProcessByTheEntryThatStartsItsProgramItself) {
+    const auto child = startSleeperAt("bin/player");
+    EXPECT_EQ(workspace.runningApplication(child->identifier()).value().bundleIdentifier, std::nullopt);
+
+    writeEntry("a-settings", "Exec=player --settings");
+    writeEntry("a-script", "Exec=player script.py");
+    writeEntry("org.player", "Exec=player %U");
+
+    EXPECT_EQ(workspace.runningApplication(child->identifier()).value().bundleIdentifier, "org.player");
+    EXPECT_EQ(workspace.runningApplications("org.player").size(), 1U);
+    EXPECT_THAT(workspace.runningApplications("a-script"), IsEmpty());
+}
+
+TEST_F(LinuxWorkspaceTest, LaunchesABundleUnlessAnInstanceTakesTheUrls) {
+    writeRecorder(core.bundle.executable());
+    EXPECT_EQ(openApplication(core.bundle.path, {.urls = {urls[1]}, .arguments = {"--first"}}), std::nullopt);
+    EXPECT_THAT(calls(1), ElementsAre("<--first><x://y>"));
+
+    std::vector<Url> received;
+    const auto receiving = core.openedUrls.receive([&](const auto& opened) { received = opened; });
+    EXPECT_EQ(openApplication(core.bundle.path, {.urls = urls}), std::nullopt);
+    EXPECT_TRUE(runUntil([&] { return received == urls; }));
+
+    EXPECT_EQ(openApplication(core.bundle.path, {.urls = {*Url::parse("x://new")}, .createsNewInstance = true}),
+              std::nullopt);
+    EXPECT_THAT(calls(1), ElementsAre("<x://new>"));
+}
+
+TEST_F(LinuxWorkspaceTest, LaunchesAnEntryByItsExecLine) {
+    writeRecorder("bin/editor");
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"editor %U --last", {"</a b/$(c)><x://y><--last>"}},
+        {"editor %i %u", {"</a b/$(c)>", "<x://y>"}},
+        {R"(editor "a \\"b\\" 100%%" 'cat %f')", {R"(<a "b" 100%><cat ></a b/$(c)><x://y>)"}},
+    };
+    for (const auto& [line, expected] : cases) {
+        EXPECT_EQ(openApplication(writeEntry("editor", "Exec=" + line), {.urls = urls}), std::nullopt);
+        EXPECT_THAT(calls(expected.size()), testing::UnorderedElementsAreArray(expected)) << line;
+    }
+}
+
+TEST_F(LinuxWorkspaceTest, ReportsWhatCannotBeLaunched) {
+    for (const Path& application : {disk / "Absent.app", core.bundle.path, writeEntry("absent", "Exec=absent-program"),
+                                    writeEntry("broken", "Exec=true \"open"), disk.write("notes.txt")}) {
+        EXPECT_NE(openApplication(application, {}), std::nullopt) << application;
+    }
+}
+
+TEST_F(LinuxWorkspaceTest, OpensOnlyWhatHasAHandler) {
+    writeRecorder("bin/xdg-open");
+    writeEntry("browser", "Exec=true %u");
+    disk.write("home/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/x=browser.desktop\n");
+
+    EXPECT_FALSE(workspace.open(*Url::parse("x-apple.systempreferences:pane")));
+    EXPECT_FALSE(workspace.open(Url::fromPath(disk / "absent")));
+    EXPECT_TRUE(workspace.open(urls[1]));
+    EXPECT_THAT(calls(1), ElementsAre("<x://y>"));
+}
+
+TEST_F(LinuxWorkspaceTest, RevealsThroughTheFileManagerOrElseOpensTheFolder) {
+    writeRecorder("bin/xdg-open");
+    writeRecorder("bin/dbus-send");
+    workspace.reveal({"/f/a,b", "/f/c d"});
+    EXPECT_THAT(calls(1), ElementsAre(testing::HasSubstr("ShowItems><array:string:file:///f/a%2Cb,file:///f/c%20d>")));
+
+    core.scheduler.waitForBackgroundJobs();
+    writeRecorder("bin/dbus-send", 1);
+    workspace.reveal({"/f/a,b", "/f/c d"});
+    EXPECT_THAT(calls(2), ElementsAre(testing::_, "</f>"));
+}
+
+} // namespace
+} // namespace parvex::platform
