@@ -9,6 +9,8 @@ class PrimaryDialogButton : public QPushButton {
 public:
     explicit PrimaryDialogButton(const QString& title);
 
+    [[nodiscard]] QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

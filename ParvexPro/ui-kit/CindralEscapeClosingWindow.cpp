@@ -1,0 +1,98 @@
+#include "ParvexPro/ui-kit/CindralEscapeClosingWindow.h"
+
+#include "ParvexPro/ui-kit/Controls.h"
+#include "ParvexPro/ui-kit/KeyPresses.h"
+#include "ParvexPro/ui-kit/Placement.h"
+#include "ParvexPro/ui-kit/Strings.h"
+
+namespace parvex::ui {
+namespace {
+
+constexpr QMargins contentMargins(24, 22, 24, 18);
+/// Left free of the screen's height, for the window's frame.
+constexpr int frameAllowance = 40;
+
+QPushButton* defaultButtonOf(const QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->window() == &window && button->isVisibleTo(&window)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CindralEscapeClosingWindow::CindralEscapeClosingWindow(const QString& title, QSize contentSize, Sizing sizing)
+    : contentSize_(contentSize), sizing_(sizing) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    if (sizing == Sizing::fitsContent) {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    }
+    resize(contentSize);
+}
+
+void CindralEscapeClosingWindow::setContent(LayoutItem content) {
+    QVBoxLayout* root = column({content});
+    root->setContentsMargins(contentMargins);
+    if (sizing_ == Sizing::fitsContent) {
+        root->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    setLayout(root);
+    fitToContent();
+}
+
+void CindralEscapeClosingWindow::present() {
+    if (!std::exchange(wasPresented_, true)) {
+        fitToContent();
+        centerOnScreen(*this);
+    }
+    bringForward(*this);
+}
+
+QWidget* CindralEscapeClosingWindow::doneButton() {
+    return defaultButton(localized("Done"), [this] { close(); });
+}
+
+bool CindralEscapeClosingWindow::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && sizing_ == Sizing::fitsContent) {
+        fitToContent();
+    }
+    return QWidget::event(event);
+}
+
+void CindralEscapeClosingWindow::keyPressEvent(QKeyEvent* event) {
+    if (isCancelKey(*event)) {
+        close();
+    } else if (QPushButton* button = isReturnKey(*event) ? defaultButtonOf(*this) : nullptr) {
+        button->click();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CindralEscapeClosingWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    callGuarded(onClose);
+}
+
+void CindralEscapeClosingWindow::fitToContent() {
+    const QLayout* root = layout();
+    if (root == nullptr) {
+        return;
+    }
+    const int width = std::max(contentSize_.width(), root->minimumSize().width());
+    const bool wraps = root->hasHeightForWidth();
+    const int leastHeight = wraps ? root->minimumHeightForWidth(width) : root->minimumSize().height();
+    const int naturalHeight = wraps ? root->heightForWidth(width) : root->sizeHint().height();
+    const int wantedHeight = contentSize_.height() > 0 ? contentSize_.height() : naturalHeight;
+    const QSize size(width, std::max(leastHeight, std::min(wantedHeight, availableArea().height() - frameAllowance)));
+    if (sizing_ == Sizing::fitsContent) {
+        setFixedSize(size);
+    } else {
+        resize(size);
+    }
+}
+
+} // namespace parvex::ui

@@ -1,0 +1,149 @@
+#include "ParvexPro/ui-kit/WidgetDialogs.h"
+
+#include "ParvexPro/ui-kit/AlertDialog.h"
+#include "ParvexPro/ui-kit/Labels.h"
+#include "ParvexPro/ui-kit/Strings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QStandardPaths>
+
+namespace parvex::ui {
+namespace {
+
+using platform::FilePanel;
+
+Path toPath(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+QString nameFilter(const std::vector<std::string>& extensions) {
+    QStringList patterns;
+    for (const std::string& extension : extensions) {
+        patterns.append("*." + qt(extension));
+    }
+    return patterns.join(' ');
+}
+
+void configure(QFileDialog& dialog, const FilePanel& panel) {
+    // The desktop's own panel has no place for a message, and cannot choose a bundle.
+    dialog.setOption(QFileDialog::DontUseNativeDialog,
+                     !panel.message.empty() || panel.choice == FilePanel::Choice::applications);
+    dialog.setAttribute(Qt::WA_QuitOnClose, false);
+    dialog.setSupportedSchemes({"file"});
+    dialog.setWindowTitle(qt(panel.title));
+    if (!panel.prompt.empty()) {
+        dialog.setLabelText(QFileDialog::Accept, escapedTitle(qt(panel.prompt)));
+    }
+    if (panel.folder) {
+        dialog.setDirectory(QFile::decodeName(panel.folder->c_str()));
+    }
+    if (!panel.allowedExtensions.empty()) {
+        dialog.setNameFilter(nameFilter(panel.allowedExtensions));
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid != nullptr && !panel.message.empty()) {
+        grid->addWidget(note(qt(panel.message)), grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+/// An application is a desktop entry, or a bundle, which is a folder and so is chosen by opening it.
+void offerApplications(QFileDialog& dialog, std::vector<Path>& chosenBundles) {
+    dialog.setNameFilter(nameFilter({"desktop", "app"}));
+    QList<QUrl> folders;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        if (QFileInfo(folder).isDir()) {
+            folders.append(QUrl::fromLocalFile(folder));
+        }
+    }
+    if (!folders.isEmpty()) {
+        // The last is the system's, where nearly all applications are.
+        dialog.setDirectoryUrl(folders.last());
+    }
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& folder) {
+        if (folder.endsWith(".app")) {
+            chosenBundles = {toPath(folder)};
+            dialog.reject();
+        }
+    });
+}
+
+QString withAllowedExtension(const QString& name, const std::vector<std::string>& extensions) {
+    const auto isThere = [&](const std::string& extension) {
+        return name.endsWith('.' + qt(extension), Qt::CaseInsensitive);
+    };
+    return extensions.empty() || std::ranges::any_of(extensions, isThere) ? name : name + '.' + qt(extensions.front());
+}
+
+platform::Alert replaceQuestion(const QFileInfo& file) {
+    return {.title = localizedFormat("“%@” already exists. Do you want to replace it?", plain(file.fileName())),
+            .message = localizedString("Replacing it will overwrite its current contents."),
+            .style = platform::Alert::Style::warning,
+            .buttons = {localizedString("Replace"), localizedString("Cancel")}};
+}
+
+} // namespace
+
+platform::AlertAnswer WidgetDialogs::run(const platform::Alert& alert, const WhileShown& whileShown) {
+    return AlertDialog(alert).run(whileShown);
+}
+
+std::vector<Path> WidgetDialogs::chooseToOpen(const FilePanel& panel) {
+    std::vector<Path> chosen;
+    QFileDialog dialog;
+    if (panel.choice == FilePanel::Choice::folders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(panel.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    configure(dialog, panel);
+    if (panel.choice == FilePanel::Choice::applications) {
+        offerApplications(dialog, chosen);
+    }
+    if (dialog.exec() == QDialog::Accepted) {
+        std::ranges::transform(dialog.selectedFiles(), std::back_inserter(chosen), toPath);
+    }
+    return chosen;
+}
+
+std::optional<Path> WidgetDialogs::chooseToSave(const FilePanel& panel) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    configure(dialog, panel);
+    dialog.selectFile(qt(panel.name));
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString typed = dialog.selectedFiles().value(0);
+        const QFileInfo file(withAllowedExtension(typed, panel.allowedExtensions));
+        // The panel has asked about the name as it was typed, but not about the one with the extension added.
+        if (file.filePath() == typed || !(file.exists() || file.isSymLink())) {
+            return toPath(file.filePath());
+        }
+        const platform::AlertAnswer answer = run(replaceQuestion(file));
+        if (answer.isFirstButton()) {
+            return toPath(file.filePath());
+        }
+        if (!answer.button) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+void WidgetDialogs::dismissAll() {
+    std::vector<QPointer<QDialog>> dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal()) {
+            dialogs.emplace_back(qobject_cast<QDialog*>(window));
+        }
+    }
+    for (const QPointer<QDialog>& dialog : dialogs) {
+        if (auto* alert = dynamic_cast<AlertDialog*>(dialog.data())) {
+            alert->dismiss();
+        } else if (dialog) {
+            dialog->reject();
+        }
+    }
+}
+
+} // namespace parvex::ui
