@@ -1,5 +1,6 @@
 #include "tests/support/PrivateSessionBus.h"
 
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/WaitUntil.h"
 
 #include <fstream>
@@ -54,6 +55,12 @@ bool PrivateSessionBus::hasService(const std::string& name) const {
     ChildProcess question({"dbus-send", "--bus=" + address_, "--print-reply", "--dest=org.freedesktop.DBus", "/",
                            "org.freedesktop.DBus.GetNameOwner", "string:" + name});
     return question.wait() == 0;
+}
+
+const PrivateSessionBus& sharedSessionBus() {
+    static const TemporaryFolder folder;
+    static const PrivateSessionBus bus(folder.path());
+    return bus;
 }
 
 } // namespace parvex::test

@@ -21,4 +21,8 @@ private:
     ChildProcess daemon_;
 };
 
+/// One bus for all tests of a program. Code that runs inside the test needs it, since Qt and GLib each keep their
+/// first connection for the life of the process.
+[[nodiscard]] const PrivateSessionBus& sharedSessionBus();
+
 } // namespace parvex::test
