@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ParvexPro/ui-kit/CindralEscapeClosingWindow.h"
+#include "platform/api/Bundle.h"
+
+namespace parvex::app {
+
+/// The application's icon, name and version.
+class AboutWindow final : public ui::CindralEscapeClosingWindow {
+public:
+    explicit AboutWindow(const platform::Bundle& bundle);
+};
+
+} // namespace parvex::app

@@ -1,0 +1,124 @@
+#include "ParvexPro/CindralApp/ProMenuDelegate.h"
+
+#include "ParvexPro/CindralApp/LaunchSequence.h"
+#include "ParvexPro/CindralApp/ShellFeature.h"
+#include "ParvexPro/CindralApp/StatusMenu.h"
+#include "ParvexPro/ui-kit/Guard.h"
+#include "libs/shared-core/AppIdentity.h"
+#include "platform/api/Notifications.h"
+#include "platform/api/OpenedUrls.h"
+
+namespace parvex::app {
+
+ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const FeatureFactory& makeFeatures,
+                                 std::function<void()> endEventLoop)
+    : machine_(machine), endEventLoop_(std::move(endEventLoop)),
+      log_(diagnosticsLogger(machine.systemLog, machine.bundle)),
+      diagnosticLog_(machine.scheduler, machine.files, machine.folders,
+                     LocalDiagnosticLog::Configuration::forApplication(machine.bundle)),
+      permissionRequests_(machine.permissions, machine.defaults.standard(), machine.workspace,
+                          appDisplayName(machine.bundle)),
+      statusItem_(menu_, appDisplayName(machine.bundle)),
+      refresh_(machine.scheduler, [this](const auto& request) { performRefresh(request); }),
+      features_(makeFeatures(machine, *this)) {
+    features_.add<ShellFeature>(QuitStep::other, machine, *this, [this] { return permissionEntries(); });
+}
+
+ProMenuDelegate::~ProMenuDelegate() {
+    applicationWillTerminate();
+}
+
+void ProMenuDelegate::applicationDidFinishLaunching() {
+    buildStatusMenu(menu_, features_.all(), [this] { quit(); });
+    running_ = features_.all();
+    QObject::connect(&menu_, &QMenu::aboutToShow, [this] {
+        forEachFeature(&ui::Feature::menuWillOpen);
+        refreshMenuState();
+    });
+    QObject::connect(&menu_, &QMenu::aboutToHide, [this] { forEachFeature(&ui::Feature::menuDidClose); });
+    subscriptions_.push_back(machine_.distributedNotifications.observe(statusMenuRequestName(machine_.bundle),
+                                                                       [this] { statusItem_.reinstallAndShowMenu(); }));
+    statusItem_.install();
+
+    features_.start(log_);
+    subscriptions_.push_back(machine_.openedUrls.receive([this](const auto& urls) { openUrls(urls); }));
+    refreshMenuState();
+    redrawStatusIcon();
+    log_.notice("application did launch version={}", currentAppVersion(machine_.bundle));
+}
+
+void ProMenuDelegate::applicationWillTerminate() {
+    if (running_.empty()) {
+        return;
+    }
+    closeMenu();
+    running_.clear();
+    subscriptions_.clear();
+    refresh_.cancel();
+    statusItem_.remove();
+    features_.stop(log_);
+    machine_.defaults.standard().synchronize();
+    log_.notice("quit clean-up finished");
+}
+
+void ProMenuDelegate::openUrls(const std::vector<Url>& urls) {
+    for (const Url& url : urls) {
+        ui::runGuarded([&] {
+            if (std::ranges::none_of(running_, [&](ui::Feature* feature) { return feature->open(url); })) {
+                log_.notice("no feature opens url={}", platform::Private{url.text()});
+            }
+        });
+    }
+}
+
+void ProMenuDelegate::requestMenuRefresh(std::string_view reason, StatusIcon icon) {
+    if (!running_.empty()) {
+        refresh_.request(reason, icon);
+    }
+}
+
+void ProMenuDelegate::refreshMenuState() {
+    forEachFeature(&ui::Feature::refreshMenu);
+}
+
+void ProMenuDelegate::closeMenu() {
+    // Closing a menu closes the submenus that hang from it.
+    menu_.close();
+}
+
+void ProMenuDelegate::quit() {
+    closeMenu();
+    endEventLoop_();
+}
+
+void ProMenuDelegate::forEachFeature(void (ui::Feature::*step)()) {
+    for (ui::Feature* feature : running_) {
+        ui::runGuarded([=] { (feature->*step)(); });
+    }
+}
+
+void ProMenuDelegate::performRefresh(const CoalescedRefresh::Request& request) {
+    log_.debug("menu refresh reason={}", request.reason);
+    refreshMenuState();
+    if (request.icon == StatusIcon::redraw) {
+        redrawStatusIcon();
+    }
+}
+
+void ProMenuDelegate::redrawStatusIcon() {
+    std::optional<std::string> symbol;
+    for (auto feature = running_.begin(); !symbol && feature != running_.end(); ++feature) {
+        symbol = (*feature)->statusSymbol();
+    }
+    statusItem_.setSymbol(symbol);
+}
+
+std::vector<ui::PermissionEntry> ProMenuDelegate::permissionEntries() {
+    auto entries = permissionRequests_.entries();
+    for (ui::Feature* feature : running_) {
+        std::ranges::move(feature->permissionEntries(), std::back_inserter(entries));
+    }
+    return entries;
+}
+
+} // namespace parvex::app

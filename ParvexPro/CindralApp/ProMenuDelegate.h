@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ParvexPro/CindralApp/CoalescedRefresh.h"
+#include "ParvexPro/CindralApp/FeatureList.h"
+#include "ParvexPro/CindralApp/PermissionRequests.h"
+#include "ParvexPro/CindralApp/StatusItem.h"
+#include "libs/shared-core/LocalDiagnosticLog.h"
+#include "platform/api/Machine.h"
+
+#include <QMenu>
+
+namespace parvex::app {
+
+/// The running application: it owns the status item, its menu and the features, orders them and coalesces their
+/// refreshes. Made once the `LaunchSequence` says to proceed. Main thread only.
+class ProMenuDelegate final : public ui::Shell {
+public:
+    using FeatureFactory = std::function<FeatureList(const platform::Machine&, ui::Shell&)>;
+
+    /// `endEventLoop` must make every loop return, those of modal dialogs too, so that no flow is under way when
+    /// the clean-up runs.
+    ProMenuDelegate(const platform::Machine& machine, const FeatureFactory& makeFeatures,
+                    std::function<void()> endEventLoop);
+    ~ProMenuDelegate() override;
+
+    void applicationDidFinishLaunching();
+    /// The clean-up at quit. Only the first call does anything.
+    void applicationWillTerminate();
+
+    /// Offers each file or link to the features, one after another.
+    void openUrls(const std::vector<Url>& urls);
+
+    [[nodiscard]] QMenu& menu() { return menu_; }
+
+    using Shell::requestMenuRefresh;
+    void requestMenuRefresh(std::string_view reason, StatusIcon icon) override;
+    void refreshMenuState() override;
+    void closeMenu() override;
+    void openAccessibilitySettingsWithGuidance() override { permissionRequests_.showAccessibilityGuidance(); }
+    bool requestAccessibility() override { return permissionRequests_.requestAccessibility(); }
+    void quit() override;
+    [[nodiscard]] LocalDiagnosticLog& sharedDiagnosticLog() override { return diagnosticLog_; }
+
+private:
+    void forEachFeature(void (ui::Feature::*step)());
+    void performRefresh(const CoalescedRefresh::Request& request);
+    void redrawStatusIcon();
+    [[nodiscard]] std::vector<ui::PermissionEntry> permissionEntries();
+
+    const platform::Machine& machine_;
+    std::function<void()> endEventLoop_;
+    platform::Logger log_;
+    LocalDiagnosticLog diagnosticLog_;
+    PermissionRequests permissionRequests_;
+    QMenu menu_;
+    StatusItem statusItem_;
+    CoalescedRefresh refresh_;
+    std::vector<Subscription> subscriptions_;
+    /// The features while they have rows to refresh: empty before launch and after the clean-up has begun.
+    std::vector<ui::Feature*> running_;
+    /// Last, since features may use the shell while they are made and destroyed.
+    FeatureList features_;
+};
+
+} // namespace parvex::app

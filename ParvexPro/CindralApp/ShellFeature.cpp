@@ -1,0 +1,76 @@
+#include "ParvexPro/CindralApp/ShellFeature.h"
+
+#include "ParvexPro/ui-kit/Menus.h"
+#include "libs/shared-core/AppIdentity.h"
+#include "platform/api/Workspace.h"
+
+namespace parvex::app {
+
+ShellFeature::ShellFeature(const platform::Machine& machine, ui::Shell& shell,
+                           AppPermissionsWindow::Source permissionEntries)
+    : machine_(machine), permissionEntries_(std::move(permissionEntries)),
+      language_(machine.defaults.standard(), machine.dialogs, machine.processes, machine.bundle,
+                [&shell] { shell.quit(); }),
+      firstLaunch_(machine.scheduler, machine.defaults.standard(), machine.permissions, [this] { showPermissions(); }) {}
+
+void ShellFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
+    if (section == ui::MenuSection::settingsFeatures) {
+        QMenu& languages = *ui::addSubmenu(menu, ui::localized("Language"));
+        addLanguageRow(languages, localizedString("System Default"), std::nullopt);
+        languages.addSeparator();
+        for (const std::string& tag : availableLanguages(machine_.files, machine_.bundle)) {
+            addLanguageRow(languages, languageDisplayName(tag), tag);
+        }
+        ui::addAction(menu, ui::localized("App Permissions..."), [this] { showPermissions(); });
+    } else if (section == ui::MenuSection::help) {
+        ui::addAction(menu, ui::localized("Privacy Notice"), [this] { openPrivacyNotice(); });
+        ui::addAction(menu, ui::localized("About"), [this] { showAbout(); });
+    }
+}
+
+void ShellFeature::refreshMenu() {
+    // A saved language that is no longer shipped has no effect, so the system's is the one in use.
+    const auto saved = language_.selection();
+    const auto selection = languageRows_.contains(saved) ? saved : std::nullopt;
+    for (const auto& [language, row] : languageRows_) {
+        row->setChecked(language == selection);
+    }
+}
+
+void ShellFeature::addLanguageRow(QMenu& menu, const std::string& title, const LanguageChoice::Selection& language) {
+    languageRows_[language] = ui::addCheckRow(menu, ui::qt(title), [this, language](bool /*isOn*/) {
+        language_.select(language);
+        refreshMenu();
+    });
+}
+
+void ShellFeature::showPermissions() {
+    if (permissionsWindow_) {
+        permissionsWindow_->refresh();
+    } else {
+        permissionsWindow_ = std::make_unique<AppPermissionsWindow>(machine_.scheduler, appDisplayName(machine_.bundle),
+                                                                    permissionEntries_);
+    }
+    permissionsWindow_->present();
+}
+
+void ShellFeature::openPrivacyNotice() {
+    const auto address = privacyPolicyURL(machine_.bundle);
+    if (address && machine_.workspace.open(*address)) {
+        return;
+    }
+    machine_.dialogs.run({
+        .title = localizedString("Could not open privacy notice"),
+        .message = address ? localizedFormat("Visit %@", address->text())
+                           : localizedString("No address for it is configured in this build."),
+    });
+}
+
+void ShellFeature::showAbout() {
+    if (!aboutWindow_) {
+        aboutWindow_ = std::make_unique<AboutWindow>(machine_.bundle);
+    }
+    aboutWindow_->present();
+}
+
+} // namespace parvex::app

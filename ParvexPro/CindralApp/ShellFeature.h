@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ParvexPro/CindralApp/AboutWindow.h"
+#include "ParvexPro/CindralApp/AppPermissionsWindow.h"
+#include "ParvexPro/CindralApp/FirstLaunchPermissions.h"
+#include "ParvexPro/CindralApp/LanguageChoice.h"
+#include "platform/api/Machine.h"
+
+namespace parvex::app {
+
+/// The shell's own rows and windows: Language, App Permissions, Privacy Notice and About.
+class ShellFeature final : public ui::Feature {
+public:
+    ShellFeature(const platform::Machine& machine, ui::Shell& shell, AppPermissionsWindow::Source permissionEntries);
+
+    void start() override { firstLaunch_.start(); }
+    void stop() override { firstLaunch_.cancel(); }
+    void buildMenu(ui::MenuSection section, QMenu& menu) override;
+    void refreshMenu() override;
+
+private:
+    void addLanguageRow(QMenu& menu, const std::string& title, const LanguageChoice::Selection& language);
+    void showPermissions();
+    void openPrivacyNotice();
+    void showAbout();
+
+    const platform::Machine& machine_;
+    AppPermissionsWindow::Source permissionEntries_;
+    LanguageChoice language_;
+    FirstLaunchPermissions firstLaunch_;
+    std::map<LanguageChoice::Selection, QAction*> languageRows_;
+    std::unique_ptr<AppPermissionsWindow> permissionsWindow_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
+};
+
+} // namespace parvex::app

@@ -1,0 +1,90 @@
+#include "ParvexPro/CindralApp/Features.h"
+#include "ParvexPro/CindralApp/LanguageChoice.h"
+#include "ParvexPro/CindralApp/LaunchSequence.h"
+#include "ParvexPro/CindralApp/ProMenuDelegate.h"
+#include "ParvexPro/ui-kit/Strings.h"
+#include "ParvexPro/ui-kit/Symbols.h"
+#include "ParvexPro/ui-kit/WidgetDialogs.h"
+#include "libs/shared-core/AppIdentity.h"
+#include "platform/linux/LinuxMachine.h"
+#include "platform/linux/core/CoreServices.h"
+#include "platform/linux/core/TerminationSignals.h"
+
+#include <QApplication>
+
+#include <csignal>
+
+namespace parvex::app {
+namespace {
+
+/// Qt aborts when it cannot reach a display, and offers no way to ask beforehand.
+void exitWithoutDisplay(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    if (type == QtFatalMsg) {
+        fmt::print(stderr, "{}\n", localizedString("No display could be opened. Start this program from a desktop."));
+        std::_Exit(EXIT_FAILURE);
+    }
+    fmt::print(stderr, "{}\n", ui::plain(message));
+}
+
+int runApplication(platform::CoreServices& core, const CommandLine& commandLine, char** arguments) {
+    // Qt gets the program's name alone, or it would take some file names for its own options.
+    int argumentCount = 1;
+    const QtMessageHandler usualHandler = qInstallMessageHandler(exitWithoutDisplay);
+    const QApplication application(argumentCount, arguments);
+    qInstallMessageHandler(usualHandler);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ui::appIcon());
+    ui::installStyle(core.defaults.standard());
+
+    ui::WidgetDialogs dialogs;
+    platform::LinuxMachine machine(core, dialogs);
+
+    bool isQuitting = false;
+    const auto endEventLoop = [&] {
+        isQuitting = true;
+        dialogs.dismissAll();
+        QApplication::exit();
+    };
+    const Subscription termination = platform::observeTerminationSignals(core.runLoop, endEventLoop);
+
+    LaunchSequence launch(machine.services());
+    if (const auto outcome = launch.run(commandLine); outcome != LaunchSequence::Outcome::proceed) {
+        return outcome == LaunchSequence::Outcome::failed ? EXIT_FAILURE : EXIT_SUCCESS;
+    }
+
+    ProMenuDelegate delegate(machine.services(), makeFeatures, endEventLoop);
+    delegate.applicationDidFinishLaunching();
+    const platform::Timer opening = core.scheduler.after(0s, [&] { delegate.openUrls(commandLine.urls); });
+    // A dialog during the launch may have let a request to quit through.
+    if (!isQuitting) {
+        QApplication::exec();
+    }
+    delegate.applicationWillTerminate();
+    return EXIT_SUCCESS;
+}
+
+int run(int argumentCount, char** arguments) {
+    platform::CoreServices core;
+    std::error_code withoutWorkingFolder;
+    const auto commandLine = CommandLine::parse(std::vector<std::string>(arguments + 1, arguments + argumentCount),
+                                                std::filesystem::current_path(withoutWorkingFolder), core.files);
+    if (commandLine.has(unregisterLoginItemSwitch)) {
+        return unregisterServices(core.displayConfigDaemon, core.loginItem,
+                                  appLogger(core.systemLog, core.bundle, "service-management"));
+    }
+    loadLocalization(core.files, core.bundle, applySavedLanguageChoice(core.defaults.standard(), core.systemInfo));
+    return runApplication(core, commandLine, arguments);
+}
+
+} // namespace
+} // namespace parvex::app
+
+int main(int argumentCount, char** arguments) {
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return parvex::app::run(argumentCount, arguments);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "{}: {}\n", arguments[0], error.what());
+        return EXIT_FAILURE;
+    }
+}

@@ -1,0 +1,48 @@
+# Assembles "Parvex Pro.app" in PARVEX_BUNDLE_DIR. Folders are given relative to its "Contents".
+#
+#   parvex_bundle_program(target folder)      the program is linked there, and built whenever ParvexPro is
+#   parvex_bundle_file(source destination)    copied there, with @VARIABLES@ filled in when it ends in ".in"
+
+# The build settings, which the application reads from its Info.plist.
+set(PARVEX_BUILD_NUMBER 1 CACHE STRING "CFBundleVersion")
+set(SecurePocketTreskBaseURL "" CACHE STRING "The address of the Tresk server for Secure Links, or empty")
+set(PrivacyPolicyURL "" CACHE STRING "The address of the privacy notice, or empty")
+
+# Every program in the bundle other than the application itself.
+add_custom_target(bundled_programs)
+
+function(parvex_bundle_program target folder)
+    set_target_properties(${target} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY "${PARVEX_BUNDLE_DIR}/Contents/${folder}"
+        LIBRARY_OUTPUT_DIRECTORY "${PARVEX_BUNDLE_DIR}/Contents/${folder}")
+    if(target STREQUAL "ParvexPro")
+        add_dependencies(ParvexPro bundled_programs)
+    else()
+        add_dependencies(bundled_programs ${target})
+    endif()
+endfunction()
+
+function(parvex_bundle_file source destination)
+    set(output "${PARVEX_BUNDLE_DIR}/Contents/${destination}")
+    if(NOT source MATCHES "\\.in$")
+        configure_file("${source}" "${output}" COPYONLY)
+        return()
+    endif()
+    # The templates are XML, and an address may well hold an "&".
+    file(READ "${source}" template)
+    string(REGEX MATCHALL "@[A-Za-z_]+@" placeholders "${template}")
+    list(REMOVE_DUPLICATES placeholders)
+    foreach(placeholder IN LISTS placeholders)
+        string(REPLACE "@" "" variable "${placeholder}")
+        string(REPLACE "&" "&amp;" escaped "${${variable}}")
+        string(REPLACE "<" "&lt;" ${variable} "${escaped}")
+    endforeach()
+    configure_file("${source}" "${output}" @ONLY)
+endfunction()
+
+parvex_bundle_file("${PROJECT_SOURCE_DIR}/packaging/Info.plist.in" Info.plist)
+file(GLOB_RECURSE resources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}/packaging"
+    "${PROJECT_SOURCE_DIR}/packaging/Resources/*")
+foreach(resource IN LISTS resources)
+    parvex_bundle_file("${PROJECT_SOURCE_DIR}/packaging/${resource}" "${resource}")
+endforeach()
