@@ -1,0 +1,299 @@
+#include "tests/desktop/PrivateDesktop.h"
+
+#include "libs/foundation/Text.h"
+#include "tests/desktop/ProbeClient.h"
+#include "tests/support/Eventually.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <fmt/format.h>
+
+namespace parvex::test {
+namespace {
+
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 800;
+constexpr int trayWidth = 200;
+constexpr int trayHeight = 24;
+
+constexpr std::string_view windowManagerConfiguration = R"(<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><animateIconify>no</animateIconify></theme>
+  <desktops><number>1</number></desktops>
+  <keyboard/>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Close">
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
+
+constexpr std::string_view defaultsAfterFirstLaunch = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>parvexPro.didRunFirstLaunchPermissionsSetup</key><true/></dict></plist>
+)";
+
+/// What would lead a program back to the desktop or the files of whoever runs the tests.
+constexpr std::array inheritedVariables = {
+    "DESKTOP_SESSION",      "LANGUAGE",          "LC_ALL",         "LC_MESSAGES",         "PIPEWIRE_REMOTE",
+    "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER",      "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "SESSION_MANAGER",
+    "WAYLAND_DISPLAY",      "XAUTHORITY",        "XDG_CACHE_HOME", "XDG_CONFIG_HOME",     "XDG_CURRENT_DESKTOP",
+    "XDG_DATA_HOME",        "XDG_SESSION_TYPE",  "XDG_STATE_HOME",
+};
+
+Path buildFolder() {
+    return PARVEX_BUILD_FOLDER;
+}
+
+Path makeFolder(const Path& path) {
+    std::filesystem::create_directories(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+std::optional<std::string> firstNumberLine(const std::string& output) {
+    for (const std::string_view line : text::split(output, '\n', text::EmptyPieces::drop)) {
+        if (text::parseInteger(line)) {
+            return std::string(line);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string exactPattern(std::string_view title) {
+    std::string pattern = "^";
+    for (const char character : title) {
+        if (std::string_view(R"(\.^$*+?()[]{}|)").find(character) != std::string_view::npos) {
+            pattern += '\\';
+        }
+        pattern += character;
+    }
+    return pattern + '$';
+}
+
+} // namespace
+
+PrivateDesktop::PrivateDesktop() : PrivateDesktop(Options{}) {}
+
+PrivateDesktop::PrivateDesktop(Options options)
+    : options_(std::move(options)), bus_(folder_.path()), environment_(bus_.environment()) {
+    prepareHome();
+    startServer();
+    startWindowManager();
+    if (options_.tray == Tray::present) {
+        startTray();
+    }
+}
+
+PrivateDesktop::~PrivateDesktop() {
+    // The server came first and must go last.
+    while (!programs_.empty()) {
+        programs_.pop_back();
+    }
+}
+
+Path PrivateDesktop::builtBundle() {
+    return buildFolder() / "Parvex Pro.app";
+}
+
+Path PrivateDesktop::applicationProgram(const Path& bundle) {
+    return bundle / "Contents/MacOS/ParvexPro";
+}
+
+void PrivateDesktop::prepareHome() {
+    for (const char* name : inheritedVariables) {
+        environment_[name] = std::nullopt;
+    }
+    environment_["HOME"] = makeFolder(home());
+    environment_["XDG_RUNTIME_DIR"] = makeFolder(folder_.path() / "run");
+    environment_["TMPDIR"] = makeFolder(folder_.path() / "tmp");
+    environment_["PARVEX_LOG_STDERR"] = "1";
+    environment_["LANG"] = "C.UTF-8";
+    environment_["QT_QPA_PLATFORM"] = "xcb";
+    environment_["QT_SCALE_FACTOR"] = std::to_string(options_.scale);
+    environment_["QT_PLUGIN_PATH"] = buildFolder() / "tests/desktop/plugins";
+    environment_["QT_QPA_GENERIC_PLUGINS"] = "control-probe";
+    environment_[probeFolderVariable] = makeFolder(folder_.path() / "probes");
+    if (options_.appearance == Appearance::dark) {
+        environment_[darkPaletteVariable] = "1";
+    }
+    if (options_.launch == Launch::later) {
+        std::ofstream(makeFolder(home() / ".config/parvex") / "com.vellomarco.ParvexPro.plist") << defaultsAfterFirstLaunch;
+    }
+}
+
+void PrivateDesktop::startServer() {
+    if (options_.display) {
+        environment_["DISPLAY"] = options_.display;
+        return;
+    }
+    const auto screen = fmt::format("{}x{}x24", screenWidth * options_.scale, screenHeight * options_.scale);
+    const ChildProcess& server =
+        launch({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-dpi", "96", "-nolisten", "tcp", "-noreset"});
+    waitUntil("the X server", [&] { return server.log().ends_with('\n') && firstNumberLine(server.log()); });
+    environment_["DISPLAY"] = ":" + *firstNumberLine(server.log());
+}
+
+void PrivateDesktop::startWindowManager() {
+    const Path configuration = folder_.path() / "openbox.xml";
+    const Path readyMark = folder_.path() / "openbox-is-ready";
+    std::ofstream(configuration) << windowManagerConfiguration;
+    launch({"openbox", "--sm-disable", "--config-file", configuration, "--startup",
+            "touch " + text::shellQuoted(readyMark.string())});
+    waitUntil("the window manager", [&] { return std::filesystem::exists(readyMark); });
+}
+
+std::string PrivateDesktop::output() const {
+    std::string text;
+    for (const ChildProcess& program : programs_) {
+        text += program.log();
+    }
+    return text;
+}
+
+void PrivateDesktop::startTray() {
+    const char* color = options_.appearance == Appearance::dark ? "0x202022" : "0xececec";
+    launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+            std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
+            "--transparent", "true", "--alpha", "0", "--tint", color});
+    waitForWindow("panel");
+}
+
+ChildProcess& PrivateDesktop::launch(const std::vector<std::string>& arguments) {
+    const Path log = folder_.path() / fmt::format("{}.log", programs_.size());
+    return programs_.emplace_back(arguments, ChildProcess::Options{.environment = environment_, .logFile = log});
+}
+
+ChildProcess& PrivateDesktop::launchApplication(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), applicationProgram());
+    return launch(arguments);
+}
+
+std::string PrivateDesktop::run(const std::vector<std::string>& arguments) {
+    ChildProcess program(arguments, {.environment = environment_, .logFile = folder_.path() / "run.log"});
+    if (program.wait() != 0) {
+        throw std::runtime_error(fmt::format("\"{}\" failed: {}", text::joined(arguments, " "), program.log()));
+    }
+    return program.log();
+}
+
+std::string PrivateDesktop::xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return run(arguments);
+}
+
+std::optional<std::string> PrivateDesktop::findWindow(std::string_view title) {
+    // The search dies when a window goes while it is looked at; only an empty failure means "none".
+    std::string output;
+    waitUntil("a window search", [&] {
+        ChildProcess search({"xdotool", "search", "--onlyvisible", "--name", exactPattern(title)},
+                            {.environment = environment_, .logFile = folder_.path() / "run.log"});
+        const bool hasFound = search.wait() == 0;
+        output = search.log();
+        return hasFound || output.empty();
+    });
+    return firstNumberLine(output);
+}
+
+std::string PrivateDesktop::waitForWindow(std::string_view title) {
+    std::optional<std::string> window;
+    waitUntil(fmt::format("the window \"{}\"", title), [&] { return (window = findWindow(title)).has_value(); });
+    return *window;
+}
+
+void PrivateDesktop::waitForWindowToClose(std::string_view title) {
+    waitUntil(fmt::format("the window \"{}\" to close", title), [&] { return !findWindow(title); });
+}
+
+void PrivateDesktop::pressKey(std::string_view windowTitle, const std::string& key) {
+    xdotool({"windowactivate", "--sync", waitForWindow(windowTitle)});
+    xdotool({"key", key});
+}
+
+std::vector<Control> PrivateDesktop::controls() const {
+    return probeControls(folder_.path() / "probes");
+}
+
+Control PrivateDesktop::waitForControl(std::string_view name, Control::Place place) {
+    return waitForSettled(fmt::format("\"{}\"", name),
+                          [&](const Control& control) { return control.place == place && control.name == name; });
+}
+
+void PrivateDesktop::click(const Control& control) {
+    // A menu takes a click only after it has seen the pointer move in it.
+    const int x = control.x + control.width / 2;
+    const std::string y = std::to_string(control.y + control.height / 2);
+    xdotool({"mousemove", std::to_string(x - 1), y, "mousemove", std::to_string(x), y, "click", "1"});
+}
+
+void PrivateDesktop::click(std::string_view name) {
+    click(waitForSettled(fmt::format("an enabled \"{}\"", name), [&](const Control& control) {
+        return control.place == Control::Place::window && control.name == name && control.isEnabled;
+    }));
+}
+
+Control PrivateDesktop::waitForStatusItem() {
+    // Until the tray has taken it in, the icon is a window in the corner of the screen.
+    return waitForSettled("the status item",
+                          [](const Control& control) { return control.place == Control::Place::tray && control.x > 0; });
+}
+
+bool PrivateDesktop::isMenuOpen() const {
+    return std::ranges::count(controls(), Control::Place::menu, &Control::place) > 0;
+}
+
+void PrivateDesktop::openStatusMenu() {
+    if (!isMenuOpen()) {
+        click(waitForStatusItem());
+        waitUntil("the status menu", [this] { return isMenuOpen(); });
+    }
+}
+
+void PrivateDesktop::chooseFromStatusMenu(const std::vector<std::string>& rows) {
+    openStatusMenu();
+    std::string menuTitle;
+    for (const std::string& row : rows) {
+        click(waitForSettled(fmt::format("the enabled row \"{}\"", row), [&](const Control& control) {
+            return control.place == Control::Place::menu && control.windowTitle == menuTitle && control.name == row &&
+                   control.isEnabled;
+        }));
+        menuTitle = row;
+    }
+}
+
+void PrivateDesktop::saveScreenshot(const Path& file) {
+    run({"import", "-silent", "-window", "root", "png:" + file.string()});
+}
+
+void PrivateDesktop::waitUntil(std::string_view what, const std::function<bool()>& condition) {
+    if (!eventually(condition)) {
+        throw std::runtime_error(fmt::format("Gave up waiting for {}.\n{}", what, diagnosis()));
+    }
+}
+
+Control PrivateDesktop::waitForSettled(std::string_view what, const std::function<bool(const Control&)>& matches) {
+    std::optional<Control> found;
+    waitUntil(what, [&] {
+        // The last match is the innermost: a button rather than the window or the label that shares its name.
+        const auto shown = controls();
+        const auto match = std::find_if(shown.rbegin(), shown.rend(), matches);
+        const auto former = std::exchange(found, match != shown.rend() ? std::optional(*match) : std::nullopt);
+        return found && found == former;
+    });
+    return *found;
+}
+
+std::string PrivateDesktop::diagnosis() const {
+    std::string text = "On screen:\n";
+    for (const Control& control : controls()) {
+        if (!control.name.empty()) {
+            text += fmt::format("  [{}] {}\n", control.windowTitle, control.name);
+        }
+    }
+    return text + "Output:\n" + output();
+}
+
+} // namespace parvex::test

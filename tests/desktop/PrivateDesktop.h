@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tests/desktop/Control.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <list>
+
+namespace parvex::test {
+
+/// A desktop without a screen, for the built programs: an X server, a window manager without key bindings, a tray,
+/// a message bus and a fresh home. Input is real; controls are found by the names that a screen reader would speak.
+/// Whatever waits throws when it gives up, saying what was on screen and what the programs wrote.
+class PrivateDesktop {
+public:
+    enum class Appearance { light, dark };
+    enum class Tray { present, absent };
+    enum class Launch {
+        later, ///< as for a user who has seen what the first launch shows
+        first,
+    };
+
+    struct Options {
+        Appearance appearance = Appearance::light;
+        Tray tray = Tray::present;
+        Launch launch = Launch::later;
+        int scale = 1; ///< pixels a point; the screen has 1280 by 800 points
+        /// A display that the test has started itself, in place of our own server.
+        std::optional<std::string> display;
+    };
+
+    PrivateDesktop();
+    explicit PrivateDesktop(Options options);
+    ~PrivateDesktop();
+
+    /// The "Parvex Pro.app" of this build, and the program in such a bundle.
+    [[nodiscard]] static Path builtBundle();
+    [[nodiscard]] static Path applicationProgram(const Path& bundle = builtBundle());
+
+    [[nodiscard]] Path home() const { return folder_.path() / "home"; }
+    [[nodiscard]] const PrivateSessionBus& bus() const { return bus_; }
+    /// What programs are started with. A test may add to it.
+    [[nodiscard]] Environment& environment() { return environment_; }
+
+    /// Programs end with the desktop at the latest.
+    ChildProcess& launch(const std::vector<std::string>& arguments);
+    ChildProcess& launchApplication(std::vector<std::string> arguments = {});
+    /// Runs a program to its end and gives its output; it must succeed.
+    std::string run(const std::vector<std::string>& arguments);
+    std::string xdotool(std::vector<std::string> arguments);
+    void startTray();
+    /// All that the launched programs have written, the system log of our own included.
+    [[nodiscard]] std::string output() const;
+
+    /// The X identifier of the visible window of any program with exactly that title.
+    [[nodiscard]] std::optional<std::string> findWindow(std::string_view title);
+    std::string waitForWindow(std::string_view title);
+    void waitForWindowToClose(std::string_view title);
+    /// Focuses the window and presses a key in it, such as "Escape" or "ctrl+w".
+    void pressKey(std::string_view windowTitle, const std::string& key);
+
+    /// Of every Qt program on the desktop.
+    [[nodiscard]] std::vector<Control> controls() const;
+    /// The control of that name, in a window unless told otherwise, once it has stopped moving.
+    Control waitForControl(std::string_view name, Control::Place place = Control::Place::window);
+    void click(const Control& control);
+    /// Waits for it to be enabled, too.
+    void click(std::string_view name);
+
+    Control waitForStatusItem();
+    [[nodiscard]] bool isMenuOpen() const;
+    /// Clicks the status item, unless the menu is open already.
+    void openStatusMenu();
+    /// Opens the status menu and clicks the rows one after another: `chooseFromStatusMenu({"Help", "About"})`.
+    void chooseFromStatusMenu(const std::vector<std::string>& rows);
+
+    /// The whole screen as a PNG file.
+    void saveScreenshot(const Path& file);
+
+    void waitUntil(std::string_view what, const std::function<bool()>& condition);
+
+private:
+    void prepareHome();
+    void startServer();
+    void startWindowManager();
+    Control waitForSettled(std::string_view what, const std::function<bool(const Control&)>& matches);
+    [[nodiscard]] std::string diagnosis() const;
+
+    Options options_;
+    TemporaryFolder folder_;
+    PrivateSessionBus bus_;
+    Environment environment_;
+    std::list<ChildProcess> programs_;
+};
+
+} // namespace parvex::test

@@ -1,0 +1,120 @@
+#include "libs/foundation/Text.h"
+#include "tests/desktop/PrivateDesktop.h"
+
+#include <csignal>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+namespace {
+
+using testing::HasSubstr;
+
+class ApplicationTest : public testing::Test {
+protected:
+    ChildProcess& start(PrivateDesktop::Options options = {}) {
+        desktop.emplace(std::move(options));
+        ChildProcess& application = desktop->launchApplication();
+        waitForLogLine("application did launch");
+        return application;
+    }
+
+    void waitForLogLine(std::string_view message) {
+        desktop->waitUntil(message, [&] { return logLineCount(message) > 0; });
+    }
+
+    int logLineCount(std::string_view message) {
+        const std::string log = desktop->output();
+        return static_cast<int>(std::ranges::count_if(text::split(log, '\n', text::EmptyPieces::drop),
+                                                      [&](auto line) { return text::contains(line, message); }));
+    }
+
+    void expectCleanExit(ChildProcess& application) {
+        EXPECT_EQ(application.wait(), 0) << application.log();
+        EXPECT_EQ(logLineCount("quit clean-up finished"), 1);
+    }
+
+    std::optional<PrivateDesktop> desktop;
+};
+
+TEST_F(ApplicationTest, TheTrayIconOpensTheMenuAndQuitCleansUpOnce) {
+    ChildProcess& application = start();
+    desktop->chooseFromStatusMenu({"Help", "About"});
+    desktop->waitForControl("Parvex Pro");
+    desktop->pressKey("About Parvex Pro", "Escape");
+    desktop->waitForWindowToClose("About Parvex Pro");
+
+    desktop->chooseFromStatusMenu({"Quit"});
+    expectCleanExit(application);
+}
+
+TEST_F(ApplicationTest, ASignalCleansUpOnceWhileTheMenuIsOpen) {
+    ChildProcess& application = start();
+    desktop->openStatusMenu();
+    application.signal(SIGTERM);
+    expectCleanExit(application);
+}
+
+TEST_F(ApplicationTest, ASignalCleansUpOnceAndAnswersNothingWhileAnAlertIsUp) {
+    ChildProcess& application = start();
+    desktop->chooseFromStatusMenu({"Settings", "Language", "English"});
+    desktop->waitForControl("Relaunch");
+    application.signal(SIGTERM);
+    expectCleanExit(application);
+}
+
+TEST_F(ApplicationTest, ASecondStartHandsOverAndExits) {
+    ChildProcess& first = start();
+    EXPECT_EQ(desktop->launchApplication({"unknown-scheme://item"}).wait(), 0);
+    waitForLogLine("no feature opens");
+    EXPECT_FALSE(desktop->isMenuOpen());
+
+    EXPECT_EQ(desktop->launchApplication().wait(), 0);
+    desktop->waitForControl("Quit", Control::Place::menu);
+    desktop->waitForStatusItem();
+    EXPECT_TRUE(desktop->isMenuOpen());
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_EQ(logLineCount("application did launch"), 1);
+}
+
+TEST_F(ApplicationTest, TheMenuIsWithinReachWithoutATrayAndTheIconAppearsWhenOneComes) {
+    ChildProcess& application = start({.tray = PrivateDesktop::Tray::absent});
+    desktop->launchApplication();
+    desktop->waitForControl("Quit", Control::Place::menu);
+    desktop->chooseFromStatusMenu({"Help", "About"});
+    desktop->waitForWindow("About Parvex Pro");
+
+    desktop->startTray();
+    desktop->chooseFromStatusMenu({"Quit"});
+    expectCleanExit(application);
+}
+
+TEST_F(ApplicationTest, TheFirstLaunchShowsThePermissionsAndALanguageRelaunches) {
+    ChildProcess& application = start({.launch = PrivateDesktop::Launch::first});
+    desktop->waitForWindow("App Permissions");
+    desktop->click("Done");
+    desktop->waitForWindowToClose("App Permissions");
+
+    desktop->chooseFromStatusMenu({"Settings", "Language", "English"});
+    desktop->click("Relaunch");
+    expectCleanExit(application);
+    desktop->chooseFromStatusMenu({"Settings", "Language"});
+    EXPECT_TRUE(desktop->waitForControl("English", Control::Place::menu).isChecked);
+}
+
+TEST_F(ApplicationTest, WithoutADisplayItSaysSoAndCanStillRemoveItsLoginItem) {
+    desktop.emplace(PrivateDesktop::Options{.tray = PrivateDesktop::Tray::absent});
+    desktop->environment()["DISPLAY"] = std::nullopt;
+    ChildProcess& application = desktop->launchApplication();
+    EXPECT_EQ(application.wait(), 1);
+    EXPECT_THAT(application.log(), HasSubstr("No display could be opened."));
+
+    const Path loginItem = desktop->home() / ".config/autostart/com.vellomarco.ParvexPro.desktop";
+    writeFile(loginItem, fmt::format("[Desktop Entry]\nType=Application\nExec=\"{}\"\n", PrivateDesktop::applicationProgram().string()));
+    EXPECT_EQ(desktop->launchApplication({"--cindral-unregister-login-item-and-exit"}).wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(loginItem));
+}
+
+} // namespace
+} // namespace parvex::test
