@@ -33,12 +33,14 @@ bool looksTheSame(const PermissionEntry& left, const PermissionEntry& right) {
 } // namespace
 
 AppPermissionsWindow::AppPermissionsWindow(platform::Queue& mainQueue, std::string_view applicationName, Source source)
-    : CindralEscapeClosingWindow(ui::localized("App Permissions"), {contentWidth, 0}), mainQueue_(mainQueue),
-      source_(std::move(source)), rows_(ui::column({})) {
+    : CindralEscapeClosingWindow(ui::localized("App Permissions"), {contentWidth, 0}),
+      mainQueue_(mainQueue),
+      source_(std::move(source)),
+      rows_(ui::column({})) {
     const QString introduction =
         ui::localized("%@ needs each of these only for the features named with it.", applicationName);
-    setContent(
-        ui::column({ui::note(introduction), rows_, ui::Stretch{}, ui::buttonRow({}, {doneButton()})}, ui::sectionSpacing));
+    setContent(ui::column({ui::note(introduction), rows_, ui::Stretch{}, ui::buttonRow({}, {doneButton()})},
+                          ui::sectionSpacing));
     refresh();
 }
 
@@ -56,7 +58,8 @@ void AppPermissionsWindow::refresh() {
 
 QWidget* AppPermissionsWindow::makeRow(std::size_t index) {
     const PermissionEntry& entry = entries_[index];
-    auto* heading = ui::row({ui::label(ui::qt(entry.title), {.weight = QFont::DemiBold}), statusLabel(entry), ui::Stretch{}});
+    auto* heading =
+        ui::row({ui::label(ui::qt(entry.title), {.weight = QFont::DemiBold}), statusLabel(entry), ui::Stretch{}});
     auto* row = ui::row({}, ui::sectionSpacing);
     row->addLayout(ui::column({heading, ui::note(ui::qt(entry.purpose))}, 4), 1);
     if (!entry.buttonTitle.empty()) {

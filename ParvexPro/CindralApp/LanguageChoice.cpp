@@ -48,8 +48,8 @@ void LanguageChoice::select(const Selection& language) {
     }
     // The successor reads the choice before it waits for this instance to go.
     if (!defaults_.synchronize()) {
-        dialogs_.run({.title = localizedString("The language could not be saved"),
-                      .style = platform::Alert::Style::warning});
+        dialogs_.run(
+            {.title = localizedString("The language could not be saved"), .style = platform::Alert::Style::warning});
         return;
     }
 

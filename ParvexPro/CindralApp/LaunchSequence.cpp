@@ -37,7 +37,9 @@ std::string statusMenuRequestName(const platform::Bundle& bundle) {
 }
 
 LaunchSequence::LaunchSequence(const platform::Machine& machine)
-    : machine_(machine), identifier_(appBundleIdentifier(machine.bundle)), name_(appDisplayName(machine.bundle)),
+    : machine_(machine),
+      identifier_(appBundleIdentifier(machine.bundle)),
+      name_(appDisplayName(machine.bundle)),
       log_(diagnosticsLogger(machine.systemLog, machine.bundle)) {}
 
 LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {

@@ -13,7 +13,9 @@ constexpr std::string_view nativePromptShownKey = "parvex.accessibilityNativePro
 
 PermissionRequests::PermissionRequests(platform::Permissions& permissions, platform::Defaults& defaults,
                                        platform::Workspace& workspace, std::string applicationName)
-    : permissions_(permissions), defaults_(defaults), applicationName_(std::move(applicationName)),
+    : permissions_(permissions),
+      defaults_(defaults),
+      applicationName_(std::move(applicationName)),
       guidance_(workspace) {}
 
 bool PermissionRequests::requestAccessibility() {

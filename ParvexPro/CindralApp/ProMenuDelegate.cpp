@@ -12,7 +12,8 @@ namespace parvex::app {
 
 ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const FeatureFactory& makeFeatures,
                                  std::function<void()> endEventLoop)
-    : machine_(machine), endEventLoop_(std::move(endEventLoop)),
+    : machine_(machine),
+      endEventLoop_(std::move(endEventLoop)),
       log_(diagnosticsLogger(machine.systemLog, machine.bundle)),
       diagnosticLog_(machine.scheduler, machine.files, machine.folders,
                      LocalDiagnosticLog::Configuration::forApplication(machine.bundle)),

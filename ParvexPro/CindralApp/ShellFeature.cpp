@@ -8,10 +8,12 @@ namespace parvex::app {
 
 ShellFeature::ShellFeature(const platform::Machine& machine, ui::Shell& shell,
                            AppPermissionsWindow::Source permissionEntries)
-    : machine_(machine), permissionEntries_(std::move(permissionEntries)),
+    : machine_(machine),
+      permissionEntries_(std::move(permissionEntries)),
       language_(machine.defaults.standard(), machine.dialogs, machine.processes, machine.bundle,
                 [&shell] { shell.quit(); }),
-      firstLaunch_(machine.scheduler, machine.defaults.standard(), machine.permissions, [this] { showPermissions(); }) {}
+      firstLaunch_(machine.scheduler, machine.defaults.standard(), machine.permissions, [this] { showPermissions(); }) {
+}
 
 void ShellFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
     if (section == ui::MenuSection::settingsFeatures) {

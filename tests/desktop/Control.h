@@ -14,7 +14,8 @@ struct Control {
     enum class Place { window, menu, tray };
 
     friend constexpr auto rawValues(Place) {
-        return std::to_array<RawValue<Place>>({{Place::window, "window"}, {Place::menu, "menu"}, {Place::tray, "tray"}});
+        return std::to_array<RawValue<Place>>(
+            {{Place::window, "window"}, {Place::menu, "menu"}, {Place::tray, "tray"}});
     }
 
     Place place = Place::window;

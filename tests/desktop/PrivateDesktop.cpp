@@ -38,10 +38,24 @@ constexpr std::string_view defaultsAfterFirstLaunch = R"(<?xml version="1.0" enc
 
 /// What would lead a program back to the desktop or the files of whoever runs the tests.
 constexpr std::array inheritedVariables = {
-    "DESKTOP_SESSION",      "LANGUAGE",          "LC_ALL",         "LC_MESSAGES",         "PIPEWIRE_REMOTE",
-    "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER",      "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "SESSION_MANAGER",
-    "WAYLAND_DISPLAY",      "XAUTHORITY",        "XDG_CACHE_HOME", "XDG_CONFIG_HOME",     "XDG_CURRENT_DESKTOP",
-    "XDG_DATA_HOME",        "XDG_SESSION_TYPE",  "XDG_STATE_HOME",
+    "DESKTOP_SESSION",
+    "LANGUAGE",
+    "LC_ALL",
+    "LC_MESSAGES",
+    "PIPEWIRE_REMOTE",
+    "PIPEWIRE_RUNTIME_DIR",
+    "PULSE_SERVER",
+    "QT_QPA_PLATFORMTHEME",
+    "QT_STYLE_OVERRIDE",
+    "SESSION_MANAGER",
+    "WAYLAND_DISPLAY",
+    "XAUTHORITY",
+    "XDG_CACHE_HOME",
+    "XDG_CONFIG_HOME",
+    "XDG_CURRENT_DESKTOP",
+    "XDG_DATA_HOME",
+    "XDG_SESSION_TYPE",
+    "XDG_STATE_HOME",
 };
 
 Path buildFolder() {
@@ -121,7 +135,8 @@ void PrivateDesktop::prepareHome() {
         environment_[darkPaletteVariable] = "1";
     }
     if (options_.launch == Launch::later) {
-        std::ofstream(makeFolder(home() / ".config/parvex") / "com.vellomarco.ParvexPro.plist") << defaultsAfterFirstLaunch;
+        std::ofstream(makeFolder(home() / ".config/parvex") / "com.vellomarco.ParvexPro.plist")
+            << defaultsAfterFirstLaunch;
     }
 }
 
@@ -237,8 +252,9 @@ void PrivateDesktop::click(std::string_view name) {
 
 Control PrivateDesktop::waitForStatusItem() {
     // Until the tray has taken it in, the icon is a window in the corner of the screen.
-    return waitForSettled("the status item",
-                          [](const Control& control) { return control.place == Control::Place::tray && control.x > 0; });
+    return waitForSettled("the status item", [](const Control& control) {
+        return control.place == Control::Place::tray && control.x > 0;
+    });
 }
 
 bool PrivateDesktop::isMenuOpen() const {

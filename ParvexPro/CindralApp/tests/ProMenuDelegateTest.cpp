@@ -106,8 +106,8 @@ TEST_F(ProMenuDelegateTest, TheDisplaysStopLastAndOnceWhateverElseFails) {
     delegate->applicationWillTerminate();
     delegate.reset();
 
-    EXPECT_THAT(events,
-                ElementsAre("start displays", "start audio", "start finder", "stop finder", "stop audio", "stop displays"));
+    EXPECT_THAT(events, ElementsAre("start displays", "start audio", "start finder", "stop finder", "stop audio",
+                                    "stop displays"));
     EXPECT_FALSE(machine.openedUrls.isReceiving());
 }
 
@@ -232,7 +232,8 @@ TEST_F(ProMenuDelegateTest, AChosenLanguageComesFirstAfterTheRelaunch) {
     machine.dialogs.willPress("Relaunch");
     choose("Deutsch");
 
-    EXPECT_THAT(machine.processes.argumentsOf(machine.bundle.executable()), ElementsAre(ElementsAre("--cindral-relaunch")));
+    EXPECT_THAT(machine.processes.argumentsOf(machine.bundle.executable()),
+                ElementsAre(ElementsAre("--cindral-relaunch")));
     EXPECT_EQ(quitCount, 1);
     auto& defaults = machine.defaults.standard();
     EXPECT_THAT(applySavedLanguageChoice(defaults, machine.systemInfo), ElementsAre("de", "en-US"));

@@ -111,7 +111,8 @@ TEST_F(ApplicationTest, WithoutADisplayItSaysSoAndCanStillRemoveItsLoginItem) {
     EXPECT_THAT(application.log(), HasSubstr("No display could be opened."));
 
     const Path loginItem = desktop->home() / ".config/autostart/com.vellomarco.ParvexPro.desktop";
-    writeFile(loginItem, fmt::format("[Desktop Entry]\nType=Application\nExec=\"{}\"\n", PrivateDesktop::applicationProgram().string()));
+    writeFile(loginItem, fmt::format("[Desktop Entry]\nType=Application\nExec=\"{}\"\n",
+                                     PrivateDesktop::applicationProgram().string()));
     EXPECT_EQ(desktop->launchApplication({"--cindral-unregister-login-item-and-exit"}).wait(), 0);
     EXPECT_FALSE(std::filesystem::exists(loginItem));
 }
