@@ -33,6 +33,8 @@ int runApplication(platform::CoreServices& core, const CommandLine& commandLine,
     const QApplication application(argumentCount, arguments);
     qInstallMessageHandler(usualHandler);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Not the display name, which Qt would append to the title of every window.
+    QApplication::setApplicationName(ui::qt(appDisplayName(core.bundle)));
     QApplication::setWindowIcon(ui::appIcon());
     ui::installStyle(core.defaults.standard());
 

@@ -278,6 +278,11 @@ void PrivateDesktop::chooseFromStatusMenu(const std::vector<std::string>& rows) 
         }));
         menuTitle = row;
     }
+    waitUntil("the menu to take the click", [&] {
+        auto shown = controls();
+        std::erase_if(shown, [](const Control& control) { return control.place != Control::Place::menu; });
+        return shown.empty() || std::ranges::count(shown, menuTitle, &Control::windowTitle) > 0;
+    });
 }
 
 void PrivateDesktop::saveScreenshot(const Path& file) {

@@ -73,6 +73,7 @@ public:
     /// Clicks the status item, unless the menu is open already.
     void openStatusMenu();
     /// Opens the status menu and clicks the rows one after another: `chooseFromStatusMenu({"Help", "About"})`.
+    /// The last must close the menu or open a submenu; `click` serves for a control that leaves it open.
     void chooseFromStatusMenu(const std::vector<std::string>& rows);
 
     /// The whole screen as a PNG file.

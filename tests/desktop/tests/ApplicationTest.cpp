@@ -59,7 +59,7 @@ TEST_F(ApplicationTest, ASignalCleansUpOnceWhileTheMenuIsOpen) {
 TEST_F(ApplicationTest, ASignalCleansUpOnceAndAnswersNothingWhileAnAlertIsUp) {
     ChildProcess& application = start();
     desktop->chooseFromStatusMenu({"Settings", "Language", "English"});
-    desktop->waitForControl("Relaunch");
+    EXPECT_EQ(desktop->waitForControl("Relaunch").windowTitle, "Parvex Pro");
     application.signal(SIGTERM);
     expectCleanExit(application);
 }
