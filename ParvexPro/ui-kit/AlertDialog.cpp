@@ -180,8 +180,8 @@ void AlertDialog::reject() {
 }
 
 void AlertDialog::fitToContent() {
-    const QLayout& texts = *texts_->widget()->layout();
-    texts_->widget()->layout()->activate();
+    QLayout& texts = *texts_->widget()->layout();
+    texts.activate();
     const int unbreakableWidth = texts.minimumSize().width();
     texts_->setMinimumWidth(std::clamp(unbreakableWidth, narrowestText, widestText));
 

@@ -13,7 +13,7 @@
 namespace parvex::ui {
 namespace {
 
-constexpr int buttonHeight = 28;
+constexpr int symbolButtonWidth = 32;
 constexpr int numberFieldWidth = 64;
 constexpr int leastPopUpCharacters = 12;
 
@@ -57,7 +57,7 @@ QPushButton* symbolButton(std::string_view symbol, const QString& title, Handler
     QPushButton* made = withHelp(button({}, std::move(onPress)), title);
     made->setIcon(symbolIcon(symbol));
     made->setAccessibleName(title);
-    made->setFixedSize(buttonHeight, buttonHeight);
+    made->setFixedWidth(symbolButtonWidth);
     return made;
 }
 

@@ -63,7 +63,10 @@ Label* FormGrid::addRow(const QString& title, QWidget* control, QWidget* trailin
     if (qobject_cast<QLabel*>(control) == nullptr) {
         control->setAccessibleName(title);
     }
-    addWidget(control, row_, controlColumn);
+    // Alone in its cell, a control of a fixed width would hold the whole column to that width.
+    const bool fills =
+        control->maximumWidth() == QWIDGETSIZE_MAX && control->sizePolicy().horizontalPolicy() != QSizePolicy::Fixed;
+    addLayout(fills ? row({control}) : row({control, Stretch{}}), row_, controlColumn);
     if (trailing != nullptr) {
         addWidget(trailing, row_, trailingColumn, Qt::AlignRight);
     }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int menuVerticalMargin = 5;
 constexpr int separatorHeight = 9;
+constexpr QSize buttonPadding(16, 4);
 constexpr int tooltipDelayMilliseconds = 400;
 
 /// Pop-up buttons draw their lists with the same elements, and keep the desktop's look.
@@ -97,6 +98,9 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 
 QSize KitStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                  const QWidget* widget) const {
+    if (type == CT_PushButton) {
+        return QProxyStyle::sizeFromContents(type, option, size + buttonPadding, widget);
+    }
     const auto* item = type == CT_MenuItem ? menuItem(option, widget) : nullptr;
     if (item == nullptr) {
         return QProxyStyle::sizeFromContents(type, option, size, widget);

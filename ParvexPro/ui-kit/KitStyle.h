@@ -6,8 +6,8 @@
 
 namespace parvex::ui {
 
-/// The desktop's style, except that the plain rows of menus are `MenuRow`s, and that check boxes and radio buttons
-/// stay legible on a dark palette.
+/// The desktop's style, except that the plain rows of menus are `MenuRow`s, that buttons have more room, and that
+/// check boxes and radio buttons stay legible on a dark palette.
 class KitStyle final : public QProxyStyle {
 public:
     static constexpr PixelMetric trailingGutterMetric = PM_CustomBase;

@@ -11,8 +11,8 @@
 namespace parvex::ui {
 
 MenuSelectableItemView::MenuSelectableItemView(const QString& title, Handler handler, OnSelect onSelect)
-    : MenuItemView(title), onSelect_(onSelect) {
-    connect(&menuItem(), &QAction::triggered, this, guarded(std::move(handler)));
+    : MenuItemView(title), handler_(std::move(handler)), onSelect_(onSelect) {
+    connect(&menuItem(), &QAction::triggered, this, guarded(handler_));
 }
 
 void MenuSelectableItemView::setTrailingText(const QString& text) {
@@ -62,14 +62,12 @@ void MenuSelectableItemView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MenuSelectableItemView::select() {
-    // Closing the menu may rebuild it.
-    const QPointer<QAction> action = &menuItem();
+    // Not through the action, whose trigger always closes the menu; and from a copy, since closing may rebuild it.
+    const Handler handler = handler_;
     if (onSelect_ == OnSelect::closeMenu) {
         closeMenu();
     }
-    if (action) {
-        action->trigger();
-    }
+    callGuarded(handler);
 }
 
 } // namespace parvex::ui

@@ -31,6 +31,7 @@ protected:
 private:
     void select();
 
+    Handler handler_;
     OnSelect onSelect_;
     QString trailingText_;
     bool isChecked_ = false;

@@ -47,26 +47,46 @@ void configure(QFileDialog& dialog, const FilePanel& panel) {
     }
 }
 
-/// An application is a desktop entry, or a bundle, which is a folder and so is chosen by opening it.
-void offerApplications(QFileDialog& dialog, std::vector<Path>& chosenBundles) {
-    dialog.setNameFilter(nameFilter({"desktop", "app"}));
-    QList<QUrl> folders;
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-        if (QFileInfo(folder).isDir()) {
-            folders.append(QUrl::fromLocalFile(folder));
+/// An application is a desktop entry or a bundle. A bundle is a folder, which the panel would otherwise only enter.
+class ApplicationPanel final : public QFileDialog {
+public:
+    explicit ApplicationPanel(const FilePanel& panel) {
+        configure(*this, panel);
+        setFileMode(ExistingFile);
+        setNameFilter(nameFilter({"desktop", "app"}));
+        if (!panel.folder || !QFileInfo(QFile::decodeName(panel.folder->c_str())).isDir()) {
+            // The last is the system's, where nearly all applications are.
+            setDirectory(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation).last());
+        }
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) { chooseIfBundle(folder); });
+    }
+
+    [[nodiscard]] std::vector<Path> run() {
+        if (exec() != Accepted) {
+            return {};
+        }
+        return {toPath(bundle_.value_or(selectedFiles().value(0)))};
+    }
+
+protected:
+    void accept() override {
+        if (!chooseIfBundle(selectedFiles().value(0))) {
+            QFileDialog::accept();
         }
     }
-    if (!folders.isEmpty()) {
-        // The last is the system's, where nearly all applications are.
-        dialog.setDirectoryUrl(folders.last());
-    }
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& folder) {
-        if (folder.endsWith(".app")) {
-            chosenBundles = {toPath(folder)};
-            dialog.reject();
+
+private:
+    bool chooseIfBundle(const QString& item) {
+        if (!item.endsWith(".app") || !QFileInfo(item).isDir()) {
+            return false;
         }
-    });
-}
+        bundle_ = item;
+        done(Accepted);
+        return true;
+    }
+
+    std::optional<QString> bundle_;
+};
 
 QString withAllowedExtension(const QString& name, const std::vector<std::string>& extensions) {
     const auto isThere = [&](const std::string& extension) {
@@ -89,7 +109,9 @@ platform::AlertAnswer WidgetDialogs::run(const platform::Alert& alert, const Whi
 }
 
 std::vector<Path> WidgetDialogs::chooseToOpen(const FilePanel& panel) {
-    std::vector<Path> chosen;
+    if (panel.choice == FilePanel::Choice::applications) {
+        return ApplicationPanel(panel).run();
+    }
     QFileDialog dialog;
     if (panel.choice == FilePanel::Choice::folders) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -98,9 +120,7 @@ std::vector<Path> WidgetDialogs::chooseToOpen(const FilePanel& panel) {
         dialog.setFileMode(panel.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
     configure(dialog, panel);
-    if (panel.choice == FilePanel::Choice::applications) {
-        offerApplications(dialog, chosen);
-    }
+    std::vector<Path> chosen;
     if (dialog.exec() == QDialog::Accepted) {
         std::ranges::transform(dialog.selectedFiles(), std::back_inserter(chosen), toPath);
     }

@@ -1,0 +1,194 @@
+#include "ParvexPro/ui-kit/AlertDialog.h"
+#include "ParvexPro/ui-kit/CenteredChoiceDialogController.h"
+#include "ParvexPro/ui-kit/Forms.h"
+#include "ParvexPro/ui-kit/PermissionGuidancePanel.h"
+#include "ParvexPro/ui-kit/Placement.h"
+#include "ParvexPro/ui-kit/WidgetDialogs.h"
+#include "tests/support/SimulatedMachine.h"
+#include "tests/support/ui/Widgets.h"
+
+#include <QFileDialog>
+
+namespace parvex::ui {
+namespace {
+
+using namespace test;
+using platform::Alert;
+using testing::Contains;
+using testing::ElementsAre;
+
+class DialogsTest : public testing::Test {
+protected:
+    platform::AlertAnswer answer(const Alert& alert, std::function<void(QWidget&)> script) {
+        const ModalAnswer user(std::move(script));
+        return dialogs.run(alert);
+    }
+
+    static void enterName(QWidget& panel, std::string_view name) {
+        type(*panel.findChild<QLineEdit*>("fileNameEdit"), name);
+        static_cast<QDialog&>(panel).accept();
+    }
+
+    const Alert clash{.title = "“Report.pdf” already exists",
+                      .message = "An item with that name is in the folder. Keep both, or replace the one there?",
+                      .style = Alert::Style::warning,
+                      .buttons = {"Keep Both", "Replace", "Cancel"}};
+    SimulatedMachine machine;
+    WidgetDialogs dialogs;
+};
+
+TEST_F(DialogsTest, ReturnAnswersTheFirstButtonAndEscapeOrClosingTheLast) {
+    EXPECT_EQ(answer(clash, [](QWidget& alert) { press(alert, Qt::Key_Return); }).button, 0);
+    EXPECT_EQ(answer(clash, [](QWidget& alert) { click(alert, "Replace"); }).button, 1);
+    EXPECT_EQ(answer(clash, [](QWidget& alert) { press(alert, Qt::Key_Escape); }).button, 2);
+    EXPECT_EQ(answer(clash, [](QWidget& alert) { alert.close(); }).button, 2);
+    EXPECT_EQ(answer({.title = "Done"}, [](QWidget& alert) { click(alert, "OK"); }).button, 0);
+}
+
+TEST_F(DialogsTest, FieldsComeBackInOrder) {
+    const Alert form{
+        .title = "Transfer Settings",
+        .message = "Only ciphertext leaves this computer.",
+        .buttons = {"Save", "Cancel"},
+        .fields = {{.label = "Endpoint", .text = "https://example.test"}, {.placeholder = "Token", .isSecure = true}},
+        .note = "The token is kept in the keychain.",
+        .errorText = "Enter a token to continue."};
+    const auto result = answer(form, [](QWidget& alert) {
+        auto& token = find<QLineEdit>(alert, "Token");
+        type(token, "secret");
+        EXPECT_NE(token.displayText(), "secret");
+        snapshot(alert, "kit-alert-fields");
+        press(token, Qt::Key_Return);
+    });
+
+    EXPECT_TRUE(result.isFirstButton());
+    EXPECT_THAT(result.fields, ElementsAre("https://example.test", "secret"));
+}
+
+TEST_F(DialogsTest, AFlowCanRewordAndWithdrawItsAlert) {
+    platform::RunningAlert* running = nullptr;
+    bool hasEnded = false;
+    const ModalAnswer timer([&](QWidget& alert) {
+        snapshot(alert, "kit-alert");
+        running->setMessage("Reverting in 1 second");
+        EXPECT_THAT(visibleTexts(alert), Contains("Reverting in 1 second"));
+        running->dismiss();
+        EXPECT_TRUE(hasEnded);
+    });
+    const auto result = dialogs.run(clash, [&](platform::RunningAlert& alert) {
+        running = &alert;
+        return Subscription([&] { hasEnded = true; });
+    });
+    EXPECT_EQ(result.button, std::nullopt);
+
+    const auto withdrawAtOnce = [](platform::RunningAlert& alert) {
+        alert.dismiss();
+        return Subscription();
+    };
+    EXPECT_EQ(dialogs.run(clash, withdrawAtOnce).button, std::nullopt);
+}
+
+TEST_F(DialogsTest, DismissAllEndsNestedDialogsWithoutAnAnswer) {
+    const auto outer = answer(clash, [&](QWidget&) {
+        const ModalAnswer quitting([&](QWidget&) { dialogs.dismissAll(); });
+        EXPECT_TRUE(dialogs.chooseToOpen({}).empty());
+    });
+    EXPECT_EQ(outer.button, std::nullopt);
+}
+
+TEST_F(DialogsTest, AHugeMessageStaysPlainAndOnScreenWhereverTheAlertIsPlaced) {
+    const std::string message = plain(QString("<b>skipped</b> item\n").repeated(400) + QString(600, 'W'));
+    QCursor::setPos(availableArea().bottomRight());
+    for (const auto placement : {Alert::Placement::centered, Alert::Placement::nearPointer, Alert::Placement::sheet}) {
+        answer({.title = "Skipped", .message = message, .placement = placement}, [&](QWidget& alert) {
+            EXPECT_TRUE(availableArea().contains(alert.frameGeometry()));
+            EXPECT_EQ(find<QLabel>(alert, message).textFormat(), Qt::PlainText);
+            snapshot(alert, "kit-alert-long");
+            click(alert, "OK");
+        });
+    }
+    QCursor::setPos(0, 0);
+}
+
+TEST_F(DialogsTest, AChooserCanRefuseAnAnswer) {
+    QCheckBox* consent = checkBox("I understand", {});
+    AlertDialog chooser({.title = "Erase?", .buttons = {"Erase", "Cancel"}}, card(consent));
+    chooser.shouldAnswer = [&](std::size_t button) {
+        chooser.setErrorText("Tick the box to continue.");
+        return button != 0 || consent->isChecked();
+    };
+    const ModalAnswer user([](QWidget& alert) {
+        const int height = alert.height();
+        click(alert, "Erase");
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_GT(alert.height(), height);
+        snapshot(alert, "kit-alert-accessory");
+        click(alert, "I understand");
+        click(alert, "Erase");
+    });
+    EXPECT_TRUE(chooser.run().isFirstButton());
+}
+
+TEST_F(DialogsTest, SavingAddsTheExtensionAndAsksBeforeReplacingThatFile) {
+    const Path existing = machine.disk.write("notes.v2.safe");
+    const platform::FilePanel panel{.folder = machine.disk.path(), .allowedExtensions = {"safe"}};
+    const auto save = [&] { return dialogs.chooseToSave(panel); };
+    {
+        const ModalAnswer name([](QWidget& dialog) { enterName(dialog, "notes.v2"); });
+        const ModalAnswer question("Replace");
+        EXPECT_EQ(save(), existing);
+    }
+    const ModalAnswer name([](QWidget& dialog) { enterName(dialog, "notes.v2"); });
+    const ModalAnswer question("Cancel");
+    const ModalAnswer otherName([](QWidget& dialog) { enterName(dialog, "other"); });
+    EXPECT_EQ(save(), machine.disk / "other.safe");
+}
+
+TEST_F(DialogsTest, FilesAndApplicationBundlesCanBeOpened) {
+    const Path file = machine.disk.write("notes.txt");
+    const ModalAnswer name([](QWidget& dialog) {
+        EXPECT_THAT(visibleTexts(dialog), Contains("Choose a file."));
+        enterName(dialog, "notes.txt");
+    });
+    EXPECT_THAT(dialogs.chooseToOpen({.message = "Choose a file.", .folder = machine.disk.path()}), ElementsAre(file));
+
+    const Path bundle = machine.disk.makeFolder("Editor.app");
+    const ModalAnswer application([&](QWidget& dialog) { enterName(dialog, bundle.string()); });
+    EXPECT_THAT(dialogs.chooseToOpen({.choice = platform::FilePanel::Choice::applications}), ElementsAre(bundle));
+}
+
+TEST_F(DialogsTest, TheCenteredChoiceConfirmsOnReturnAndCancelsOnEscape) {
+    using Result = CenteredChoiceDialogController::Result;
+    const CenteredChoiceDialogController choice({"Relaunch to change the language?",
+                                                 "The new language is used once the application has started again.",
+                                                 "Relaunch", "Later"});
+    for (const auto& [key, result] :
+         {std::pair(Qt::Key_Return, Result::confirmed), {Qt::Key_Escape, Result::cancelled}}) {
+        const ModalAnswer user([pressed = key](QWidget& dialog) {
+            snapshot(dialog, "kit-choice");
+            press(dialog, pressed);
+        });
+        EXPECT_EQ(choice.run(), result);
+    }
+}
+
+TEST_F(DialogsTest, TheGuidanceOpensItsPaneAndSaysWhenItCannot) {
+    const auto guidance = PermissionGuidancePanel::Guidance::accessibility("Parvex Pro");
+    const auto failure = Contains("System Settings could not be opened.");
+    PermissionGuidancePanel panel(machine.workspace);
+
+    panel.show(guidance);
+    EXPECT_THAT(machine.workspace.openedUrlTexts(),
+                ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+    EXPECT_THAT(visibleTexts(*panel.window()), testing::Not(failure));
+
+    machine.workspace.canOpen = [](const Url&) { return false; };
+    panel.show(guidance);
+    EXPECT_THAT(visibleTexts(*panel.window()), failure);
+    snapshot(*panel.window(), "kit-guidance");
+    click(*panel.window(), "Done");
+    EXPECT_FALSE(panel.window()->isVisible());
+}
+
+} // namespace
+} // namespace parvex::ui

@@ -1,0 +1,195 @@
+#include "ParvexPro/ui-kit/Menus.h"
+
+#include "ParvexPro/ui-kit/Symbols.h"
+#include "tests/support/SimulatedMachine.h"
+#include "tests/support/ui/Widgets.h"
+
+#include <QtTest/qtestmouse.h>
+
+namespace parvex::ui {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+
+class MenusTest : public testing::Test {
+protected:
+    void open() {
+        menu.popup({100, 100});
+        settle();
+    }
+
+    MenuLabeledItemView* addSliderRow(const QString& title) {
+        return addRow<MenuLabeledItemView>(menu, title, ValueRange{}, percentText,
+                                           [this](double value) { values.push_back(value); });
+    }
+
+    SimulatedMachine machine;
+    MenuHoverTooltip tooltip{machine.scheduler, machine.defaults.standard()};
+    QMenu menu;
+    std::vector<double> values;
+};
+
+TEST_F(MenusTest, TitlesAreShownAsTheyAre) {
+    addSubmenu(menu, "Mouse & Keyboard");
+    setTitle(*addAction(menu, "", {}), "R&D\tguest\nnetwork");
+    addRow<MenuTextItemView>(menu, "AT&T");
+
+    EXPECT_THAT(menuTitles(menu), ElementsAre("Mouse & Keyboard", "R&D guest network", "AT&T"));
+}
+
+TEST_F(MenusTest, OnlyTheUserFiresACheckRowAndTheMenuHasClosedByThen) {
+    std::vector<bool> requests;
+    QAction* action = addCheckRow(menu, "Enabled", [&](bool isOn) {
+        EXPECT_FALSE(menu.isVisible());
+        requests.push_back(isOn);
+    });
+    action->setChecked(true);
+    open();
+    press(menu, Qt::Key_Down);
+    press(menu, Qt::Key_Return);
+
+    EXPECT_THAT(requests, ElementsAre(false));
+}
+
+TEST_F(MenusTest, AHandlerMayThrowOrClearItsOwnMenu) {
+    addAction(menu, "Throw", [] { throw std::runtime_error("failed"); });
+    const QPointer<QMenu> inner = addSubmenu(menu, "Inner");
+    addRow<MenuSelectableItemView>(*inner, "Rebuild", [&] { clearMenu(menu); });
+
+    EXPECT_NO_THROW(trigger(menu, "Throw"));
+    trigger(menu, "Rebuild");
+    settle();
+    EXPECT_TRUE(menu.isEmpty());
+    EXPECT_TRUE(inner.isNull());
+}
+
+TEST_F(MenusTest, ASelectableRowClosesEveryMenuFirstUnlessItKeepsThemOpen) {
+    std::vector<bool> wasOpen;
+    const auto record = [&] { wasOpen.push_back(menu.isVisible()); };
+    QMenu* inner = addSubmenu(menu, "Inner");
+    auto* keeping =
+        addRow<MenuSelectableItemView>(*inner, "Switch", record, MenuSelectableItemView::OnSelect::keepMenuOpen);
+    auto* closing = addRow<MenuSelectableItemView>(*inner, "Act", record);
+    open();
+    press(menu, Qt::Key_Down);
+    press(menu, Qt::Key_Right);
+    ASSERT_TRUE(keeping->isHighlighted());
+
+    press(*inner, Qt::Key_Return);
+    QTest::mouseClick(keeping, Qt::LeftButton);
+    QTest::mouseClick(closing, Qt::LeftButton);
+
+    EXPECT_THAT(wasOpen, ElementsAre(true, true, false));
+    EXPECT_FALSE(inner->isVisible());
+}
+
+TEST_F(MenusTest, TheKeysPassOverTextAndWorkASliderRow) {
+    addRow<MenuTextItemView>(menu, "Status");
+    MenuLabeledItemView* volume = addSliderRow("Volume");
+    volume->addButton("Mute", "speaker.slash", [volume] { volume->setStatusText("Muted"); });
+    volume->setValue(0.5);
+    open();
+
+    press(menu, Qt::Key_Down);
+    press(menu, Qt::Key_Right);
+    EXPECT_THAT(values, ElementsAre(0.55));
+    EXPECT_EQ(volume->valueText(), "55%");
+    press(menu, Qt::Key_Return);
+    EXPECT_EQ(volume->valueText(), "Muted");
+    EXPECT_TRUE(menu.isVisible());
+}
+
+TEST_F(MenusTest, ARefreshLeavesADragAloneUntilTheMenuCloses) {
+    MenuLabeledItemView* brightness = addSliderRow("Brightness");
+    open();
+    MenuSlider& slider = brightness->slider();
+
+    QTest::mousePress(&slider, Qt::LeftButton, {}, {slider.width() - 1, 5});
+    brightness->setValue(0.2);
+    EXPECT_EQ(brightness->value(), 1);
+
+    menu.hide();
+    brightness->setValue(0.2);
+    EXPECT_EQ(brightness->value(), 0.2);
+    EXPECT_THAT(values, ElementsAre(1));
+    QTest::mouseRelease(&slider, Qt::LeftButton);
+}
+
+TEST_F(MenusTest, StatusTextNeverWidensTheMenuButAShortcutDoes) {
+    auto* status = addRow<MenuTextItemView>(menu, "Short");
+    auto* action = addRow<MenuSelectableItemView>(menu, "Restore Minimized (Frontmost App)", nullptr);
+    const int width = menu.sizeHint().width();
+
+    status->setTitle(QString(500, 'W'));
+    EXPECT_EQ(menu.sizeHint().width(), width);
+    action->setTrailingText("Control+Option+Delete");
+    EXPECT_GT(menu.sizeHint().width(), width);
+}
+
+TEST_F(MenusTest, TheToolTipWaitsForTheDelayAndGoesWithTheMenu) {
+    auto* first = addRow<MenuSelectableItemView>(menu, "First", nullptr);
+    auto* second = addRow<MenuSelectableItemView>(menu, "Second", nullptr);
+    first->setHoverToolTip(tooltip, "About the first");
+    open();
+
+    QEnterEvent enter({}, {}, {});
+    QApplication::sendEvent(first, &enter);
+    machine.scheduler.advance(300ms);
+    tooltip.scheduleShow("Ignored for the owner", *first);
+    tooltip.scheduleShow("", *second);
+    EXPECT_EQ(tooltip.shownText(), "");
+    machine.scheduler.advance(101ms);
+    EXPECT_EQ(tooltip.shownText(), "About the first");
+
+    menu.hide();
+    EXPECT_EQ(tooltip.shownText(), "");
+    EXPECT_EQ(tooltip.owner(), nullptr);
+
+    machine.defaults.standard().set("NSInitialToolTipDelay", Value(std::int64_t{50}));
+    tooltip.scheduleShow("About the second", *second);
+    machine.scheduler.advance(51ms);
+    EXPECT_EQ(tooltip.shownText(), "About the second");
+}
+
+TEST_F(MenusTest, PlainAndCustomRowsLookTheSame) {
+    QAction* native = addAction(menu, "Sleep & Wake", "moon", {});
+    auto* custom = addRow<MenuSelectableItemView>(menu, "Sleep & Wake", nullptr);
+    custom->setIcon(symbolIcon("moon"));
+    open();
+
+    EXPECT_EQ(menu.grab(menu.actionGeometry(native)).toImage(), menu.grab(custom->geometry()).toImage());
+}
+
+TEST_F(MenusTest, RowsKeepTheirOrderAsTheyComeAndGo) {
+    addRow<MenuTextItemView>(menu, "Built-in display is dark", MenuTextItemView::Style::heading);
+    addRow<MenuTextItemView>(menu, "Mirroring an external display with a very long product name",
+                             MenuTextItemView::Style::detail);
+    menu.addSeparator();
+    addCheckRow(menu, "Auto Blackout", {})->setChecked(true);
+    MenuLabeledItemView* brightness = addSliderRow("Brightness");
+    brightness->setIcon(symbolIcon("sun.max"));
+    brightness->setValue(0.72);
+    MenuLabeledItemView* contrast = addSliderRow("Contrast");
+    contrast->setStatusText("Unavailable");
+    contrast->menuItem().setEnabled(false);
+    MenuLabeledItemView* player = addSliderRow("Player");
+    player->addButton("Mute", "speaker.wave.2", {});
+    player->addButton("Reset", {}, {});
+    QAction* divider = menu.addSeparator();
+    addSubmenu(menu, "Mouse & Keyboard", "computermouse");
+    auto* left = addRow<MenuSelectableItemView>(menu, "Left Half", nullptr);
+    left->setIcon(symbolIcon("rectangle.lefthalf.inset.filled", Tone::accent));
+    left->setTrailingText("⌃⌥←");
+    menu.setActiveAction(addAction(menu, "Sleep", "moon", {}));
+    snapshot(menu, "kit-menu");
+
+    (new MenuTextItemView("Browser"))->insertInto(menu, divider);
+    player->remove();
+    settle();
+    const std::vector<std::string> titles = menuTitles(menu);
+    EXPECT_THAT(std::span(titles).subspan(5, 3), ElementsAre("Contrast", "Browser", "-"));
+}
+
+} // namespace
+} // namespace parvex::ui
