@@ -1,0 +1,187 @@
+#include "libs/foundation/tests/FileSystemFixture.h"
+
+namespace parvex::test {
+namespace {
+
+using FileAccess = FileSystemFixture;
+using AtomicWrite = FileSystemFixture;
+using testing::ElementsAre;
+
+TEST_F(FileAccess, TellsAnAbsentItemFromAnUnansweredQuestion) {
+    const Path file = disk.write("file");
+    EXPECT_TRUE(files.exists(disk.makeLink("dangling", "nowhere")));
+    EXPECT_FALSE(files.status(disk / "dangling", Links::follow));
+    EXPECT_FALSE(files.exists(file / "below"));
+    EXPECT_FALSE(files.status(disk / "missing/below", Links::refuse));
+
+    calls.fail("statusAt", EACCES);
+    EXPECT_THAT([&] { return files.exists(file); }, failsWith(Case::other, EACCES));
+    EXPECT_FALSE(files.typeOf(file));
+}
+
+TEST_F(FileAccess, TreatsLinksAsAsked) {
+    disk.write("real/file", "contents");
+    const Path folderLink = disk.makeLink("folder", "real");
+    const Path fileLink = disk.makeLink("real/link", "file");
+
+    EXPECT_THAT([&] { return files.read(folderLink / "file", 99); },
+                testing::Throws<FileError>(testing::Field(&FileError::path, folderLink)));
+    EXPECT_EQ(files.read(folderLink / "file", 99, Links::refuseLast), toBytes("contents"));
+    EXPECT_THAT([&] { return files.read(fileLink, 99, Links::refuseLast); }, failsWith(Case::symbolicLink));
+    EXPECT_EQ(files.read(fileLink, 99, Links::follow), toBytes("contents"));
+    EXPECT_THAT([&] { files.rewriteInPlace(fileLink, {}); }, failsWith(Case::symbolicLink));
+    EXPECT_THAT([&] { files.setPermissions(fileLink, 0); }, failsWith(Case::symbolicLink));
+    EXPECT_THAT([&] { return files.create(fileLink); }, failsWith(Case::open, EEXIST));
+
+    EXPECT_EQ(files.firstSymbolicLinkInPath(folderLink / "link"), folderLink);
+    EXPECT_EQ(files.firstSymbolicLinkInPath(fileLink), fileLink);
+    EXPECT_FALSE(files.firstSymbolicLinkInPath(fileLink, FileSystem::LastComponent::excluded));
+    EXPECT_FALSE(files.firstSymbolicLinkInPath("/"));
+}
+
+TEST_F(FileAccess, ResolvesAsFarAsThePathExists) {
+    disk.makeFolder("a/b");
+    disk.makeLink("relative", "a/b");
+    disk.makeLink("absolute", disk / "relative");
+    EXPECT_EQ(files.resolved(disk / "absolute/../new/./file/"), disk / "a/new/file");
+    EXPECT_EQ(files.resolved(disk.makeLink("loop", "loop")), disk / "loop");
+    EXPECT_EQ(files.resolved("/.."), "/");
+}
+
+TEST_F(FileAccess, OpensOnlyRegularFilesAndNeverWaitsOnAFifo) {
+    const Path fifo = disk.makeFifo("fifo");
+    EXPECT_THAT([&] { return files.openForReading(fifo); }, failsWith(Case::notRegularFile));
+    EXPECT_THAT([&] { return files.openForWriting(fifo); }, failsWith(Case::notRegularFile));
+    EXPECT_THAT([&] { return files.openForReading(disk.path()); }, failsWith(Case::isFolder));
+    EXPECT_THAT([&] { return files.openForWriting(disk.path()); }, failsWith(Case::isFolder));
+}
+
+TEST_F(FileAccess, RefusesAPathThatANulWouldCutShort) {
+    const Path path = disk.write("file").string() + '\0' + ".txt";
+    EXPECT_FALSE(files.tryRead(path, 1));
+    EXPECT_FALSE(files.tryRemove(path));
+    EXPECT_TRUE(disk.exists("file"));
+}
+
+TEST_F(FileAccess, ReadsUpToTheLimitEvenWhenTheFileGrows) {
+    const Path file = disk.write("file", "12345");
+    EXPECT_EQ(files.read(file, 5), toBytes("12345"));
+    EXPECT_EQ(files.read(file, std::numeric_limits<std::uint64_t>::max()), toBytes("12345"));
+    EXPECT_THAT([&] { return files.read(file, 4); },
+                testing::Throws<FileError>(testing::Field(&FileError::byteCount, 5)));
+
+    const auto readWhileGrowing = [&](std::uint64_t limit) {
+        disk.write("file", "12345");
+        calls.fail(
+            {.call = "read", .code = 0, .times = 1, .action = [&] { disk.write("file", std::string(9000, 'x')); }});
+        return files.read(file, limit);
+    };
+    EXPECT_EQ(readWhileGrowing(9000).size(), 9000);
+    EXPECT_THAT([&] { return readWhileGrowing(8999); }, failsWith(Case::tooLarge));
+}
+
+TEST_F(FileAccess, RewritesInPlaceAndKeepsPermissions) {
+    files.rewriteInPlace(disk / "file", asBytes("a longer text"));
+    EXPECT_EQ(disk.permissions("file"), 0600);
+    files.setPermissions(disk / "file", 0640);
+    files.rewriteInPlace(disk / "file", asBytes("short"));
+    EXPECT_EQ(disk.read("file"), "short");
+    EXPECT_EQ(disk.permissions("file"), 0640);
+}
+
+TEST_F(FileAccess, HoldsALockUntilTheFileIsClosed) {
+    File first = files.openForWriting(disk / "lock");
+    File second = files.openForWriting(disk / "lock");
+    EXPECT_TRUE(first.tryLock());
+    EXPECT_FALSE(second.tryLock());
+    first.close();
+    EXPECT_TRUE(second.tryLock());
+}
+
+TEST_F(FileAccess, CreatesAndListsFolders) {
+    files.createFolders(disk / "a/b/");
+    files.createFolders(disk / "a/b");
+    EXPECT_THAT([&] { files.createFolder(disk / "a/b"); }, failsWith(Case::other, EEXIST));
+    EXPECT_THROW(files.createFolders(disk.write("a/Z")), FileError);
+    disk.write("a/.hidden");
+    EXPECT_THAT(files.list(disk / "a"), ElementsAre(".hidden", "Z", "b"));
+
+    // More names than one read of the folder returns.
+    for (int number = 0; number < 300; ++number) {
+        disk.write("many/" + std::string(200, 'x') + std::to_string(number));
+    }
+    EXPECT_EQ(files.list(disk / "many"), disk.list("many"));
+}
+
+TEST_F(AtomicWrite, LeavesTheOldFileOrTheNewAndNoTemporaryWhicheverCallFails) {
+    forEveryFailure([&](FailingRun& run) {
+        const Path file = disk.write("file", "old");
+        const bool succeeded = run.attempt(calls, [&] { files.writeAtomically(file, asBytes("new")); });
+        EXPECT_EQ(disk.tree(), (Tree{{"file", succeeded ? "new" : "old"}}));
+    });
+}
+
+TEST_F(AtomicWrite, GetsThroughAnyInterruptedCall) {
+    forEveryFailure(
+        [&](FailingRun& run) {
+            const Path file = disk.write("file", "old");
+            EXPECT_TRUE(run.attempt(calls, [&] { files.writeAtomically(file, asBytes("new")); }));
+            EXPECT_EQ(disk.read(file), "new");
+        },
+        EINTR);
+}
+
+TEST_F(AtomicWrite, SyncsTheFileBeforeTheRenameAndTheFolderAfter) {
+    files.writeAtomically(disk.write("file"), asBytes("new"), {.temporaryPrefix = "../" + std::string(300, 'x')});
+    auto steps = calls.calls();
+    std::erase_if(steps, [](std::string_view call) { return call != "write" && call != "sync" && call != "renameAt"; });
+    EXPECT_THAT(steps, ElementsAre("write", "sync", "renameAt", "sync"));
+    EXPECT_EQ(disk.permissions("file"), 0600);
+}
+
+TEST_F(AtomicWrite, ReportsDataThatWasLostOnTheWay) {
+    const std::pair<const char*, Case> steps[] = {
+        {"write", Case::write}, {"sync", Case::sync}, {"close", Case::close}, {"renameAt", Case::rename}};
+    for (const auto& [call, kind] : steps) {
+        calls.reset();
+        calls.fail(call, ENOSPC);
+        EXPECT_THAT([&] { files.writeAtomically(disk / "file", asBytes("new")); }, failsWith(kind, ENOSPC));
+    }
+}
+
+TEST_F(AtomicWrite, ReplacesOnlyARegularFile) {
+    disk.write("real/file", "old");
+    const std::pair<Path, Case> targets[] = {
+        {disk.makeLink("link", "real/file"), Case::symbolicLink},
+        {disk.makeLink("folder", "real") / "file", Case::symbolicLink},
+        {disk / "real", Case::isFolder},
+        {disk.makeFifo("fifo"), Case::notRegularFile},
+    };
+    const Tree before = disk.tree();
+    for (const auto& target : targets) {
+        EXPECT_THAT([&] { files.writeAtomically(target.first, asBytes("new")); }, failsWith(target.second));
+    }
+    EXPECT_EQ(disk.tree(), before);
+
+    files.writeAtomically(disk / "link", asBytes("new"), {.links = Links::follow});
+    EXPECT_EQ(disk.read("real/file"), "new");
+}
+
+TEST_F(AtomicWrite, IsNotLedAstrayByALinkThatAppearsMeanwhile) {
+    disk.makeFolder("folder");
+    disk.makeFolder("elsewhere");
+    const auto swapFolder = [&] {
+        files.move(disk / "folder", disk / "moved");
+        disk.makeLink("folder", "elsewhere");
+    };
+    files.writeAtomically(disk / "folder/file", asBytes("new"), {.beforeReplacing = swapFolder});
+    EXPECT_THAT(disk.list("elsewhere"), testing::IsEmpty());
+
+    const auto plantLink = [&] { disk.makeLink("elsewhere/file", "anything"); };
+    EXPECT_THAT([&] { files.writeAtomically(disk / "elsewhere/file", asBytes("new"), {.beforeReplacing = plantLink}); },
+                failsWith(Case::symbolicLink));
+    EXPECT_THAT(disk.list("elsewhere"), ElementsAre("file"));
+}
+
+} // namespace
+} // namespace parvex::test

@@ -1,0 +1,161 @@
+#include "libs/foundation/tests/FileSystemFixture.h"
+
+namespace parvex::test {
+namespace {
+
+using testing::ElementsAre;
+
+struct FileTrees : FileSystemFixture {
+    /// "source", and nothing else.
+    Tree makeSource() {
+        files.removeTree(target);
+        files.removeTree(source);
+        disk.write("source/folder/file", "contents");
+        disk.makeLink("source/link", "folder/");
+        return disk.tree(source);
+    }
+
+    void pretendTwoVolumes() { calls.fail("renameAt", EXDEV); }
+
+    const Path source = disk / "source";
+    const Path target = disk / "target";
+};
+
+TEST_F(FileTrees, ACopyKeepsLinksPermissionsAndDates) {
+    makeSource();
+    disk.write("source/large", std::string(3'000'001, 'x'));
+    const Date date{Seconds{1'000'000'000.5}};
+    files.setModificationDate(source / "folder", date);
+    files.setPermissions(source / "folder/file", 04751);
+    files.setPermissions(source / "folder", 0555);
+
+    files.copy(source, target);
+    EXPECT_TRUE(disk.tree(target) == disk.tree(source));
+    EXPECT_EQ(disk.permissions("target/folder/file"), 0751);
+    EXPECT_EQ(disk.permissions("target/folder"), 0555);
+    EXPECT_EQ(files.status(target / "folder")->modified, date);
+}
+
+TEST_F(FileTrees, AFailedCopyLeavesNothingBehind) {
+    forEveryFailure([&](FailingRun& run) {
+        const Tree original = makeSource();
+        const bool succeeded = run.attempt(calls, [&] { files.copy(source, target); });
+        EXPECT_EQ(disk.exists(target), succeeded);
+        EXPECT_EQ(disk.tree(target), succeeded ? original : Tree());
+    });
+
+    const Tree original = makeSource();
+    EXPECT_THAT([&] { files.copy(source, source / "link/inner"); }, failsWith(Case::other, EINVAL));
+    EXPECT_EQ(disk.tree(source), original);
+
+    disk.makeFifo("source/pipe");
+    EXPECT_THAT([&] { files.copy(source, target); }, failsWith(Case::notRegularFile));
+    EXPECT_FALSE(disk.exists(target));
+}
+
+TEST_F(FileTrees, CopyAndMoveNeverTouchAnExistingTarget) {
+    disk.write(source, "new");
+    disk.write(target, "old");
+    const Tree before = disk.tree();
+    EXPECT_THAT([&] { files.copy(source, target); }, failsWith(Case::open, EEXIST));
+    EXPECT_THAT([&] { files.move(source, target); }, failsWith(Case::rename, EEXIST));
+    for (const int code : {EINVAL, EXDEV}) {
+        calls.fail({.call = "renameAt", .code = code, .times = 1});
+        EXPECT_THROW(files.move(source, target), FileError);
+    }
+    EXPECT_EQ(disk.tree(), before);
+
+    files.renameOver(source, target);
+    EXPECT_EQ(disk.tree(), (Tree{{"target", "new"}}));
+}
+
+TEST_F(FileTrees, AMoveAcrossVolumesAlwaysLeavesOneWholeTree) {
+    // `forEveryFailure` would count the refused rename as its own fault and never end.
+    makeSource();
+    calls.reset();
+    pretendTwoVolumes();
+    files.move(source, target);
+    const std::size_t callCount = calls.callCount();
+
+    for (std::size_t number = 1; number <= callCount; ++number) {
+        SCOPED_TRACE(number);
+        calls.reset();
+        const Tree original = makeSource();
+        calls.failNth(number);
+        pretendTwoVolumes();
+        try {
+            files.move(source, target);
+            EXPECT_EQ(disk.tree(target), original);
+            EXPECT_FALSE(disk.exists(source));
+        } catch (const FileError&) {
+            EXPECT_EQ(disk.tree(disk.exists(target) ? target : source), original);
+        }
+    }
+}
+
+TEST_F(FileTrees, AMoveAcrossVolumesKeepsTheSourceUntilTheCopyIsDurable) {
+    const Tree original = makeSource();
+    pretendTwoVolumes();
+    calls.fail("sync", EIO);
+    calls.fail("syncVolume", EIO);
+    EXPECT_THAT([&] { files.move(source, target); }, failsWith(Case::sync, EIO));
+    EXPECT_THAT([&] { files.move(source / "folder/file", target); }, failsWith(Case::sync, EIO));
+    EXPECT_EQ(disk.tree(source), original);
+    EXPECT_FALSE(disk.exists(target));
+}
+
+TEST_F(FileTrees, RemovalNeverGoesThroughALink) {
+    const Tree original = makeSource();
+    disk.makeLink("target/inner/link", source);
+    files.removeTree(target);
+    files.removeTree(disk.makeLink("link", source) / "");
+    EXPECT_FALSE(files.tryRemove(source / "folder/.."));
+    EXPECT_THAT(disk.list(), ElementsAre("source"));
+    EXPECT_EQ(disk.tree(source), original);
+}
+
+TEST_F(FileTrees, RemovalStopsWhenAFolderIsMovedOutOfTheTree) {
+    disk.write("source/folder/file");
+    disk.write("target/bystander");
+    const auto moveOut = [&] { files.move(source / "folder", target / "folder"); };
+    calls.fail({.call = "unlinkAt", .path = "folder/file", .code = 0, .times = 1, .action = moveOut});
+    EXPECT_FALSE(files.tryRemove(source));
+    EXPECT_THAT(disk.list(target), ElementsAre("bystander", "folder"));
+}
+
+TEST_F(FileTrees, RemovalOpensReadOnlyFolders) {
+    makeSource();
+    files.setPermissions(source / "folder", 0);
+    files.setPermissions(source, 0500);
+    calls.reset();
+    files.removeTree(source);
+    EXPECT_FALSE(disk.exists(source));
+    EXPECT_EQ(calls.callCount("changeMode"), 2); // root would have managed without
+}
+
+TEST_F(FileTrees, TheNarrowRemovalsAcceptOnlyTheirKindOrNothing) {
+    makeSource();
+    EXPECT_THAT([&] { files.removeFile(source); }, failsWith(Case::other, EISDIR));
+    EXPECT_THAT([&] { files.removeEmptyFolder(source); }, failsWith(Case::other, ENOTEMPTY));
+    EXPECT_THAT([&] { files.removeEmptyFolder(source / "link"); }, failsWith(Case::other, ENOTDIR));
+    for (int round = 0; round < 2; ++round) {
+        files.removeFile(source / "folder/file");
+        files.removeEmptyFolder(source / "folder");
+    }
+    EXPECT_THAT(disk.list(source), ElementsAre("link"));
+}
+
+TEST_F(FileTrees, AStagingFolderIsPrivateAndGoesUnlessReleased) {
+    Path kept;
+    {
+        StagingFolder first(files, disk.path(), std::string(300, 'x'));
+        const StagingFolder moved(std::move(first));
+        disk.write(moved.path() / "folder/file");
+        EXPECT_EQ(disk.permissions(moved.path()), 0700);
+        kept = StagingFolder(files, disk.path(), ".kept").release();
+    }
+    EXPECT_THAT(disk.list(), ElementsAre(lastComponent(kept)));
+}
+
+} // namespace
+} // namespace parvex::test
