@@ -2,7 +2,7 @@
 
 #include "libs/foundation/Text.h"
 #include "tests/desktop/ProbeClient.h"
-#include "tests/support/Eventually.h"
+#include "tests/support/WaitUntil.h"
 
 #include <algorithm>
 #include <fstream>
@@ -290,7 +290,7 @@ void PrivateDesktop::saveScreenshot(const Path& file) {
 }
 
 void PrivateDesktop::waitUntil(std::string_view what, const std::function<bool()>& condition) {
-    if (!eventually(condition)) {
+    if (!waitUntil(condition)) {
         throw std::runtime_error(fmt::format("Gave up waiting for {}.\n{}", what, diagnosis()));
     }
 }
