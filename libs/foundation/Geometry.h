@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace parvex {
 
@@ -35,6 +36,18 @@ struct Rect {
 
     [[nodiscard]] constexpr bool contains(Point point) const {
         return point.x >= x && point.x < maxX() && point.y >= y && point.y < maxY();
+    }
+
+    [[nodiscard]] constexpr bool encloses(const Rect& other) const {
+        return other.x >= x && other.maxX() <= maxX() && other.y >= y && other.maxY() <= maxY();
+    }
+
+    [[nodiscard]] constexpr bool intersects(const Rect& other) const { return !intersection(other).isEmpty(); }
+    [[nodiscard]] constexpr Rect offset(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
+
+    /// The smallest rectangle of whole points that contains this one.
+    [[nodiscard]] Rect integral() const {
+        return {std::floor(x), std::floor(y), std::ceil(maxX()) - std::floor(x), std::ceil(maxY()) - std::floor(y)};
     }
 
     [[nodiscard]] constexpr Rect inset(double dx, double dy) const {

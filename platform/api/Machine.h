@@ -6,23 +6,29 @@ class FileSystem;
 
 namespace parvex::platform {
 
+class Applications;
 struct Bundle;
 class DefaultsSuites;
 class Dialogs;
 class DistributedNotifications;
 struct Folders;
+class HotKeys;
 class Keyboard;
 class Keychain;
 class NotificationCenter;
 class OpenedUrls;
+class Overlays;
 class Pasteboard;
 class Permissions;
 class Processes;
 class RegisteredService;
 class Scheduler;
+class Screens;
 class SystemEvents;
 struct SystemInfo;
 class SystemLog;
+class WindowList;
+class Windows;
 class Workspace;
 
 /// Every service of one machine, real or simulated. Only the code that puts the application together (the shell,
@@ -41,6 +47,12 @@ struct Machine {
     Dialogs& dialogs;
     Pasteboard& pasteboard;
     Workspace& workspace;
+    Screens& screens;
+    Applications& applications;
+    Windows& windows;
+    WindowList& windowList;
+    HotKeys& hotKeys;
+    Overlays& overlays;
     SystemEvents& systemEvents;
     RegisteredService& loginItem;
     RegisteredService& displayConfigDaemon;

@@ -12,6 +12,9 @@ enum class SystemEvent {
     screensDidWake,
     screenParametersDidChange,
     applicationDidActivate, ///< any application, ours included
+    applicationDidHide,
+    applicationDidUnhide,
+    applicationDidTerminate,
     activeSpaceDidChange,
     sessionDidBecomeActive,
     accessibilityDisplayOptionsDidChange,

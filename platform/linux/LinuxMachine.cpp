@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/core/CoreServices.h"
+#include "platform/linux/unavailable/UnavailableWindows.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -21,6 +22,12 @@ struct LinuxMachine::Parts {
 
     // A service may use those above it.
     LinuxPasteboard pasteboard;
+    UnavailableScreens screens;
+    UnavailableApplications applications;
+    UnavailableWindows windows;
+    UnavailableWindowList windowList;
+    UnavailableHotKeys hotKeys;
+    UnavailableOverlays overlays;
     LinuxSystemEvents systemEvents{core.scheduler};
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
@@ -40,6 +47,12 @@ struct LinuxMachine::Parts {
         .dialogs = dialogs,
         .pasteboard = pasteboard,
         .workspace = core.workspace,
+        .screens = screens,
+        .applications = applications,
+        .windows = windows,
+        .windowList = windowList,
+        .hotKeys = hotKeys,
+        .overlays = overlays,
         .systemEvents = systemEvents,
         .loginItem = core.loginItem,
         .displayConfigDaemon = core.displayConfigDaemon,

@@ -6,16 +6,20 @@
 #include "platform/api/Machine.h"
 #include "platform/api/SystemInfo.h"
 #include "platform/sim/SimulatedDefaultsSuites.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedDialogs.h"
 #include "platform/sim/SimulatedDistributedNotifications.h"
+#include "platform/sim/SimulatedHotKeys.h"
 #include "platform/sim/SimulatedKeyboard.h"
 #include "platform/sim/SimulatedKeychain.h"
 #include "platform/sim/SimulatedOpenedUrls.h"
+#include "platform/sim/SimulatedOverlays.h"
 #include "platform/sim/SimulatedPasteboard.h"
 #include "platform/sim/SimulatedPermissions.h"
 #include "platform/sim/SimulatedProcesses.h"
 #include "platform/sim/SimulatedRegisteredService.h"
 #include "platform/sim/SimulatedScheduler.h"
+#include "platform/sim/SimulatedScreens.h"
 #include "platform/sim/SimulatedSystemEvents.h"
 #include "platform/sim/SimulatedSystemLog.h"
 #include "platform/sim/SimulatedWorkspace.h"
@@ -49,6 +53,10 @@ public:
     platform::SimulatedPasteboard pasteboard;
     platform::SimulatedWorkspace workspace{scheduler};
     platform::SimulatedSystemEvents systemEvents;
+    platform::SimulatedScreens screens;
+    platform::SimulatedDesktop desktop{scheduler, workspace, systemEvents};
+    platform::SimulatedHotKeys hotKeys;
+    platform::SimulatedOverlays overlays;
     platform::SimulatedRegisteredService loginItem;
     platform::SimulatedRegisteredService displayConfigDaemon;
     platform::SimulatedPermissions permissions;
