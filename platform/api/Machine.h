@@ -13,6 +13,8 @@ class Dialogs;
 class DistributedNotifications;
 struct Folders;
 class HotKeys;
+class HidDevices;
+class InputEvents;
 class Keyboard;
 class Keychain;
 class NotificationCenter;
@@ -60,6 +62,8 @@ struct Machine {
     Keychain& keychain;
     OpenedUrls& openedUrls;
     Keyboard& keyboard;
+    InputEvents& inputEvents;
+    HidDevices& hidDevices;
 };
 
 } // namespace parvex::platform

@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/core/CoreServices.h"
+#include "platform/linux/unavailable/UnavailableInput.h"
 #include "platform/linux/unavailable/UnavailableWindows.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,8 @@ struct LinuxMachine::Parts {
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
     LinuxKeyboard keyboard;
+    UnavailableInputEvents inputEvents;
+    UnavailableHidDevices hidDevices;
 
     const Machine services{
         .bundle = core.bundle,
@@ -60,6 +63,8 @@ struct LinuxMachine::Parts {
         .keychain = keychain,
         .openedUrls = core.openedUrls,
         .keyboard = keyboard,
+        .inputEvents = inputEvents,
+        .hidDevices = hidDevices,
     };
 };
 

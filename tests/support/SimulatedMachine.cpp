@@ -61,6 +61,8 @@ SimulatedMachine::SimulatedMachine()
           .keychain = keychain,
           .openedUrls = openedUrls,
           .keyboard = keyboard,
+          .inputEvents = inputEvents,
+          .hidDevices = hidDevices,
       } {}
 
 SimulatedMachine::~SimulatedMachine() = default;

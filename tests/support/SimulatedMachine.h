@@ -9,7 +9,9 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedDialogs.h"
 #include "platform/sim/SimulatedDistributedNotifications.h"
+#include "platform/sim/SimulatedHidDevices.h"
 #include "platform/sim/SimulatedHotKeys.h"
+#include "platform/sim/SimulatedInputEvents.h"
 #include "platform/sim/SimulatedKeyboard.h"
 #include "platform/sim/SimulatedKeychain.h"
 #include "platform/sim/SimulatedOpenedUrls.h"
@@ -63,6 +65,8 @@ public:
     platform::SimulatedKeychain keychain;
     platform::SimulatedOpenedUrls openedUrls;
     platform::SimulatedKeyboard keyboard;
+    platform::SimulatedInputEvents inputEvents{scheduler};
+    platform::SimulatedHidDevices hidDevices{scheduler};
 
 private:
     platform::Machine services_;
