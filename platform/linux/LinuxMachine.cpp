@@ -6,7 +6,10 @@
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/core/CoreServices.h"
+#include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
+#include "platform/linux/unavailable/UnavailableKeys.h"
+#include "platform/linux/unavailable/UnavailablePower.h"
 #include "platform/linux/unavailable/UnavailableWindows.h"
 
 #include <QGuiApplication>
@@ -30,6 +33,13 @@ struct LinuxMachine::Parts {
     UnavailableHotKeys hotKeys;
     UnavailableOverlays overlays;
     LinuxSystemEvents systemEvents{core.scheduler};
+    UnavailableDisplays displays;
+    UnavailableDisplayGamma displayGamma;
+    UnavailableDisplayBacklight displayBacklight;
+    UnavailableDdcBus ddcBus;
+    UnavailableKeyboardBacklight keyboardBacklight;
+    UnavailableKeyState keyState;
+    UnavailablePower power;
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
     LinuxKeyboard keyboard;
@@ -57,6 +67,13 @@ struct LinuxMachine::Parts {
         .hotKeys = hotKeys,
         .overlays = overlays,
         .systemEvents = systemEvents,
+        .displays = displays,
+        .displayGamma = displayGamma,
+        .displayBacklight = displayBacklight,
+        .ddcBus = ddcBus,
+        .keyboardBacklight = keyboardBacklight,
+        .keyState = keyState,
+        .power = power,
         .loginItem = core.loginItem,
         .displayConfigDaemon = core.displayConfigDaemon,
         .permissions = permissions,

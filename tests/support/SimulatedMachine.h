@@ -5,19 +5,26 @@
 #include "platform/api/Folders.h"
 #include "platform/api/Machine.h"
 #include "platform/api/SystemInfo.h"
+#include "platform/sim/SimulatedDdcBus.h"
 #include "platform/sim/SimulatedDefaultsSuites.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedDialogs.h"
+#include "platform/sim/SimulatedDisplayBacklight.h"
+#include "platform/sim/SimulatedDisplayGamma.h"
+#include "platform/sim/SimulatedDisplays.h"
 #include "platform/sim/SimulatedDistributedNotifications.h"
 #include "platform/sim/SimulatedHidDevices.h"
 #include "platform/sim/SimulatedHotKeys.h"
 #include "platform/sim/SimulatedInputEvents.h"
+#include "platform/sim/SimulatedKeyState.h"
 #include "platform/sim/SimulatedKeyboard.h"
+#include "platform/sim/SimulatedKeyboardBacklight.h"
 #include "platform/sim/SimulatedKeychain.h"
 #include "platform/sim/SimulatedOpenedUrls.h"
 #include "platform/sim/SimulatedOverlays.h"
 #include "platform/sim/SimulatedPasteboard.h"
 #include "platform/sim/SimulatedPermissions.h"
+#include "platform/sim/SimulatedPower.h"
 #include "platform/sim/SimulatedProcesses.h"
 #include "platform/sim/SimulatedRegisteredService.h"
 #include "platform/sim/SimulatedScheduler.h"
@@ -55,6 +62,13 @@ public:
     platform::SimulatedPasteboard pasteboard;
     platform::SimulatedWorkspace workspace{scheduler};
     platform::SimulatedSystemEvents systemEvents;
+    platform::SimulatedDisplays displays;
+    platform::SimulatedDisplayGamma displayGamma;
+    platform::SimulatedDisplayBacklight displayBacklight{displays};
+    platform::SimulatedDdcBus ddcBus;
+    platform::SimulatedKeyboardBacklight keyboardBacklight;
+    platform::SimulatedKeyState keyState;
+    platform::SimulatedPower power;
     platform::SimulatedScreens screens;
     platform::SimulatedDesktop desktop{scheduler, workspace, systemEvents};
     platform::SimulatedHotKeys hotKeys;
