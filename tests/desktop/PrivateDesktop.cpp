@@ -290,7 +290,7 @@ void PrivateDesktop::saveScreenshot(const Path& file) {
 }
 
 void PrivateDesktop::waitUntil(std::string_view what, const std::function<bool()>& condition) {
-    if (!waitUntil(condition)) {
+    if (!test::waitUntil(condition)) {
         throw std::runtime_error(fmt::format("Gave up waiting for {}.\n{}", what, diagnosis()));
     }
 }
