@@ -1,0 +1,34 @@
+#include "libs/pocket-core/ItemCipher.h"
+
+#include "libs/pocket-core/SecurePocketCryptoError.h"
+
+namespace parvex::pocket {
+namespace {
+
+const crypto::SecretBytes& checkedKey(const crypto::SecretBytes& key) {
+    if (key.size() != crypto::AesGcm::keySize) {
+        throw SecurePocketCryptoError(SecurePocketCryptoError::Case::invalidKey);
+    }
+    return key;
+}
+
+} // namespace
+
+ItemCipher::ItemCipher(const crypto::SecretBytes& key) : cipher_(checkedKey(key)) {}
+
+Bytes ItemCipher::sealBytes(ByteView plaintext, std::string_view additionalData) {
+    return cipher_.seal(plaintext, asBytes(additionalData));
+}
+
+Bytes ItemCipher::openBytes(ByteView sealed, std::string_view additionalData) {
+    if (sealed.size() < crypto::AesGcm::overhead) {
+        throw CipherError(CipherError::Case::incorrectParameterSize);
+    }
+    auto plaintext = cipher_.open(sealed, asBytes(additionalData));
+    if (!plaintext) {
+        throw CipherError(CipherError::Case::authenticationFailure);
+    }
+    return std::move(*plaintext);
+}
+
+} // namespace parvex::pocket

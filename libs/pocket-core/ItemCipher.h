@@ -1,0 +1,21 @@
+#pragma once
+
+#include "libs/crypto/AesGcm.h"
+
+namespace parvex::pocket {
+
+/// AES-GCM under one key, with the errors of Secure Pocket. One thread at a time.
+class ItemCipher {
+public:
+    /// Throws `invalidKey` unless the key has 32 bytes.
+    explicit ItemCipher(const crypto::SecretBytes& key);
+
+    [[nodiscard]] Bytes sealBytes(ByteView plaintext, std::string_view additionalData);
+    /// Throws `CipherError`.
+    [[nodiscard]] Bytes openBytes(ByteView sealed, std::string_view additionalData);
+
+private:
+    crypto::AesGcm cipher_;
+};
+
+} // namespace parvex::pocket
