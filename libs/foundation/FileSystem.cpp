@@ -148,6 +148,12 @@ File FileSystem::openForWriting(const Path& path, unsigned permissions, Links li
     return openRegular(locate(calls_, path, links), O_WRONLY | O_CREAT, links, permissions);
 }
 
+File FileSystem::lockFolder(const Path& path) const {
+    File folder = Folder::open(calls_, path, Links::follow).openItem(".", O_RDONLY | O_DIRECTORY);
+    folder.lock();
+    return folder;
+}
+
 Bytes FileSystem::read(const Path& path, std::uint64_t limit, Links links) const {
     File file = openForReading(path, links);
     if (const std::uint64_t size = file.status().size; size > limit) {

@@ -57,6 +57,9 @@ public:
     [[nodiscard]] File openForWriting(const Path& path, unsigned permissions = 0600,
                                       Links links = Links::refuseLast) const;
 
+    /// Waits for the advisory lock of a folder, which threads and processes share. It lasts as long as the result.
+    [[nodiscard]] File lockFolder(const Path& path) const;
+
     /// The whole regular file; `tooLarge` above the limit, also when it grows meanwhile.
     [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit, Links links = Links::refuse) const;
     /// Nothing in place of any error.

@@ -18,9 +18,10 @@ protected:
     }
 
     SecurePocketEncryptedItem legacyItem(std::string_view manifest) const {
-        return {.id = Uuid::random(),
-                .encryptedManifest = sealRaw(manifest, "ParvexPro.SecurePocket.ItemManifest.v1"),
-                .encryptedPayloads = {{"payload-0000", sealRaw("old", "ParvexPro.SecurePocket.ItemPayload.v1.0"), 3, 31}}};
+        return {
+            .id = Uuid::random(),
+            .encryptedManifest = sealRaw(manifest, "ParvexPro.SecurePocket.ItemManifest.v1"),
+            .encryptedPayloads = {{"payload-0000", sealRaw("old", "ParvexPro.SecurePocket.ItemPayload.v1.0"), 3, 31}}};
     }
 
     Refusal refusalToSeal(const Path& file) const {
@@ -61,8 +62,9 @@ TEST_F(CryptoBoxTest, ABlobThatWasChangedOrMovedDoesNotOpen) {
     }
     EXPECT_EQ(thrownKind<CipherError>([&] { return box.openItem(sealTwoFiles(), countingKey(1)); }),
               authenticationFailure);
-    EXPECT_EQ(thrownKind<CipherError>([&] { return openChanged([](auto& item) { item.encryptedManifest.resize(27); }); }),
-              incorrectParameterSize);
+    EXPECT_EQ(
+        thrownKind<CipherError>([&] { return openChanged([](auto& item) { item.encryptedManifest.resize(27); }); }),
+        incorrectParameterSize);
     EXPECT_EQ(thrownKind<Refusal>([&] { return box.openItem(sealTwoFiles(), crypto::SecretBytes(31)); }), invalidKey);
 }
 

@@ -51,15 +51,17 @@ TEST_F(DirectoryWriterTest, RefusesADestinationWithALinkOrSomethingElseInTheWay)
     disk.makeLink("linkedFile/docs/b.txt", disk / "file");
     disk.makeFolder("folderForFile/docs/b.txt");
     disk.write("fileForFolder/empty");
-    for (const char* name : {"link", "link/out", "file", "linkedFolder", "linkedFile", "folderForFile", "fileForFolder"}) {
+    for (const char* name :
+         {"link", "link/out", "file", "linkedFolder", "linkedFile", "folderForFile", "fileForFolder"}) {
         EXPECT_EQ(refusal(twoFiles, disk / name), unsupportedDestination) << name;
     }
 }
 
 TEST_F(DirectoryWriterTest, RefusesEntriesThatCollideOrEscape) {
     const auto refusalOf = [&](const char* first, const char* second, std::int64_t secondPayload = 1) {
-        return refusal({{.folderEntries = {fileEntry(first, 3, 0), fileEntry(second, 3, secondPayload)}}, twoFiles.payloads},
-                       disk / "out");
+        return refusal(
+            {{.folderEntries = {fileEntry(first, 3, 0), fileEntry(second, 3, secondPayload)}}, twoFiles.payloads},
+            disk / "out");
     };
     EXPECT_EQ(refusalOf("Photos/a.jpg", "photos/A.JPG"), duplicateOutputPath);
     EXPECT_EQ(refusalOf("caf\u00e9", "cafe\u0301"), duplicateOutputPath);

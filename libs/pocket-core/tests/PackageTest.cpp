@@ -21,8 +21,9 @@ protected:
 
 TEST_F(PackageTest, WritesAnotherWritersPackageBackByteForByteAndUnwrapsItsEnvelope) {
     EXPECT_EQ(asText(Codec::encodePackage(package)), sample);
-    EXPECT_EQ(Codec::makePackage(Codec::encryptedItemFromPackage(package), package.header.createdAt, package.keyEnvelope),
-              package);
+    EXPECT_EQ(
+        Codec::makePackage(Codec::encryptedItemFromPackage(package), package.header.createdAt, package.keyEnvelope),
+        package);
     EXPECT_EQ(box.unwrapItemKey(package.keyEnvelope.value(), {countingKey(32)}), key);
 }
 
@@ -35,8 +36,11 @@ TEST_F(PackageTest, KnowsItsSizeFromThatOfTheItem) {
 TEST_F(PackageTest, ReadsLenientlyButRefusesWrongValues) {
     EXPECT_EQ(decodeWith("\\/", "/"), package);
     EXPECT_FALSE(decodeWith(R"("keyEnvelope":)", R"("keyEnvelope": null, "other":)").keyEnvelope);
-    for (const auto& row : {std::pair("securePocketV1", "SecurePocketV1"), {"05Z", "05.5Z"}, {"qQje", "qQ je"},
-                            {"encryptedPayloadLength", "other"}, {"E4711982-", "E4711982"}}) {
+    for (const auto& row : {std::pair("securePocketV1", "SecurePocketV1"),
+                            {"05Z", "05.5Z"},
+                            {"qQje", "qQ je"},
+                            {"encryptedPayloadLength", "other"},
+                            {"E4711982-", "E4711982"}}) {
         EXPECT_THROW(decodeWith(row.first, row.second), CodingError) << row.second;
     }
 }

@@ -1,0 +1,212 @@
+#include "libs/pocket-storage/VaultFolder.h"
+
+#include "libs/foundation/Json.h"
+#include "libs/pocket-core/FileChecks.h"
+#include "libs/pocket-core/SecurePocketCryptoError.h"
+#include "libs/pocket-core/SecurePocketPackage.h"
+#include "libs/pocket-storage/SecurePocketVaultStoreError.h"
+#include "libs/pocket-storage/VaultWriting.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+namespace parvex::pocket {
+namespace {
+
+using Records = std::vector<SecurePocketVaultRecord>;
+
+/// The latest record of each id, at the place of its first; of two equally recent ones the later wins.
+Records deduplicatedRecords(Records records) {
+    Records kept;
+    std::map<Uuid, std::size_t> places;
+    for (SecurePocketVaultRecord& record : records) {
+        const auto [place, isNew] = places.try_emplace(record.id, kept.size());
+        if (isNew) {
+            kept.push_back(std::move(record));
+        } else if (record.updatedAt >= kept[place->second].updatedAt) {
+            kept[place->second] = std::move(record);
+        }
+    }
+    return kept;
+}
+
+struct VaultIndex {
+    Records records;
+
+    static void members(auto& member) { member("records", &VaultIndex::records); }
+    void didDecode() { records = deduplicatedRecords(std::move(records)); }
+};
+
+std::optional<SecurePocketVaultRecord> takeRecord(Records& records, const Uuid& id) {
+    const auto found = std::ranges::find(records, id, &SecurePocketVaultRecord::id);
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    SecurePocketVaultRecord record = std::move(*found);
+    records.erase(found);
+    return record;
+}
+
+SecurePocketVaultRecord makeRecord(const SecurePocketEncryptedItem& item, SecurePocketItemKind kind, Date now) {
+    const auto reference = [id = item.id.text()](std::string_view name) { return fmt::format("{}-{}.bin", id, name); };
+    SecurePocketVaultRecord record{
+        .id = item.id,
+        .kind = kind,
+        .encryptedManifestRef = reference("manifest"),
+        .createdAt = item.createdAt,
+        .updatedAt = now,
+        .remoteState = SecurePocketRemoteState::localOnly,
+    };
+    for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
+        record.encryptedBlobRefs.push_back(reference(payload.id));
+    }
+    return record;
+}
+
+/// The manifest's, then those of the payloads.
+std::vector<std::string> referencesOf(const SecurePocketVaultRecord& record) {
+    std::vector<std::string> references{record.encryptedManifestRef};
+    references.insert(references.end(), record.encryptedBlobRefs.begin(), record.encryptedBlobRefs.end());
+    return references;
+}
+
+void checkReadableSize(const Path& file, std::int64_t byteCount, std::int64_t limit) {
+    if (byteCount > limit) {
+        throw SecurePocketVaultStoreError::vaultMetadataTooLarge(lastComponent(file), byteCount, limit);
+    }
+}
+
+} // namespace
+
+VaultLimits VaultLimits::clamped() const {
+    const auto within = [](std::int64_t value, std::int64_t cap) { return value > 0 && value <= cap ? value : cap; };
+    return {
+        .maxImportedPackageBytes = within(maxImportedPackageBytes, defaultMaxImportedPackageBytes),
+        .maxVaultIndexBytes = within(maxVaultIndexBytes, defaultMaxVaultIndexBytes),
+        .maxRollbackBackupBytes = within(maxRollbackBackupBytes, defaultMaxRollbackBackupBytes),
+        .maxItemFileBytes = within(maxItemFileBytes, defaultMaxItemFileBytes),
+    };
+}
+
+VaultFolder::VaultFolder(const FileSystem& files, Path rootURL, const VaultLimits& limits)
+    : files_(files), rootURL_(std::move(rootURL)), limits_(limits.clamped()) {}
+
+std::optional<Path> VaultFolder::blobURL(std::string_view reference) const {
+    return isPlainFileName(reference) ? std::optional(rootURL_ / "Blobs" / reference) : std::nullopt;
+}
+
+void VaultFolder::ensureLayout() const {
+    ensureVaultDirectory(files_, rootURL_);
+    for (const char* name : {"Items", "Blobs", "Packages", "Incoming"}) {
+        ensureVaultDirectory(files_, rootURL_ / name);
+    }
+    // Looking before locking keeps a reader from waiting for a long write.
+    if (!files_.exists(indexURL())) {
+        const File lock = files_.lockFolder(rootURL_);
+        if (!files_.exists(indexURL())) {
+            writeIndex({});
+        }
+    }
+}
+
+Records VaultFolder::readIndex() const {
+    if (!files_.exists(indexURL())) {
+        return {};
+    }
+    return json::decode<VaultIndex>(readVaultFile(indexURL(), limits_.maxVaultIndexBytes), pocketCoding).records;
+}
+
+SecurePocketEncryptedItem VaultFolder::readItem(const Uuid& id) const {
+    const Path file = itemURL(id);
+    if (!files_.exists(file)) {
+        throw SecurePocketVaultStoreError::missingItem(id);
+    }
+    // In two steps, so that the text is gone before the payloads are decoded.
+    const Value contents = json::parse(readVaultFile(file, limits_.maxItemFileBytes));
+    return coding::decode<SecurePocketEncryptedItem>(contents, pocketCoding);
+}
+
+SecurePocketVaultRecord VaultFolder::writeItem(const SecurePocketEncryptedItem& item, SecurePocketItemKind kind,
+                                               Date now) const {
+    const File lock = files_.lockFolder(rootURL_);
+    Records records = readIndex();
+    const auto earlier = takeRecord(records, item.id);
+    const SecurePocketVaultRecord record = records.emplace_back(makeRecord(item, kind, now));
+
+    const Bytes encodedItem = encodeItem(item);
+    std::vector<Path> targets = requiredBlobURLs(record);
+    targets.push_back(itemURL(item.id));
+
+    RollbackWriter writer(files_, targets, limits_.maxRollbackBackupBytes);
+    auto target = targets.begin();
+    writer.write(item.encryptedManifest, *target++);
+    for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
+        writer.write(payload.ciphertext, *target++);
+    }
+    writer.write(encodedItem, *target);
+    writeIndex(std::move(records));
+    writer.commit();
+
+    if (earlier) {
+        removeBlobs(*earlier, referencesOf(record));
+    }
+    return record;
+}
+
+void VaultFolder::deleteItem(const Uuid& id) const {
+    const File lock = files_.lockFolder(rootURL_);
+    Records records = readIndex();
+    const auto record = takeRecord(records, id);
+    if (!record) {
+        throw SecurePocketVaultStoreError::missingItem(id);
+    }
+    writeIndex(std::move(records));
+    removeBlobs(*record, {});
+    files_.tryRemove(itemURL(id));
+}
+
+std::vector<Path> VaultFolder::requiredBlobURLs(const SecurePocketVaultRecord& record) const {
+    std::vector<Path> blobs;
+    for (const std::string& reference : referencesOf(record)) {
+        auto blob = blobURL(reference);
+        if (!blob) {
+            throw SecurePocketCryptoError(SecurePocketCryptoError::Case::unsafeRelativePath, reference);
+        }
+        blobs.push_back(std::move(*blob));
+    }
+    return blobs;
+}
+
+Bytes VaultFolder::readVaultFile(const Path& file, std::int64_t limit) const {
+    return boundedRead(files_, file, limit, [&](std::int64_t byteCount) {
+        return SecurePocketVaultStoreError::vaultMetadataTooLarge(lastComponent(file), byteCount, limit);
+    });
+}
+
+Bytes VaultFolder::encodeItem(const SecurePocketEncryptedItem& item) const {
+    Bytes encoded = json::encode(item, pocketCoding);
+    // Its package, which is a little longer, must be readable too.
+    checkReadableSize(itemURL(item.id), std::ssize(encoded) + SecurePocketPackageCodec::packageOverhead(item),
+                      limits_.maxItemFileBytes);
+    return encoded;
+}
+
+void VaultFolder::writeIndex(Records records) const {
+    const Bytes encoded = json::encode(VaultIndex{std::move(records)}, pocketCoding);
+    checkReadableSize(indexURL(), std::ssize(encoded), limits_.maxVaultIndexBytes);
+    writeFileSafely(files_, encoded, indexURL());
+}
+
+void VaultFolder::removeBlobs(const SecurePocketVaultRecord& record,
+                              std::span<const std::string> keptReferences) const {
+    const std::unordered_set<std::string_view> kept(keptReferences.begin(), keptReferences.end());
+    for (const std::string& reference : referencesOf(record)) {
+        if (const auto blob = blobURL(reference); blob && !kept.contains(reference)) {
+            files_.tryRemove(*blob);
+        }
+    }
+}
+
+} // namespace parvex::pocket

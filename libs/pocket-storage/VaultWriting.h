@@ -1,0 +1,37 @@
+#pragma once
+
+#include "libs/foundation/FileSystem.h"
+
+#include <map>
+
+namespace parvex::pocket {
+
+/// Afterwards it is a real folder, reached through no link.
+void ensureVaultDirectory(const FileSystem& files, const Path& folder);
+
+/// The one way the store writes a file: atomically, for the owner alone, and only over a regular file.
+void writeFileSafely(const FileSystem& files, ByteView bytes, const Path& file);
+
+/// Writes several files, and puts back what was there unless it is committed. An earlier file that is too large or
+/// cannot be read has no snapshot, and stays as the write left it.
+class RollbackWriter {
+public:
+    RollbackWriter(const FileSystem& files, std::span<const Path> targets, std::int64_t maxRollbackBackupBytes);
+    RollbackWriter(const RollbackWriter&) = delete;
+    RollbackWriter& operator=(const RollbackWriter&) = delete;
+    ~RollbackWriter();
+
+    /// The file is one of the targets.
+    void write(ByteView bytes, const Path& file);
+    void commit() { written_.clear(); }
+
+private:
+    void snapshotExistingFiles(std::span<const Path> targets, std::int64_t limit);
+    void rollBackWrittenFiles() noexcept;
+
+    const FileSystem& files_;
+    std::map<Path, std::optional<Bytes>> snapshots_; ///< of every target that existed
+    std::vector<Path> written_;
+};
+
+} // namespace parvex::pocket

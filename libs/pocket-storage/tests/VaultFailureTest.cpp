@@ -1,0 +1,73 @@
+#include "libs/pocket-storage/tests/VaultFixture.h"
+
+#include <thread>
+
+namespace parvex::pocket {
+namespace {
+
+using Titles = std::vector<std::string>;
+
+class VaultFailureTest : public VaultFixture {
+protected:
+    /// Starting from a vault that holds the sample, the operation either happens whole or leaves no trace.
+    void expectOldOrNew(const std::function<void(const SecurePocketVaultStore&)>& operation, const Titles& newTitles) {
+        sampleID = store.importPackageFile(samplePackage(), Kind::file).id;
+        const test::Tree before = disk.tree("vault");
+        test::forEveryFailure([&](test::FailingRun& run) {
+            if (run.attempt(systemCalls, [&] { operation(store); })) {
+                EXPECT_EQ(titles(store), newTitles);
+                restore(before);
+            } else {
+                EXPECT_EQ(disk.tree("vault"), before);
+            }
+        });
+    }
+
+    void restore(const test::Tree& tree) const {
+        disk.remove("vault");
+        for (const auto& [name, contents] : tree) {
+            name.ends_with('/') ? disk.makeFolder("vault/" + name) : disk.write("vault/" + name, contents);
+        }
+    }
+
+    Uuid sampleID;
+};
+
+TEST_F(VaultFailureTest, Adding) {
+    const std::array chosen{disk.write("added", "contents")};
+    expectOldOrNew([&](const auto& vault) { vault.addFileItem(chosen); }, {"3 Files", "added"});
+}
+
+TEST_F(VaultFailureTest, ImportingANewItem) {
+    const auto other = makeStore(disk / "other");
+    other.exportPackage(other.addNote("Note", "", Kind::note).id, disk / "note");
+    expectOldOrNew([&](const auto& vault) { vault.importPackageFile(disk / "note", Kind::note); }, {"3 Files", "Note"});
+}
+
+TEST_F(VaultFailureTest, ImportingOverAnItem) {
+    const auto other = makeStore(disk / "other");
+    other.exportPackage(other.importPackageFile(samplePackage(), Kind::file).id, disk / "again");
+    expectOldOrNew([&](const auto& vault) { vault.importPackageFile(disk / "again", Kind::note); }, {"3 Files"});
+}
+
+TEST_F(VaultFailureTest, Deleting) {
+    expectOldOrNew([&](const auto& vault) { vault.deleteItem(sampleID); }, {});
+}
+
+TEST_F(VaultFailureTest, StoresThatAddAtOnceLoseNoRecord) {
+    constexpr int writerCount = 6;
+    constexpr int notesEach = 4;
+    std::vector<std::jthread> writers;
+    for (int writer = 0; writer < writerCount; ++writer) {
+        writers.emplace_back([own = makeStore(disk / "vault")] {
+            for (int note = 0; note < notesEach; ++note) {
+                EXPECT_NO_THROW(own.addNote("Note", "", Kind::note));
+            }
+        });
+    }
+    writers.clear();
+    EXPECT_EQ(titles(store), Titles(writerCount * notesEach, "Note"));
+}
+
+} // namespace
+} // namespace parvex::pocket
