@@ -33,6 +33,7 @@ class Processes;
 class RegisteredService;
 class Scheduler;
 class Screens;
+class SecurityScopes;
 class SystemEvents;
 struct SystemInfo;
 class SystemLog;
@@ -73,6 +74,7 @@ struct Machine {
     RegisteredService& loginItem;
     RegisteredService& displayConfigDaemon;
     Permissions& permissions;
+    SecurityScopes& securityScopes;
     Keychain& keychain;
     OpenedUrls& openedUrls;
     Keyboard& keyboard;

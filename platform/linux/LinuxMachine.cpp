@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSystemEvents.h"
+#include "platform/linux/core/AbsentSecurityScopes.h"
 #include "platform/linux/core/CoreServices.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
@@ -41,6 +42,7 @@ struct LinuxMachine::Parts {
     UnavailableKeyState keyState;
     UnavailablePower power;
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
+    AbsentSecurityScopes securityScopes;
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
     LinuxKeyboard keyboard;
     UnavailableInputEvents inputEvents;
@@ -77,6 +79,7 @@ struct LinuxMachine::Parts {
         .loginItem = core.loginItem,
         .displayConfigDaemon = core.displayConfigDaemon,
         .permissions = permissions,
+        .securityScopes = securityScopes,
         .keychain = keychain,
         .openedUrls = core.openedUrls,
         .keyboard = keyboard,

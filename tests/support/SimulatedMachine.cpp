@@ -65,6 +65,7 @@ SimulatedMachine::SimulatedMachine()
           .loginItem = loginItem,
           .displayConfigDaemon = displayConfigDaemon,
           .permissions = permissions,
+          .securityScopes = securityScopes,
           .keychain = keychain,
           .openedUrls = openedUrls,
           .keyboard = keyboard,

@@ -29,6 +29,7 @@
 #include "platform/sim/SimulatedRegisteredService.h"
 #include "platform/sim/SimulatedScheduler.h"
 #include "platform/sim/SimulatedScreens.h"
+#include "platform/sim/SimulatedSecurityScopes.h"
 #include "platform/sim/SimulatedSystemEvents.h"
 #include "platform/sim/SimulatedSystemLog.h"
 #include "platform/sim/SimulatedWorkspace.h"
@@ -76,6 +77,7 @@ public:
     platform::SimulatedRegisteredService loginItem;
     platform::SimulatedRegisteredService displayConfigDaemon;
     platform::SimulatedPermissions permissions;
+    platform::SimulatedSecurityScopes securityScopes;
     platform::SimulatedKeychain keychain;
     platform::SimulatedOpenedUrls openedUrls;
     platform::SimulatedKeyboard keyboard;
