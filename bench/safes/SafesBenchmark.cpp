@@ -1,0 +1,143 @@
+// Whole programs against each other on tmpfs: safe-driver, age, and 7zz without compression. "Time" is the wall
+// clock; the counters are the program's own processor time and peak memory.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int repetitions = 3;
+constexpr std::size_t filesPerFolder = 100;
+constexpr std::size_t smallFileSize = 4096;
+
+struct Workload {
+    std::string_view name;
+    std::size_t fileCount;
+    std::size_t fileSize;
+};
+
+constexpr Workload oneGibibyte{"1GiB", 1, std::size_t{1} << 30};
+constexpr Workload manyFiles{"10000Files", 10'000, smallFileSize};
+/// With their 990 folders and the one above those, nearly as many entries as a Safe can hold.
+constexpr Workload mostEntries{"100000Entries", 99'000, smallFileSize};
+
+/// Shell commands that pack "source" into "archive", and restore that as "restored".
+struct Program {
+    std::string_view name;
+    std::string_view create;
+    std::string_view restore;
+};
+
+constexpr Program ours{"ours", R"(exec "$0" create archive source <password)",
+                       R"(exec "$0" extract archive restored <password)"};
+constexpr Program age{"baseline-age", "exec age -e -i key -o archive source/0/0",
+                      "exec age -d -i key -o restored archive"};
+constexpr Program sevenZip{"baseline-7zz", "exec 7zz a -t7z -mx=0 -mhe -p -sae archive source <password >/dev/null",
+                           "exec 7zz x -orestored archive <password >/dev/null"};
+
+rusage runCommand(std::string_view command) {
+    const std::string driver = fs::read_symlink("/proc/self/exe").replace_filename("safe-driver");
+    const std::string script(command);
+    const char* arguments[] = {"sh", "-c", script.c_str(), driver.c_str(), nullptr};
+    pid_t child = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawnp(&child, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0 ||
+        wait4(child, &status, 0, &usage) != child || status != 0) {
+        throw std::runtime_error("Failed: " + script);
+    }
+    return usage;
+}
+
+/// The working folder, which holds the sources of one workload at a time.
+class Workbench {
+public:
+    Workbench() {
+        fs::create_directory(path_);
+        fs::current_path(path_);
+        std::ofstream("password") << "benchmark\nbenchmark\n";
+        runCommand("age-keygen -o key 2>/dev/null");
+    }
+
+    ~Workbench() { fs::remove_all(path_); }
+
+    void prepare(const Workload& workload) {
+        fs::remove_all("archive");
+        fs::remove_all("restored");
+        if (std::exchange(prepared_, workload.name) == workload.name) {
+            return;
+        }
+        fs::remove_all("source");
+        std::string block(smallFileSize, '\0');
+        std::ranges::generate(block, [random = std::mt19937()]() mutable { return static_cast<char>(random()); });
+        for (std::size_t index = 0; index < workload.fileCount; ++index) {
+            const fs::path folder = fmt::format("source/{}", index / filesPerFolder);
+            fs::create_directories(folder);
+            std::ofstream file(folder / std::to_string(index));
+            for (std::size_t size = 0; size < workload.fileSize; size += block.size()) {
+                file << block;
+            }
+        }
+    }
+
+private:
+    fs::path path_ = fmt::format("/dev/shm/safes-bench-{}", getpid());
+    std::string_view prepared_;
+};
+
+double seconds(const timeval& time) {
+    return std::chrono::duration<double>(std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec))
+        .count();
+}
+
+enum class Step { create, restore };
+
+void measure(benchmark::State& state, const Workload& workload, const Program& program, Step step) try {
+    static Workbench workbench;
+    workbench.prepare(workload);
+    if (step == Step::restore) {
+        runCommand(program.create);
+    }
+    for ([[maybe_unused]] auto iteration : state) {
+        const rusage usage = runCommand(step == Step::create ? program.create : program.restore);
+        state.counters["cpu_s"] = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    }
+} catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+}
+
+void compare(const Workload& workload, std::initializer_list<Program> programs) {
+    for (const Step step : {Step::create, Step::restore}) {
+        for (const Program& program : programs) {
+            const std::string name =
+                fmt::format("{}{}/{}", step == Step::create ? "Create" : "Restore", workload.name, program.name);
+            benchmark::RegisterBenchmark(name.c_str(), measure, workload, program, step)
+                ->Iterations(1)
+                ->Repetitions(repetitions)
+                ->ReportAggregatesOnly()
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+[[maybe_unused]] const bool isRegistered = [] {
+    compare(oneGibibyte, {ours, age, sevenZip});
+    compare(manyFiles, {ours, sevenZip});
+    compare(mostEntries, {ours});
+    return true;
+}();
+
+} // namespace

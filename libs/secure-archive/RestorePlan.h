@@ -1,0 +1,44 @@
+#pragma once
+
+#include "libs/foundation/FileSystem.h"
+#include "libs/secure-archive/SafePaths.h"
+#include "libs/secure-archive/SecureArchiveManifest.h"
+
+namespace parvex::safes {
+
+using EntryList = std::vector<const SecureArchiveEntry*>;
+
+/// The entries that the selection stands for, or all without one, sorted by path. Throws `emptySelection` when there
+/// are none, and what `validateSelectionPaths` throws.
+[[nodiscard]] EntryList selectEntries(const SecureArchiveManifest& manifest,
+                                      const std::optional<PathSelection>& selection);
+
+/// Decides where under the destination each entry of one restore goes. It only looks at the disk.
+class RestorePlan {
+public:
+    RestorePlan(const FileSystem& files, Path destination, SecureArchiveConflictPolicy policy,
+                const EntryList& entries);
+
+    /// The entry's path under the destination. Throws `conflict` when the policy is `fail` and the place is taken.
+    [[nodiscard]] std::string place(const SecureArchiveEntry& entry);
+
+private:
+    struct Folder {
+        std::string path; ///< under the destination
+        bool isOnDisk;    ///< when it is not, nothing can be in the way inside it
+    };
+
+    /// Each folder is decided once, after those above it; the entries below it then follow its new name.
+    const Folder& placeFolder(std::string_view path);
+    [[nodiscard]] std::optional<FileStatus::Type> occupant(const Folder& parent, const std::string& path) const;
+    [[nodiscard]] std::string uniqueDestinationName(const std::string& path, SecureArchiveEntry::Kind kind);
+
+    const FileSystem& files_;
+    Path destination_;
+    SecureArchiveConflictPolicy policy_;
+    std::unordered_map<std::string, std::string_view> folderEntries_; ///< their paths, by folded key
+    std::unordered_map<std::string, Folder> folders_;                 ///< by folded key; "" is the destination
+    UsedNames usedNames_;
+};
+
+} // namespace parvex::safes

@@ -1,0 +1,104 @@
+#include "libs/secure-archive/SafeFileSteps.h"
+
+#include "libs/foundation/Text.h"
+#include "libs/foundation/Uuid.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+
+#include <fmt/format.h>
+
+namespace parvex::safes {
+namespace {
+
+using Case = SecureArchiveError::Case;
+
+constexpr unsigned privateFolderPermissions = 0700;
+constexpr unsigned defaultFolderPermissions = 0777;
+constexpr std::size_t longestFileName = 255;
+
+void createFoldersWithoutLinks(const FileSystem& files, const Path& folder, unsigned permissions) {
+    requireNoSymbolicLink(files, folder);
+    files.createFolders(folder, permissions);
+    requireNoSymbolicLink(files, folder);
+}
+
+} // namespace
+
+void requireNoSymbolicLink(const FileSystem& files, const Path& path) {
+    if (const auto link = files.firstSymbolicLinkInPath(path)) {
+        throw SecureArchiveError(Case::conflict, link->native());
+    }
+}
+
+File openRegularFileNoFollow(const FileSystem& files, const Path& path) {
+    try {
+        return files.openForReading(path, Links::refuse);
+    } catch (const FileError& error) {
+        if (error.code == 0) {
+            throw SecureArchiveError(Case::unsupportedFileType, error.path.native());
+        }
+        throw;
+    }
+}
+
+StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory, std::string_view name) {
+    const Path base = temporaryDirectory / name;
+    createFoldersWithoutLinks(files, base, privateFolderPermissions);
+    return {files, base, "work"};
+}
+
+StagingFolder makeSiblingWorkFolder(const FileSystem& files, const Path& target, std::string_view prefix) {
+    const Path parent = parentFolder(target);
+    createFoldersWithoutLinks(files, parent, defaultFolderPermissions);
+    return {files, parent, fmt::format(".{}-{}", prefix, lastComponent(target))};
+}
+
+Path replacementDirectory(const FileSystem& files, const Path& item) {
+    Path folder = parentFolder(item);
+    while (folder.has_relative_path() && !files.exists(folder)) {
+        folder = parentFolder(folder);
+    }
+    return folder;
+}
+
+void moveArchiveIntoPlace(const FileSystem& files, const Path& destination, const Path& staged) {
+    const Path parent = parentFolder(destination);
+    createFoldersWithoutLinks(files, parent, defaultFolderPermissions);
+    files.renameOver(staged, destination);
+    try {
+        files.sync(parent);
+    } catch (const FileError&) {
+        // The new file is in place, and an error would tell the user that the old one still is.
+    }
+}
+
+void replaceExistingItem(const FileSystem& files, const Path& target, const Path& replacement) {
+    const std::string name = ".SecureArchiveReplace-" + Uuid::random().text() + "-" + lastComponent(target);
+    const Path backup = parentFolder(target) / text::prefixBytes(name, longestFileName);
+    files.move(target, backup);
+    try {
+        files.move(replacement, target);
+    } catch (const FileError&) {
+        try {
+            files.move(backup, target);
+        } catch (const FileError&) {
+            // The backup stays: it is now the only copy of the old item.
+        }
+        throw;
+    }
+    files.tryRemove(backup);
+}
+
+void replaceItem(const FileSystem& files, const Path& target, const Path& replacement) {
+    if (files.exists(target)) {
+        replaceExistingItem(files, target, replacement);
+    } else {
+        files.move(replacement, target);
+    }
+}
+
+std::optional<FileStatus::Type> itemType(const FileSystem& files, const Path& path) {
+    const auto status = files.status(path);
+    return status ? std::optional(status->type) : std::nullopt;
+}
+
+} // namespace parvex::safes

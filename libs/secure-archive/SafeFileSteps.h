@@ -1,0 +1,37 @@
+#pragma once
+
+#include "libs/foundation/FileSystem.h"
+
+// The steps by which archives are read, staged and put in place without following a link.
+
+namespace parvex::safes {
+
+/// Before the user's umask, like any other file of theirs.
+inline constexpr unsigned defaultFilePermissions = 0666;
+
+/// Throws `conflict` with the first link on the path.
+void requireNoSymbolicLink(const FileSystem& files, const Path& path);
+/// Throws `unsupportedFileType` for a link anywhere on the path, and for what is no regular file.
+[[nodiscard]] File openRegularFileNoFollow(const FileSystem& files, const Path& path);
+
+/// A private folder inside the folder of that name in the temporary directory.
+[[nodiscard]] StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory,
+                                                    std::string_view name);
+/// A private, hidden folder beside the target, so that moves into the target are renames. Makes missing parents.
+[[nodiscard]] StagingFolder makeSiblingWorkFolder(const FileSystem& files, const Path& target, std::string_view prefix);
+/// The nearest existing folder above the item: on its volume, and found without creating anything.
+[[nodiscard]] Path replacementDirectory(const FileSystem& files, const Path& item);
+
+/// Renames a complete, synced file over the destination, which lies on the same volume. A link there is itself
+/// replaced. Makes missing parents.
+void moveArchiveIntoPlace(const FileSystem& files, const Path& destination, const Path& staged);
+
+/// Puts an item of any type in the place of another. When that fails the old one is put back.
+void replaceExistingItem(const FileSystem& files, const Path& target, const Path& replacement);
+/// The same, or a plain move when the place is free.
+void replaceItem(const FileSystem& files, const Path& target, const Path& replacement);
+
+/// Of a link itself; nothing when the place is free. Unlike `typeOf` it throws when that cannot be told.
+[[nodiscard]] std::optional<FileStatus::Type> itemType(const FileSystem& files, const Path& path);
+
+} // namespace parvex::safes

@@ -1,0 +1,113 @@
+#include "libs/secure-archive/SafeFormat.h"
+
+#include "libs/crypto/AesGcm.h"
+#include "libs/crypto/Sha256.h"
+#include "libs/foundation/Text.h"
+#include "libs/secure-archive/SafeFileSteps.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+
+namespace parvex::safes {
+namespace {
+
+using Case = SecureArchiveError::Case;
+using Constants = SecureArchiveConstants;
+using crypto::AesGcm;
+
+constexpr std::string_view manifestKeyInfo = "QNSFARCH manifest key v1";
+constexpr std::string_view contentKeyInfo = "QNSFARCH content key v1";
+
+/// The header without the salt and the manifest themselves.
+constexpr std::size_t fixedHeaderSize = Constants::magic.size() + sizeof(std::uint8_t) + sizeof(std::uint32_t) +
+                                        sizeof(std::uint16_t) + sizeof(std::uint64_t);
+
+template <std::unsigned_integral Integer>
+void appendLittleEndian(Bytes& bytes, Integer value) {
+    for (std::size_t index = 0; index < sizeof(Integer); ++index) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
+    }
+}
+
+Bytes readExactly(File& file, std::uint64_t count) {
+    Bytes bytes = file.readUpTo(count);
+    if (bytes.size() != count) {
+        throw SecureArchiveError(Case::invalidArchive);
+    }
+    return bytes;
+}
+
+template <std::unsigned_integral Integer>
+Integer readInteger(File& file, std::uint64_t least, std::uint64_t most) {
+    const auto value = readLittleEndian<Integer>(readExactly(file, sizeof(Integer)));
+    if (value < least || value > most) {
+        throw SecureArchiveError(Case::invalidArchive);
+    }
+    return value;
+}
+
+} // namespace
+
+DerivedKeys deriveKeys(std::string_view password, ByteView salt, std::uint32_t iterations) {
+    if (!text::isValidUtf8(password)) {
+        throw SecureArchiveError(Case::cryptoFailed);
+    }
+    const auto stretched = crypto::pbkdf2Sha256(password, salt, iterations, AesGcm::keySize);
+    return {.manifestKey = crypto::hkdfSha256(stretched, salt, asBytes(manifestKeyInfo), AesGcm::keySize),
+            .contentKey = crypto::hkdfSha256(stretched, salt, asBytes(contentKeyInfo), AesGcm::keySize)};
+}
+
+Bytes ArchiveCreation::encoded() const {
+    Bytes bytes = toBytes(Constants::magic);
+    bytes.push_back(Constants::formatVersion);
+    appendLittleEndian(bytes, iterations);
+    appendLittleEndian(bytes, static_cast<std::uint16_t>(salt.size()));
+    append(bytes, salt);
+    appendLittleEndian<std::uint64_t>(bytes, manifestCombined.size());
+    append(bytes, manifestCombined);
+    return bytes;
+}
+
+Bytes sealManifest(const SecureArchiveManifest& manifest, const crypto::SecretBytes& manifestKey,
+                   const SecureArchiveLimits& limits) {
+    Bytes combined = AesGcm(manifestKey).seal(encodeManifest(manifest), {});
+    if (combined.size() > limits.maxManifestCombinedSize) {
+        throw SecureArchiveError(Case::manifestTooLarge);
+    }
+    return combined;
+}
+
+File openSafeFile(const FileSystem& files, const Path& archive) {
+    File file = openRegularFileNoFollow(files, archive);
+    if (asText(readExactly(file, Constants::magic.size())) != Constants::magic) {
+        throw SecureArchiveError(Case::invalidArchive);
+    }
+    if (const std::uint8_t version = readExactly(file, 1).front(); version != Constants::formatVersion) {
+        throw SecureArchiveError(Case::unsupportedVersion, {}, version);
+    }
+    return file;
+}
+
+OpenedArchive openArchive(const FileSystem& files, const Path& archive, std::string_view password,
+                          const SecureArchiveLimits& limits) {
+    File file = openSafeFile(files, archive);
+    const auto iterations =
+        readInteger<std::uint32_t>(file, Constants::minimumIterations, Constants::maximumIterations);
+    const Bytes salt = readExactly(file, readInteger<std::uint16_t>(file, 1, Constants::maximumSaltLength));
+    const Bytes sealed = readExactly(file, readInteger<std::uint64_t>(file, 1, limits.maxManifestCombinedSize));
+    const std::uint64_t contentOffset = fixedHeaderSize + salt.size() + sealed.size();
+    const std::uint64_t end = file.status().size;
+    if (end < contentOffset) {
+        throw SecureArchiveError(Case::invalidArchive);
+    }
+
+    DerivedKeys keys = deriveKeys(password, salt, iterations);
+    const auto json = AesGcm(keys.manifestKey).open(sealed, {});
+    if (!json) {
+        throw SecureArchiveError(Case::wrongPasswordOrCorruptArchive);
+    }
+    OpenedArchive opened{std::move(file), decodeManifest(*json), std::move(keys.contentKey), contentOffset,
+                         end - contentOffset};
+    validateManifest(opened.manifest, opened.contentByteCount, limits);
+    return opened;
+}
+
+} // namespace parvex::safes

@@ -1,0 +1,151 @@
+#include "libs/secure-archive/SafePaths.h"
+
+#include "libs/foundation/Text.h"
+#include "libs/secure-archive/SecureArchiveConstants.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+
+#include <algorithm>
+
+namespace parvex::safes {
+namespace {
+
+using Case = SecureArchiveError::Case;
+
+constexpr std::uint64_t firstCopyNumber = 2;
+
+bool isForbiddenCharacter(char character) {
+    return character == '\\' || character == ':' || text::isAsciiControl(static_cast<std::uint8_t>(character));
+}
+
+bool isForbiddenComponent(std::string_view component) {
+    return component.empty() || component == "." || component == "..";
+}
+
+} // namespace
+
+bool SecureArchivePathValidator::isValidRelativePath(std::string_view path) {
+    return !path.empty() && path.size() <= SecureArchiveConstants::maximumRelativePathLength &&
+           !path.starts_with('~') && std::ranges::none_of(path, isForbiddenCharacter) && text::isValidUtf8(path) &&
+           std::ranges::none_of(text::split(path, '/', text::EmptyPieces::keep), isForbiddenComponent);
+}
+
+void SecureArchivePathValidator::validateRelativePath(std::string_view path) {
+    if (!isValidRelativePath(path)) {
+        throw SecureArchiveError(Case::pathTraversal, path);
+    }
+}
+
+void SecureArchivePathValidator::validateRelativePaths(std::span<const std::string> paths) {
+    if (paths.size() > SecureArchiveConstants::maximumManifestEntryCount) {
+        throw SecureArchiveError(Case::invalidArchive);
+    }
+    UsedNames seen;
+    for (const std::string& path : paths) {
+        validateRelativePath(path);
+        if (!seen.insert(path)) {
+            throw SecureArchiveError(Case::invalidArchive);
+        }
+    }
+}
+
+std::vector<std::string> SecureArchivePathValidator::validateSelectionPaths(const PathSelection& paths) {
+    if (paths.empty()) {
+        throw SecureArchiveError(Case::emptySelection);
+    }
+    std::vector<std::string> sorted(paths.begin(), paths.end());
+    validateRelativePaths(sorted);
+    return sorted;
+}
+
+std::string foldedPathKey(std::string_view path) {
+    return text::foldedKey(path);
+}
+
+std::vector<std::string> ancestorKeys(std::string_view path) {
+    const std::string key = foldedPathKey(path);
+    std::vector<std::string> keys;
+    for (std::size_t end = key.find('/'); end != std::string::npos; end = key.find('/', end + 1)) {
+        keys.push_back(key.substr(0, end));
+    }
+    return keys;
+}
+
+FoldedKeys selectionFoldedKeys(const PathSelection& selection) {
+    FoldedKeys keys;
+    for (const std::string& path : selection) {
+        SecureArchivePathValidator::validateRelativePath(path);
+        keys.insert(foldedPathKey(path));
+    }
+    return keys;
+}
+
+bool isSelected(std::string_view path, const FoldedKeys& selection) {
+    return selection.contains(foldedPathKey(path)) ||
+           std::ranges::any_of(ancestorKeys(path), [&](const std::string& key) { return selection.contains(key); });
+}
+
+std::string_view parentPath(std::string_view path) {
+    const std::size_t separator = path.rfind('/');
+    return path.substr(0, separator == std::string_view::npos ? 0 : separator);
+}
+
+std::string childPath(std::string_view folder, std::string_view name) {
+    return std::string(folder).append(folder.empty() ? "" : "/").append(name);
+}
+
+Path resolvedChildURL(const Path& base, std::string_view path) {
+    if (base.empty() || !SecureArchivePathValidator::isValidRelativePath(path)) {
+        throw SecureArchiveError(Case::pathTraversal, path);
+    }
+    return base / path;
+}
+
+std::string validEntryName(std::string_view name) {
+    std::string repaired(name);
+    std::ranges::replace_if(
+        repaired, [](char character) { return character == '/' || character == '\\' || character == ':'; }, '-');
+    std::erase(repaired, '\0');
+    if (repaired.starts_with('~')) {
+        repaired.insert(0, 1, '_');
+    }
+    return SecureArchivePathValidator::isValidRelativePath(repaired) ? repaired : "Archive Item";
+}
+
+bool isListedBefore(std::string_view left, std::string_view right) {
+    const auto order = text::collate(left, right, text::Collation::standard);
+    return std::is_eq(order) ? left < right : std::is_lt(order);
+}
+
+bool isAmongSources(const Path& file, std::span<const Path> sources) {
+    const Path wanted = standardized(file);
+    return std::ranges::any_of(
+        sources, [&](const Path& source) { return standardized(source) == wanted || isInside(wanted, source); });
+}
+
+void checkArchiveNotInsideSources(const Path& archive, std::span<const Path> sources) {
+    if (isAmongSources(archive, sources)) {
+        throw SecureArchiveError(Case::archiveContainsItself);
+    }
+}
+
+bool UsedNames::insert(std::string_view path) {
+    return keys_.insert(foldedPathKey(path)).second;
+}
+
+std::string UsedNames::uniqueEntryName(const std::string& name, Extension extension) {
+    return insert(name) ? name : numbered(name, extension);
+}
+
+std::string UsedNames::numbered(std::string_view path, Extension extension, const Test& isTakenElsewhere) {
+    const std::string base = childPath(parentPath(path), baseName(path));
+    const std::string ending = extension == Extension::kept ? pathExtension(path) : "";
+    std::uint64_t& number = nextNumbers_.try_emplace(foldedPathKey(base + '/' + ending), firstCopyNumber).first->second;
+    while (true) {
+        std::string candidate = numberedName(base, number++, ending);
+        if (!(isTakenElsewhere && isTakenElsewhere(candidate)) && insert(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+} // namespace parvex::safes

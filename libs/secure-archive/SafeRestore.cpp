@@ -1,0 +1,162 @@
+#include "libs/secure-archive/SafeRestore.h"
+
+#include "libs/crypto/AesGcm.h"
+#include "libs/secure-archive/SafeFileSteps.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+
+namespace parvex::safes {
+namespace {
+
+using Case = SecureArchiveError::Case;
+using Policy = SecureArchiveConflictPolicy;
+using Type = FileStatus::Type;
+using crypto::AesGcm;
+
+/// Reads the content area, one chunk in memory at a time. A validated manifest bounds every sum here by the size of
+/// the file.
+class ContentReader {
+public:
+    ContentReader(OpenedArchive& archive, const EntryList& entries, const ProgressCallback& progress)
+        : archive_(archive), progress_(progress), cipher_(archive.contentKey) {
+        std::uint64_t largestChunk = 0;
+        for (const SecureArchiveEntry* entry : entries) {
+            totalUnitCount_ += static_cast<std::int64_t>(entry->size);
+            for (const SecureArchiveChunk& chunk : entry->chunks) {
+                largestChunk = std::max(largestChunk, chunk.encryptedSize);
+            }
+        }
+        buffer_ = crypto::SecretBytes(largestChunk);
+    }
+
+    void decrypt(const SecureArchiveEntry& entry, File output) {
+        for (const SecureArchiveChunk& chunk : entry.chunks) {
+            output.write(openChunk(entry, chunk));
+            completedUnitCount_ += static_cast<std::int64_t>(chunk.plainSize);
+            if (progress_) {
+                progress_({completedUnitCount_, totalUnitCount_, entry.path});
+            }
+        }
+        output.close();
+    }
+
+private:
+    ByteView openChunk(const SecureArchiveEntry& entry, const SecureArchiveChunk& chunk) {
+        const auto sealed = buffer_.writable().first(chunk.encryptedSize);
+        archive_.file.seek(archive_.contentOffset + chunk.offset);
+        if (archive_.file.read(sealed) != sealed.size()) {
+            throw SecureArchiveError(Case::invalidArchive);
+        }
+        const auto plaintext = sealed.subspan(AesGcm::nonceSize, chunk.plainSize);
+        if (!cipher_.openInto(plaintext, sealed, chunkBinding(archive_.manifest.archiveID, entry, chunk))) {
+            throw SecureArchiveError(Case::wrongPasswordOrCorruptArchive);
+        }
+        return plaintext;
+    }
+
+    OpenedArchive& archive_;
+    const ProgressCallback& progress_;
+    AesGcm cipher_;
+    crypto::SecretBytes buffer_;
+    std::int64_t completedUnitCount_ = 0;
+    std::int64_t totalUnitCount_ = 0;
+};
+
+class Restore {
+public:
+    Restore(const FileSystem& files, const Path& destination, Policy policy)
+        : files_(files),
+          destination_(destination),
+          policy_(policy),
+          work_(makeSiblingWorkFolder(files, destination, "SecureArchiveExtract")),
+          // One level down, since it may become the destination itself, which gets the usual permissions.
+          staging_(work_.path() / "items") {
+        files_.createFolder(staging_);
+    }
+
+    std::vector<Path> stageEntries(const EntryList& entries, ContentReader& content) {
+        RestorePlan plan(files_, destination_, policy_, entries);
+        std::vector<Path> results;
+        results.reserve(entries.size());
+        for (const SecureArchiveEntry* entry : entries) {
+            const std::string path = plan.place(*entry);
+            const Path staged = resolvedChildURL(staging_, path);
+            if (entry->kind == SecureArchiveEntry::Kind::directory) {
+                stageFolder(path);
+                restoredFolders_.insert(path);
+            } else {
+                stageFolder(std::string(parentPath(path)));
+                content.decrypt(*entry, files_.create(staged, defaultFilePermissions));
+            }
+            results.push_back(destination_ / path);
+        }
+        return results;
+    }
+
+    void publishStagedItems() const {
+        const auto existing = itemType(files_, destination_);
+        if (!existing) {
+            files_.move(staging_, destination_);
+            return;
+        }
+        if (existing == Type::symbolicLink) {
+            throw SecureArchiveError(Case::conflict, destination_.native());
+        }
+        files_.createFolders(destination_);
+        mergeStagedFolder("");
+    }
+
+private:
+    void stageFolder(const std::string& path) {
+        if (stagedFolders_.insert(path).second) {
+            files_.createFolders(staging_ / path);
+        }
+    }
+
+    void mergeStagedFolder(const std::string& path) const {
+        for (const std::string& name : files_.list(staging_ / path)) {
+            mergeStagedItem(childPath(path, name));
+        }
+    }
+
+    void mergeStagedItem(const std::string& path) const {
+        const Path source = staging_ / path;
+        const Path target = destination_ / path;
+        const auto existing = itemType(files_, target);
+        if (!existing) {
+            files_.move(source, target);
+            return;
+        }
+        const bool areBothFolders = existing == Type::folder && itemType(files_, source) == Type::folder;
+        if (policy_ == Policy::replace && (!areBothFolders || restoredFolders_.contains(path))) {
+            replaceItem(files_, target, source);
+        } else if (areBothFolders) {
+            mergeStagedFolder(path);
+        } else {
+            throw SecureArchiveError(Case::conflict, target.native());
+        }
+    }
+
+    const FileSystem& files_;
+    Path destination_;
+    Policy policy_;
+    StagingFolder work_;
+    Path staging_;
+    std::unordered_set<std::string> stagedFolders_;
+    std::unordered_set<std::string> restoredFolders_; ///< those of them that are entries, and not just parents
+};
+
+} // namespace
+
+std::vector<Path> restoreEntries(const FileSystem& files, OpenedArchive& archive, const EntryList& entries,
+                                 const Path& destination, Policy policy, const ProgressCallback& progress) {
+    if (files.isSymbolicLink(destination)) {
+        throw SecureArchiveError(Case::conflict, destination.native());
+    }
+    Restore restore(files, destination, policy);
+    ContentReader content(archive, entries, progress);
+    std::vector<Path> results = restore.stageEntries(entries, content);
+    restore.publishStagedItems();
+    return results;
+}
+
+} // namespace parvex::safes

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "libs/secure-archive/RestorePlan.h"
+#include "libs/secure-archive/SafeFormat.h"
+
+namespace parvex::safes {
+
+/// Decrypts the entries into a private folder beside the destination, and only then moves them in. Returns where
+/// each of them went. A failure while moving leaves every item either as it was or complete.
+std::vector<Path> restoreEntries(const FileSystem& files, OpenedArchive& archive, const EntryList& entries,
+                                 const Path& destination, SecureArchiveConflictPolicy policy,
+                                 const ProgressCallback& progress);
+
+} // namespace parvex::safes

@@ -1,0 +1,201 @@
+#include "libs/secure-archive/SafeWriter.h"
+
+#include "libs/crypto/AesGcm.h"
+#include "libs/foundation/Uuid.h"
+#include "libs/secure-archive/SafeFileSteps.h"
+#include "libs/secure-archive/SafeFormat.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+
+#include <cerrno>
+
+namespace parvex::safes {
+namespace {
+
+using Case = SecureArchiveError::Case;
+using Kind = SecureArchiveEntry::Kind;
+using Type = FileStatus::Type;
+using crypto::AesGcm;
+
+constexpr std::size_t saltSize = 16;
+
+/// Lays chunks out back to back in the content area.
+class ChunkLayout {
+public:
+    explicit ChunkLayout(std::size_t chunkLimit) : chunksLeft_(chunkLimit) {}
+
+    const SecureArchiveChunk& append(SecureArchiveEntry& entry, std::uint64_t plainSize) {
+        if (chunksLeft_-- == 0) {
+            throw SecureArchiveError(Case::manifestTooLarge);
+        }
+        const std::uint64_t encryptedSize = plainSize + AesGcm::overhead;
+        entry.chunks.push_back({entry.chunks.size(), length_, encryptedSize, entry.size, plainSize});
+        entry.size += plainSize;
+        length_ += encryptedSize;
+        return entry.chunks.back();
+    }
+
+private:
+    std::size_t chunksLeft_;
+    std::uint64_t length_ = 0;
+};
+
+bool hasEntry(const SourceItem& item) {
+    return item.type == Type::folder || item.type == Type::regular;
+}
+
+/// The manifest as it will be unless a source changes before it is read.
+SecureArchiveManifest expectedManifest(std::span<const SourceItem> items, const SecureArchiveLimits& limits) {
+    SecureArchiveManifest manifest{.archiveID = Uuid::random().text()};
+    ChunkLayout layout(limits.maxManifestChunkCount);
+    for (const SourceItem& item : items) {
+        if (hasEntry(item)) {
+            SecureArchiveEntry entry{Uuid::random().text(), item.path,
+                                     item.type == Type::folder ? Kind::directory : Kind::file};
+            while (entry.size < item.size) {
+                layout.append(entry, std::min<std::uint64_t>(item.size - entry.size, limits.chunkSize));
+            }
+            manifest.entries.push_back(std::move(entry));
+        }
+    }
+    return manifest;
+}
+
+/// Writes the content area, one chunk in memory at a time.
+class ContentWriter {
+public:
+    ContentWriter(const FileSystem& files, const SecureArchiveLimits& limits, const crypto::SecretBytes& contentKey,
+                  File& output, const ProgressCallback& progress, std::int64_t totalUnitCount)
+        : files_(files),
+          output_(output),
+          progress_(progress),
+          cipher_(contentKey),
+          layout_(limits.maxManifestChunkCount),
+          buffer_(limits.chunkSize + AesGcm::overhead),
+          totalUnitCount_(totalUnitCount) {}
+
+    /// Returns the manifest of what was really read, under the identifiers of the expected one.
+    SecureArchiveManifest addEntriesAndSealChunks(std::span<const SourceItem> items,
+                                                  const SecureArchiveManifest& expected) {
+        SecureArchiveManifest manifest{.archiveID = expected.archiveID};
+        auto expectedEntry = expected.entries.begin();
+        for (const SourceItem& item : items) {
+            if (!hasEntry(item)) {
+                reportSkipped(item);
+                continue;
+            }
+            SecureArchiveEntry entry{expectedEntry->id, item.path, expectedEntry->kind};
+            ++expectedEntry;
+            if (entry.kind == Kind::file) {
+                auto source = openSource(item);
+                if (!source) {
+                    reportSkipped(item);
+                    continue;
+                }
+                sealFile(*source, manifest.archiveID, entry);
+            }
+            manifest.entries.push_back(std::move(entry));
+        }
+        return manifest;
+    }
+
+private:
+    /// Nothing when the item has gone since the walk, or is no longer a regular file.
+    [[nodiscard]] std::optional<File> openSource(const SourceItem& item) const {
+        try {
+            return openRegularFileNoFollow(files_, item.location);
+        } catch (const SecureArchiveError&) {
+            return std::nullopt;
+        } catch (const FileError& error) {
+            if (error.code == ENOENT) {
+                return std::nullopt;
+            }
+            throw;
+        }
+    }
+
+    void sealFile(File& source, std::string_view archiveID, SecureArchiveEntry& entry) {
+        // The plaintext is read to where its ciphertext belongs, and sealed in place.
+        const auto room = buffer_.writable().subspan(AesGcm::nonceSize, buffer_.size() - AesGcm::overhead);
+        while (const std::size_t count = source.read(room)) {
+            sealChunk(room.first(count), chunkBinding(archiveID, entry, layout_.append(entry, count)));
+            completedUnitCount_ += static_cast<std::int64_t>(count);
+            report(entry.path, std::nullopt);
+        }
+    }
+
+    void sealChunk(ByteView plaintext, ByteView binding) {
+        const auto sealed = buffer_.writable().first(plaintext.size() + AesGcm::overhead);
+        cipher_.sealInto(sealed, plaintext, binding);
+        output_.write(sealed);
+    }
+
+    void reportSkipped(const SourceItem& item) const {
+        const std::string_view message = item.type == Type::symbolicLink ? SecureArchiveWarning::skippedSymbolicLink
+                                                                         : SecureArchiveWarning::skippedUnsupportedItem;
+        report(item.path, SecureArchiveWarning{item.path, std::string(message)});
+    }
+
+    void report(const std::string& path, std::optional<SecureArchiveWarning> warning) const {
+        if (progress_) {
+            progress_({completedUnitCount_, totalUnitCount_, path, std::move(warning)});
+        }
+    }
+
+    const FileSystem& files_;
+    File& output_;
+    const ProgressCallback& progress_;
+    AesGcm cipher_;
+    ChunkLayout layout_;
+    crypto::SecretBytes buffer_;
+    std::int64_t completedUnitCount_ = 0;
+    std::int64_t totalUnitCount_;
+};
+
+/// A new file with that header, and the rest of `content` as its content area.
+File writeArchiveFile(const FileSystem& files, const Path& path, const ArchiveCreation& creation, File& content,
+                      std::size_t chunkSize) {
+    File archive = files.create(path, defaultFilePermissions);
+    archive.write(creation.encoded());
+    Bytes buffer(chunkSize);
+    while (const std::size_t count = content.read(buffer)) {
+        archive.write(ByteView(buffer).first(count));
+    }
+    return archive;
+}
+
+} // namespace
+
+void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, std::span<const NamedSource> sources,
+                  const Path& destination, std::string_view password, const ProgressCallback& progress) {
+    ArchiveCreation creation{.salt = crypto::randomBytes(saltSize), .iterations = limits.iterations};
+    const DerivedKeys keys = deriveKeys(password, creation.salt, creation.iterations);
+    const auto items = walkSources(files, sources, limits.maxManifestEntryCount);
+    const std::int64_t total = totalSourceByteCount(items);
+
+    // The manifest stands before the content but follows from the sizes, so the Safe is written in a single pass.
+    const SecureArchiveManifest expected = expectedManifest(items, limits);
+    creation.manifestCombined = sealManifest(expected, keys.manifestKey, limits);
+    const Bytes header = creation.encoded();
+
+    const StagingFolder work(files, replacementDirectory(files, destination), ".SecureArchiveCreate");
+    File archive = files.create(work.path() / "archive.safe", defaultFilePermissions);
+    archive.write(header);
+    const SecureArchiveManifest manifest = ContentWriter(files, limits, keys.contentKey, archive, progress, total)
+                                               .addEntriesAndSealChunks(items, expected);
+    if (manifest.entries.empty()) {
+        throw SecureArchiveError(Case::emptySelection);
+    }
+
+    if (manifest != expected) {
+        archive.close();
+        File content = openRegularFileNoFollow(files, archive.path());
+        content.seek(header.size());
+        creation.manifestCombined = sealManifest(manifest, keys.manifestKey, limits);
+        archive = writeArchiveFile(files, work.path() / "replacement.safe", creation, content, limits.chunkSize);
+    }
+    archive.sync();
+    archive.close();
+    moveArchiveIntoPlace(files, destination, archive.path());
+}
+
+} // namespace parvex::safes

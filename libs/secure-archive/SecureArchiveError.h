@@ -1,0 +1,52 @@
+#pragma once
+
+#include "libs/foundation/Enum.h"
+#include "libs/foundation/Error.h"
+
+#include <cstdint>
+
+namespace parvex::safes {
+
+/// What the Safe engine throws. Failures of the disk pass through beside it, as `FileError`.
+class SecureArchiveError : public Error {
+public:
+    enum class Case {
+        unsupportedVersion,  ///< with the `version` that was read
+        pathTraversal,       ///< `path` is the offending relative path
+        conflict,            ///< `path` is the item in the way, or a link where there must be none
+        unsupportedFileType, ///< `path` is the item refused
+        emptySelection,
+        invalidArchive,
+        wrongPasswordOrCorruptArchive,
+        cancelled,
+        cryptoFailed,
+        manifestTooLarge,
+        archiveContainsItself,
+    };
+
+    friend constexpr auto rawValues(Case) {
+        return std::to_array<RawValue<Case>>({
+            {Case::unsupportedVersion, "unsupportedVersion"},
+            {Case::pathTraversal, "pathTraversal"},
+            {Case::conflict, "conflict"},
+            {Case::unsupportedFileType, "unsupportedFileType"},
+            {Case::emptySelection, "emptySelection"},
+            {Case::invalidArchive, "invalidArchive"},
+            {Case::wrongPasswordOrCorruptArchive, "wrongPasswordOrCorruptArchive"},
+            {Case::cancelled, "cancelled"},
+            {Case::cryptoFailed, "cryptoFailed"},
+            {Case::manifestTooLarge, "manifestTooLarge"},
+            {Case::archiveContainsItself, "archiveContainsItself"},
+        });
+    }
+
+    explicit SecureArchiveError(Case kind, std::string_view path = {}, std::uint8_t version = 0);
+
+    bool operator==(const SecureArchiveError& other) const;
+
+    Case kind;
+    std::string path;
+    std::uint8_t version;
+};
+
+} // namespace parvex::safes

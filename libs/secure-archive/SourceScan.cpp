@@ -1,0 +1,120 @@
+#include "libs/secure-archive/SourceScan.h"
+
+#include "libs/foundation/Numbers.h"
+#include "libs/secure-archive/SafeFileSteps.h"
+#include "libs/secure-archive/SafePaths.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace parvex::safes {
+namespace {
+
+using Case = SecureArchiveError::Case;
+using Type = FileStatus::Type;
+
+bool isCovered(Path item, const std::unordered_set<std::string>& retained) {
+    while (!retained.contains(item.native())) {
+        if (!item.has_relative_path()) {
+            return false;
+        }
+        item = parentFolder(item);
+    }
+    return true;
+}
+
+class SourceWalk {
+public:
+    SourceWalk(const FileSystem& files, std::size_t entryLimit) : files_(files), entriesLeft_(entryLimit) {}
+
+    void visit(const Path& location, const std::string& path) {
+        const FileStatus status = statusOf(location, path);
+        if (status.type == Type::folder || status.type == Type::regular) {
+            SecureArchivePathValidator::validateRelativePath(path);
+            if (entriesLeft_-- == 0) {
+                throw SecureArchiveError(Case::manifestTooLarge);
+            }
+        }
+        items.push_back({location.native(), path, status.type, status.type == Type::regular ? status.size : 0});
+        if (status.type == Type::folder) {
+            visitChildren(location, path);
+        }
+    }
+
+    std::vector<SourceItem> items;
+
+private:
+    /// An item that has gone since it was listed counts as unsupported.
+    [[nodiscard]] FileStatus statusOf(const Path& location, const std::string& path) const {
+        try {
+            return files_.status(location).value_or(FileStatus{});
+        } catch (const FileError& error) {
+            // The system's bound on a whole path is met just before the Safe's own.
+            if (error.code == ENAMETOOLONG) {
+                throw SecureArchiveError(Case::pathTraversal, path);
+            }
+            throw;
+        }
+    }
+
+    void visitChildren(const Path& folder, const std::string& path) {
+        std::vector<std::string> children = files_.list(folder);
+        std::ranges::stable_sort(children, isListedBefore);
+        UsedNames names;
+        for (const std::string& child : children) {
+            visit(folder / child, childPath(path, names.uniqueEntryName(validEntryName(child))));
+        }
+    }
+
+    const FileSystem& files_;
+    std::size_t entriesLeft_;
+};
+
+} // namespace
+
+std::vector<Path> scanSources(const FileSystem& files, std::span<const Path> selection) {
+    std::vector<Path> sorted;
+    std::ranges::transform(selection, std::back_inserter(sorted), standardized);
+    std::ranges::sort(sorted, isListedBefore, &Path::native);
+
+    std::vector<Path> sources;
+    std::unordered_set<std::string> retained;
+    for (Path& item : sorted) {
+        if (!files.exists(item)) {
+            continue;
+        }
+        requireNoSymbolicLink(files, parentFolder(item));
+        if (!isCovered(item, retained)) {
+            retained.insert(item.native());
+            sources.push_back(std::move(item));
+        }
+    }
+    if (sources.empty()) {
+        throw SecureArchiveError(Case::emptySelection);
+    }
+    return sources;
+}
+
+std::vector<SourceItem> walkSources(const FileSystem& files, std::span<const NamedSource> sources,
+                                    std::size_t entryLimit) {
+    SourceWalk walk(files, entryLimit);
+    for (const auto& [location, name] : sources) {
+        walk.visit(location, name);
+    }
+    return std::move(walk.items);
+}
+
+std::int64_t totalSourceByteCount(std::span<const SourceItem> items) {
+    std::int64_t total = 0;
+    for (const SourceItem& item : items) {
+        const auto sum = checkedSum(total, static_cast<std::int64_t>(item.size));
+        if (!sum) {
+            throw SecureArchiveError(Case::cryptoFailed);
+        }
+        total = *sum;
+    }
+    return total;
+}
+
+} // namespace parvex::safes

@@ -1,0 +1,132 @@
+#include "libs/secure-archive/tests/SafeFixture.h"
+
+namespace parvex::safes {
+namespace {
+
+using testing::ElementsAre;
+
+struct SafeRestore : testing::Test, SafeFixture {};
+
+struct Clash {
+    std::string name;
+    Policy policy;
+    std::optional<PathSelection> selection;
+    Tree before;
+    Tree after;
+};
+
+TEST_F(SafeRestore, ASelectionTakesWhatLiesBelowItWhateverItsCase) {
+    makeSafe({{"docs/a", "1"}, {"docs/sub/b", "22"}, {"docs/sub/empty", ""}, {"docs2/c", "3"}});
+    std::vector<SecureArchiveProgress> reports;
+    const auto results = restore(Policy::fail, {{"DOCS/sub", "Docs/A"}}, [&](const auto& report) {
+        EXPECT_EQ(disk.permissions("restored" / Path(disk.list("restored").at(0))), 0700U);
+        reports.push_back(report);
+    });
+    EXPECT_THAT(results, ElementsAre(destination / "docs/a", destination / "docs/sub", destination / "docs/sub/b",
+                                     destination / "docs/sub/empty"));
+    EXPECT_EQ(reports, (std::vector<SecureArchiveProgress>{{1, 3, "docs/a"}, {3, 3, "docs/sub/b"}}));
+    EXPECT_THAT(disk.list(destination), ElementsAre("docs"));
+    EXPECT_EQ(errorOf([&] { restore(Policy::fail, {{"doc"}}); }).kind, Case::emptySelection);
+}
+
+TEST_F(SafeRestore, EachPolicyTreatsWhatIsInTheWayAsStated) {
+    makeSafe({{"a.txt", "A"}, {"a 2.txt", "A2"}, {"p.v1/x", "X"}, {"p 2/y", "Y"}});
+    disk.makeFolder("outside");
+    const std::string link = "-> " + (disk / "outside").string();
+    const PathSelection file{"a.txt"};
+    const PathSelection folder{"p.v1"};
+    const PathSelection child{"p.v1/x"};
+    const Tree oldFolder{{"p.v1/", ""}, {"p.v1/old", "o"}};
+    const Tree newFolder{{"p.v1/", ""}, {"p.v1/x", "X"}};
+    const Tree merged{{"p.v1/", ""}, {"p.v1/old", "o"}, {"p.v1/x", "X"}};
+    const std::vector<Clash> table{
+        {"a folder merges", Policy::fail, folder, oldFolder, merged},
+        {"another case is another item", Policy::fail, file, {{"A.TXT", "o"}}, {{"A.TXT", "o"}, {"a.txt", "A"}}},
+        {"file for file", Policy::replace, file, {{"a.txt", "o"}}, {{"a.txt", "A"}}},
+        {"file for folder", Policy::replace, file, {{"a.txt/old", "o"}}, {{"a.txt", "A"}}},
+        {"folder for folder", Policy::replace, folder, oldFolder, newFolder},
+        {"folder for link", Policy::replace, folder, {{"p.v1", link}}, newFolder},
+        {"parent for link", Policy::replace, child, {{"p.v1", link}}, newFolder},
+        {"a mere parent merges", Policy::replace, child, oldFolder, merged},
+        {"a mere parent keeps its name", Policy::keepBoth, child, oldFolder, merged},
+        {"dangling link", Policy::keepBoth, file, {{"a.txt", "-> x"}}, {{"a.txt", "-> x"}, {"a 2.txt", "A"}}},
+        {"blocked parent", Policy::keepBoth, child, {{"p.v1", link}}, {{"p.v1", link}, {"p 2/", ""}, {"p 2/x", "X"}}},
+        {"numbers that the restore brings are taken",
+         Policy::keepBoth,
+         {{"a.txt", "a 2.txt", "p.v1", "p 2/y"}},
+         {{"a.txt", "o"}, {"a 3.txt", "o"}, {"p.v1/", ""}},
+         {{"a.txt", "o"},
+          {"a 2.txt", "A2"},
+          {"a 3.txt", "o"},
+          {"a 4.txt", "A"},
+          {"p.v1/", ""},
+          {"p 2/", ""},
+          {"p 2/y", "Y"},
+          {"p 3/", ""},
+          {"p 3/x", "X"}}},
+    };
+    for (const Clash& clash : table) {
+        put(destination, clash.before);
+        restore(clash.policy, clash.selection);
+        EXPECT_EQ(disk.tree(destination), clash.after) << clash.name;
+        disk.remove(destination);
+    }
+    EXPECT_EQ(disk.tree("outside"), Tree{});
+    EXPECT_EQ(disk.tree("restored"), Tree{});
+}
+
+TEST_F(SafeRestore, AConflictOrCancellationChangesNothing) {
+    makeSafe({{"a", "1"}, {"d/x", "2"}});
+    const std::vector<std::pair<Tree, std::string>> conflicts{
+        {{{"out/d/x", "old"}}, destination / "d/x"},
+        {{{"out/d", "old"}}, "d"},
+        {{{"out/d", "-> ."}}, "d"},
+        {{{"out", "-> ."}}, destination},
+    };
+    for (const auto& [existing, named] : conflicts) {
+        put("restored", existing);
+        const Tree before = disk.tree("restored");
+        EXPECT_EQ(errorOf([&] { restore(); }), SecureArchiveError(Case::conflict, named));
+        EXPECT_EQ(disk.tree("restored"), before);
+        disk.remove(destination);
+    }
+    const auto cancel = [](const SecureArchiveProgress&) { throw SecureArchiveError(Case::cancelled); };
+    EXPECT_EQ(errorOf([&] { restore(Policy::replace, {}, cancel); }).kind, Case::cancelled);
+    EXPECT_EQ(disk.tree("restored"), Tree{});
+}
+
+TEST_F(SafeRestore, ReplacesItemsWithTheLongestNames) {
+    const std::string name(255, 'n');
+    makeSafe({{name, "new"}});
+    destination.replace_filename(name);
+    put(destination, {{name, "old"}});
+    restore(Policy::replace);
+    EXPECT_EQ(disk.tree(destination), (Tree{{name, "new"}}));
+}
+
+TEST(SafeRestoreFaults, WhicheverCallFailsEachItemIsOldOrComplete) {
+    const Tree fresh{{"a", std::string(1500, 'n')}, {"d/", ""}, {"d/new", "n"}};
+    const Tree old{{"a", "o"}, {"d/", ""}, {"d/old", "o"}};
+    const Tree onlyFirstItem{{"a", fresh.at("a")}, {"d/", ""}, {"d/old", "o"}};
+    test::forEveryFailure([&](test::FailingRun& run) {
+        SafeFixture safes;
+        safes.makeSafe(fresh);
+        safes.put(safes.destination, old);
+        bool isStaged = false;
+        const bool succeeded = run.attempt(safes.calls, [&] {
+            safes.restore(Policy::replace, {}, [&](const auto& report) { isStaged = report.currentPath == "d/new"; });
+        });
+        Tree found = safes.disk.tree(safes.destination);
+        if (succeeded) {
+            // When the failing call was the removal of a backup, that stays.
+            std::erase_if(found, [](const auto& item) { return item.first.starts_with(".SecureArchiveReplace-"); });
+            EXPECT_EQ(found, fresh);
+        } else {
+            EXPECT_TRUE(found == old || (isStaged && found == onlyFirstItem)) << testing::PrintToString(found);
+            EXPECT_THAT(safes.disk.list("restored"), ElementsAre("out"));
+        }
+    });
+}
+
+} // namespace
+} // namespace parvex::safes

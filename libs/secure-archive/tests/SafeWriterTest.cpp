@@ -1,0 +1,180 @@
+#include "libs/secure-archive/tests/SafeFixture.h"
+
+namespace parvex::safes {
+namespace {
+
+using testing::ElementsAre;
+
+struct SafeWriter : testing::Test, SafeFixture {
+    std::vector<SecureArchiveProgress> reports;
+    ProgressCallback record = [this](const SecureArchiveProgress& report) { reports.push_back(report); };
+};
+
+void cancel(const SecureArchiveProgress& /*report*/) {
+    throw SecureArchiveError(Case::cancelled);
+}
+
+TEST_F(SafeWriter, ReportsEveryChunkAndEverySkippedItemInFindersOrder) {
+    const auto sources =
+        put("source",
+            {{"d/10", std::string(1025, 'x')}, {"d/2", std::string(1024, 'y')}, {"d/empty", ""}, {"d/link", "-> 2"}});
+    disk.makeFifo("source/d/pipe");
+    manager.createArchive(sources, safe, password, record);
+
+    EXPECT_EQ(reports, (std::vector<SecureArchiveProgress>{
+                           {1024, 2049, "d/2"},
+                           {2048, 2049, "d/10"},
+                           {2049, 2049, "d/10"},
+                           {2049, 2049, "d/link", {{"d/link", "Skipped symbolic link"}}},
+                           {2049, 2049, "d/pipe", {{"d/pipe", "Skipped unsupported item"}}},
+                       }));
+    using enum SecureArchiveListedEntryKind;
+    EXPECT_EQ(manager.listContents(safe, password),
+              (SecureArchiveContents{
+                  {{"d", directory, 0}, {"d/2", file, 1024}, {"d/10", file, 1025}, {"d/empty", file, 0}}}));
+}
+
+TEST_F(SafeWriter, PacksEachItemOnceUnderAValidAndUniqueName) {
+    put("", {{"one/a.txt", "1"},
+             {"two/A.txt", "2"},
+             {"d/x-y", "3"},
+             {"d/x:y", "4"},
+             {"d/~z", "5"},
+             {"d/t\tab", "6"},
+             {"d/\xFF", "7"}});
+    const std::vector sources{disk / "two/A.txt", disk / "d/~z",        disk / "one/a.txt",
+                              disk / "d/",        disk / "one/./a.txt", disk / "missing"};
+    manager.createArchive(sources, safe, password);
+    EXPECT_EQ(contentsOfSafe(), (Tree{{"a.txt", "1"},
+                                      {"A 2.txt", "2"},
+                                      {"d/", ""},
+                                      {"d/x-y", "3"},
+                                      {"d/x-y 2", "4"},
+                                      {"d/_~z", "5"},
+                                      {"d/Archive Item", "6"},
+                                      {"d/Archive Item 2", "7"}}));
+}
+
+TEST_F(SafeWriter, PacksTheBytesReallyReadWhenSourcesChangeMeanwhile) {
+    const auto sources =
+        put("source", {{"a", "first"}, {"gone", "x"}, {"grows", "x"}, {"shrinks", std::string(3000, 's')}});
+    manager.createArchive(sources, safe, password, [&](const SecureArchiveProgress& report) {
+        if (report.currentPath == "a") {
+            disk.remove("source/gone");
+            put("source", {{"grows", std::string(5000, 'g')}, {"shrinks", "s"}});
+        }
+        record(report);
+    });
+    EXPECT_EQ(contentsOfSafe(), disk.tree("source"));
+    EXPECT_EQ(reports[1].warning, (SecureArchiveWarning{"gone", "Skipped unsupported item"}));
+    EXPECT_THAT(disk.list("safes"), ElementsAre("a.safe"));
+}
+
+TEST_F(SafeWriter, ARefusalOrCancellationLeavesTheDiskAsItWas) {
+    put("", {{"d/a", "1"}, {"link", "-> d"}, {"safes/a.safe", "old"}});
+    const Tree before = disk.tree();
+    const SecureArchiveError linkInTheWay(Case::conflict, (disk / "link").native());
+    const std::vector<std::tuple<Path, Path, SecureArchiveError>> table{
+        {"missing", safe, SecureArchiveError(Case::emptySelection)},
+        {"link", safe, SecureArchiveError(Case::emptySelection)},
+        {"link/a", safe, linkInTheWay},
+        {"d/a", "link/new.safe", linkInTheWay},
+        {"d", "d/inner/new.safe", SecureArchiveError(Case::archiveContainsItself)},
+        {safe, safe, SecureArchiveError(Case::archiveContainsItself)},
+    };
+    for (const auto& [source, target, expected] : table) {
+        EXPECT_EQ(errorOf([&] { manager.createArchive({{disk / source}}, disk / target, password); }), expected)
+            << source;
+    }
+    EXPECT_EQ(errorOf([&] { manager.createArchive({{disk / "d"}}, disk / "new/a.safe", password, cancel); }).kind,
+              Case::cancelled);
+    EXPECT_EQ(disk.tree(), before);
+}
+
+TEST_F(SafeWriter, ReplacesALinkAndNotWhatItPointsTo) {
+    disk.makeLink(safe, disk.write("target", "kept"));
+    makeSafe({{"empty/", ""}});
+    EXPECT_EQ(disk.read("target"), "kept");
+    EXPECT_EQ(contentsOfSafe(), (Tree{{"empty/", ""}}));
+}
+
+TEST_F(SafeWriter, AddingNumbersTheNewItemsAndNeverTheOld) {
+    makeSafe({{"notes.txt", "old"}, {"Docs.v1/a", "old"}, {"x-y", "old"}});
+    const std::string salt = disk.read(safe).substr(15, 16);
+    const auto sources = put("new", {{"NOTES.txt", "new"}, {"docs.v1/b", "new"}, {"x:y", "new"}, {"link", "-> x:y"}});
+    manager.addItems(safe, sources, password, [&](const SecureArchiveProgress& report) {
+        EXPECT_EQ(disk.permissions("temporary/SecureArchiveAdd"), 0700U);
+        record(report);
+    });
+
+    EXPECT_EQ(contentsOfSafe(), (Tree{{"notes.txt", "old"},
+                                      {"NOTES 2.txt", "new"},
+                                      {"Docs.v1/", ""},
+                                      {"Docs.v1/a", "old"},
+                                      {"docs 2/", ""},
+                                      {"docs 2/b", "new"},
+                                      {"x-y", "old"},
+                                      {"x-y 2", "new"}}));
+    EXPECT_NE(disk.read(safe).substr(15, 16), salt);
+    EXPECT_EQ(reports.front().totalUnitCount, 9);
+    EXPECT_EQ(reports.back().completedUnitCount, 18);
+    EXPECT_EQ(std::ranges::count_if(reports, [](const auto& report) { return report.warning.has_value(); }), 1);
+    EXPECT_EQ(disk.tree("temporary/SecureArchiveAdd"), Tree{});
+}
+
+TEST_F(SafeWriter, AFailedAddKeepsTheOldSafeAndNoPlaintext) {
+    makeSafe({{"a", "old"}});
+    const Tree before = disk.tree("safes");
+    const auto sources = put("new", {{"b", "new"}});
+    const auto cancelWhenWriting = [](const SecureArchiveProgress& report) {
+        if (report.currentPath == "b") {
+            cancel(report);
+        }
+    };
+    EXPECT_EQ(errorOf([&] { manager.addItems(safe, sources, "wrong"); }).kind, Case::wrongPasswordOrCorruptArchive);
+    EXPECT_EQ(errorOf([&] { manager.addItems(safe, sources, password, cancel); }).kind, Case::cancelled);
+    EXPECT_EQ(errorOf([&] { manager.addItems(safe, sources, password, cancelWhenWriting); }).kind, Case::cancelled);
+    EXPECT_EQ(errorOf([&] { manager.addItems(safe, {{disk / "safes"}}, password); }).kind, Case::archiveContainsItself);
+    EXPECT_EQ(disk.tree("safes"), before);
+    EXPECT_EQ(disk.tree("temporary/SecureArchiveAdd"), Tree{});
+}
+
+TEST_F(SafeWriter, ASafeThatCannotBeSyncedOrClosedReplacesNothing) {
+    disk.write(safe, "old");
+    for (const char* call : {"sync", "close"}) {
+        calls.reset();
+        calls.fail({.call = call, .path = "archive.safe"});
+        EXPECT_THROW(makeSafe({{"a", "1"}}), FileError) << call;
+        EXPECT_EQ(disk.tree("safes"), (Tree{{"a.safe", "old"}}));
+    }
+}
+
+TEST(SafeWriterFaults, WhicheverCallFailsTheSafeIsTheOldOneOrTheCompleteNewOne) {
+    const Tree old{{"old", "1"}};
+    const Tree fresh{{"d/", ""}, {"d/new", std::string(1500, 'n')}};
+    for (const bool isAdding : {false, true}) {
+        Tree expected = fresh;
+        if (isAdding) {
+            expected.insert(old.begin(), old.end());
+        }
+        test::forEveryFailure([&](test::FailingRun& run) {
+            SafeFixture safes;
+            safes.makeSafe(old);
+            const Tree before = safes.disk.tree("safes");
+            const auto sources = safes.put("new", fresh);
+            const bool succeeded = run.attempt(safes.calls, [&] {
+                isAdding ? safes.manager.addItems(safes.safe, sources, safes.password)
+                         : safes.manager.createArchive(sources, safes.safe, safes.password);
+            });
+            if (succeeded) {
+                EXPECT_EQ(safes.contentsOfSafe(), expected);
+            } else {
+                EXPECT_EQ(safes.disk.tree("safes"), before);
+                EXPECT_EQ(safes.disk.tree("temporary/SecureArchiveAdd"), Tree{});
+            }
+        });
+    }
+}
+
+} // namespace
+} // namespace parvex::safes
