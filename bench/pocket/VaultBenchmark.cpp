@@ -1,0 +1,100 @@
+#include "libs/crypto/AesGcm.h"
+#include "libs/foundation/Base64.h"
+#include "libs/foundation/SystemCalls.h"
+#include "libs/pocket-storage/SecurePocketVaultStore.h"
+#include "platform/sim/SimulatedScheduler.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <fstream>
+
+#include <benchmark/benchmark.h>
+
+namespace parvex::pocket {
+namespace {
+
+constexpr std::int64_t largeFileSize = SecurePocketCryptoBox::defaultMaxPayloadBytes;
+constexpr int largeFileRounds = 5;
+
+struct Vault {
+    [[nodiscard]] Path writeLargeFile() const { return disk.write("large", asText(crypto::randomBytes(largeFileSize))); }
+    [[nodiscard]] Bytes read(const Path& file) const { return files.read(file, 2 * largeFileSize); }
+
+    test::TemporaryFolder disk;
+    SystemCalls calls;
+    FileSystem files{calls};
+    platform::SimulatedScheduler scheduler;
+    crypto::SecretBytes key = SecurePocketCryptoBox::generateItemKey();
+    SecurePocketVaultStore store{disk / "vault", std::make_shared<InMemorySecurePocketVaultKeyProvider>(key),
+                                 SecurePocketCryptoBox(files, scheduler.clock()), files, scheduler.clock()};
+};
+
+/// Times the work, and reports the peak memory of the whole process meanwhile as a multiple of the large file.
+void measure(benchmark::State& state, const std::function<void()>& work) {
+    constexpr std::string_view resetPeak = "5";
+    std::ofstream("/proc/self/clear_refs") << resetPeak;
+    for ([[maybe_unused]] const auto round : state) {
+        work();
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string word; status >> word && word != "VmHWM:";) {
+    }
+    if (double kibibytes = 0; status >> kibibytes) {
+        state.counters["peakMemoryOverFile"] = kibibytes * 1024 / largeFileSize;
+    }
+}
+
+void addLargeFile(benchmark::State& state) {
+    const Vault vault;
+    const std::array chosen{vault.writeLargeFile()};
+    measure(state, [&] { vault.store.addFileItem(chosen); });
+}
+
+/// The format keeps a payload twice: raw, and as Base64 in the item's file.
+void sealEncodeAndWrite(benchmark::State& state) {
+    const Vault vault;
+    const Path file = vault.writeLargeFile();
+    measure(state, [&] {
+        const Bytes sealed = crypto::AesGcm(vault.key).seal(vault.read(file), {});
+        vault.files.writeAtomically(vault.disk / Uuid::random().text(), sealed);
+        vault.files.writeAtomically(vault.disk / Uuid::random().text(), asBytes(base64::encode(sealed)));
+    });
+}
+
+void openLargeFile(benchmark::State& state) {
+    const Vault vault;
+    const Uuid id = vault.store.addFileItem(std::array{vault.writeLargeFile()}).id;
+    measure(state, [&] { benchmark::DoNotOptimize(vault.store.decryptItem(id)); });
+}
+
+void readDecodeAndOpen(benchmark::State& state) {
+    const Vault vault;
+    crypto::AesGcm cipher(vault.key);
+    const Path file = vault.disk.write("item", base64::encode(cipher.seal(crypto::randomBytes(largeFileSize), {})));
+    measure(state, [&] {
+        const Bytes sealed = base64::decode(asText(vault.read(file))).value();
+        benchmark::DoNotOptimize(cipher.open(sealed, {}).value());
+    });
+}
+
+/// The work is linear when the files per second stay the same.
+void addSmallFiles(benchmark::State& state) {
+    const Vault vault;
+    std::vector<Path> chosen;
+    for (std::int64_t number = 0; number < state.range(); ++number) {
+        chosen.push_back(vault.disk.write("small/" + std::to_string(number), std::string(100, 'x')));
+    }
+    for ([[maybe_unused]] const auto round : state) {
+        vault.store.addFileItem(chosen);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range());
+}
+
+BENCHMARK(addLargeFile)->Name("Add50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(sealEncodeAndWrite)->Name("Add50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(openLargeFile)->Name("Open50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(readDecodeAndOpen)->Name("Open50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(addSmallFiles)->Name("AddSmallFiles/ours")->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(addSmallFiles)->Name("AddSmallFiles/baseline")->Arg(1'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace parvex::pocket
