@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ParvexPro/pocket/SecurePocketView.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace parvex::pocket {
+
+/// The modal dialog that asks for a private note. One is made for each note.
+class SecurePocketNoteDialogController : public QDialog {
+public:
+    SecurePocketNoteDialogController();
+
+    /// Nothing after Cancel, Escape or the close button.
+    [[nodiscard]] std::optional<SecurePocketNoteDraft> runNoteDialog();
+
+private:
+    void buildNoteDialogContent();
+
+    QLineEdit* titleField_;
+    QLineEdit* bodyField_;
+};
+
+} // namespace parvex::pocket
