@@ -16,7 +16,9 @@ constexpr std::int64_t largeFileSize = SecurePocketCryptoBox::defaultMaxPayloadB
 constexpr int largeFileRounds = 5;
 
 struct Vault {
-    [[nodiscard]] Path writeLargeFile() const { return disk.write("large", asText(crypto::randomBytes(largeFileSize))); }
+    [[nodiscard]] Path writeLargeFile() const {
+        return disk.write("large", asText(crypto::randomBytes(largeFileSize)));
+    }
     [[nodiscard]] Bytes read(const Path& file) const { return files.read(file, 2 * largeFileSize); }
 
     test::TemporaryFolder disk;

@@ -82,9 +82,10 @@ TEST_F(VaultWindowFlowTest, ListsWhatEachActionStores) {
     controller.importPackage();
 
     EXPECT_EQ(view.status, "6 encrypted item(s)");
-    EXPECT_THAT(view.list, ElementsAre(row("Private Note", "Note"), row("A B", "Note"),
-                                       row(std::string(180, 'x') + "...", "Note"), row("Clipboard Snippet", "Clipboard"),
-                                       row("2 Files", "File Bundle"), row("Packaged", "Sealed Share Copy")));
+    EXPECT_THAT(view.list,
+                ElementsAre(row("Private Note", "Note"), row("A B", "Note"), row(std::string(180, 'x') + "...", "Note"),
+                            row("Clipboard Snippet", "Clipboard"), row("2 Files", "File Bundle"),
+                            row("Packaged", "Sealed Share Copy")));
     EXPECT_THAT(machine.dialogs.openPanels.back().allowedExtensions, ElementsAre("qnpocket"));
     EXPECT_THAT(alertMessages(), IsEmpty());
 }
@@ -119,7 +120,8 @@ TEST_F(VaultWindowFlowTest, AFailedActionSaysSoAndLeavesTheList) {
     EXPECT_THAT(alertMessages(),
                 ElementsAre("Secure Pocket could not be opened.", "The note could not be encrypted.",
                             "The clipboard does not contain text.", "The clipboard text could not be encrypted.",
-                            "The selected file(s) could not be encrypted.", "The encrypted package could not be imported.",
+                            "The selected file(s) could not be encrypted.",
+                            "The encrypted package could not be imported.",
                             "Secure Pocket items could not be loaded."));
 }
 

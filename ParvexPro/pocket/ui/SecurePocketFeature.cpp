@@ -12,9 +12,8 @@ SecurePocketFeature::SecurePocketFeature(const platform::Machine& machine, ui::S
     : shell_(shell),
       dialogs_(machine.dialogs),
       pasteboard_(machine.pasteboard),
-      vaultStore_(
-          makeVaultStore(machine.bundle, machine.folders, machine.files, machine.keychain, machine.scheduler.clock())) {
-}
+      vaultStore_(makeVaultStore(machine.bundle, machine.folders, machine.files, machine.keychain,
+                                 machine.scheduler.clock())) {}
 
 SecurePocketFeature::~SecurePocketFeature() = default;
 
@@ -65,9 +64,9 @@ SecurePocketOpenRouter& SecurePocketFeature::securePocketOpenRouter() {
             presentTransferNotConfigured(dialogs_, localizedString("Secure Link"),
                                          localizedString("This build cannot receive Secure Links."));
         };
-        router_ = std::make_unique<SecurePocketOpenRouter>(
-            securePocketWindowController(), dialogs_, handleOpenedShareLink,
-            std::bind_front(presentTransferNotConfigured, std::ref(dialogs_)));
+        router_ =
+            std::make_unique<SecurePocketOpenRouter>(securePocketWindowController(), dialogs_, handleOpenedShareLink,
+                                                     std::bind_front(presentTransferNotConfigured, std::ref(dialogs_)));
     }
     return *router_;
 }

@@ -18,9 +18,12 @@ TEST(RealKeyringTest, TheVaultKeySurvivesARestartAndALockedKeyringNeverMakesANew
     const auto inNewSession = [&](State state, const auto& work) {
         const test::PrivateKeyring keyring(test::sharedSessionBus(), machine.folders.home, state);
         platform::LinuxKeychain keychain(machine.files, machine.folders.temporary);
-        return work(makeVaultStore(machine.bundle, machine.folders, machine.files, keychain, machine.scheduler.clock()));
+        return work(
+            makeVaultStore(machine.bundle, machine.folders, machine.files, keychain, machine.scheduler.clock()));
     };
-    const auto addNote = [](const auto& store) { return store.addNote("Title", "Text", SecurePocketItemKind::note).id; };
+    const auto addNote = [](const auto& store) {
+        return store.addNote("Title", "Text", SecurePocketItemKind::note).id;
+    };
 
     const Uuid id = inNewSession(State::unlocked, addNote);
     const auto error =
