@@ -1,6 +1,7 @@
 #include "ParvexPro/CindralApp/Features.h"
 
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
+#include "ParvexPro/windows/ui/WindowsFeature.h"
 
 namespace parvex::app {
 
@@ -8,6 +9,7 @@ namespace parvex::app {
 // Secure Pocket, and last the Finder integration, whose requests may need any of the others.
 FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     FeatureList features;
+    features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, windows::DisplayShortcuts{});
     features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
     return features;
 }
