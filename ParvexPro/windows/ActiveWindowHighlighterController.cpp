@@ -14,11 +14,16 @@ constexpr Seconds liveRefreshInterval{1.0 / 120};
 constexpr auto liveRefreshDuration = 450ms;
 
 constexpr std::array refreshingEvents{
-    SystemEvent::screenParametersDidChange, SystemEvent::accessibilityDisplayOptionsDidChange,
-    SystemEvent::applicationDidActivate,    SystemEvent::applicationDidHide,
-    SystemEvent::applicationDidUnhide,      SystemEvent::applicationDidTerminate,
-    SystemEvent::activeSpaceDidChange,      SystemEvent::screensDidSleep,
-    SystemEvent::screensDidWake,            SystemEvent::didWake,
+    SystemEvent::screenParametersDidChange,
+    SystemEvent::accessibilityDisplayOptionsDidChange,
+    SystemEvent::applicationDidActivate,
+    SystemEvent::applicationDidHide,
+    SystemEvent::applicationDidUnhide,
+    SystemEvent::applicationDidTerminate,
+    SystemEvent::activeSpaceDidChange,
+    SystemEvent::screensDidSleep,
+    SystemEvent::screensDidWake,
+    SystemEvent::didWake,
 };
 
 } // namespace
@@ -117,7 +122,8 @@ void ActiveWindowHighlighterController::observeAccessibility(int processIdentifi
 void ActiveWindowHighlighterController::calibrate(const ActiveWindowSnapshot& snapshot) {
     windowServerFrameCalibration_.reset();
     const auto number = snapshot.windowIdentifier;
-    if (const auto bounds = number ? tracker_.windowServerFrame(*number, snapshot.appProcessIdentifier) : std::nullopt) {
+    if (const auto bounds =
+            number ? tracker_.windowServerFrame(*number, snapshot.appProcessIdentifier) : std::nullopt) {
         const Rect& frame = snapshot.targetFrame;
         windowServerFrameCalibration_ = {.windowIdentifier = *number,
                                          .leftInset = frame.x - bounds->x,

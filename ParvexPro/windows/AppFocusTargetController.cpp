@@ -66,8 +66,8 @@ bool AppFocusTargetController::toggleApplication(int slot) {
         return openApplication(*chosen);
     }
     const auto frontmost = applications_.frontmost();
-    if (frontmost &&
-        std::ranges::count(running, frontmost->processIdentifier, &platform::RunningApplication::processIdentifier) > 0) {
+    if (frontmost && std::ranges::count(running, frontmost->processIdentifier,
+                                        &platform::RunningApplication::processIdentifier) > 0) {
         return applications_.hide(frontmost->processIdentifier);
     }
     applications_.activate(running.front().processIdentifier);

@@ -30,8 +30,19 @@ constexpr Key returnKey{platform::keys::returnKey, "\r"};
 constexpr Key deleteKey{platform::keys::backspace, "\x7F"};
 
 /// In the order of the arrangements.
-constexpr auto arrangementKeys = std::to_array<Key>({leftArrow, rightArrow, upArrow, downArrow, {32, "u"}, {34, "i"},
-    {31, "o"}, {38, "j"}, {40, "k"}, {37, "l"}, returnKey, {8, "c"}, deleteKey});
+constexpr auto arrangementKeys = std::to_array<Key>({leftArrow,
+                                                     rightArrow,
+                                                     upArrow,
+                                                     downArrow,
+                                                     {32, "u"},
+                                                     {34, "i"},
+                                                     {31, "o"},
+                                                     {38, "j"},
+                                                     {40, "k"},
+                                                     {37, "l"},
+                                                     returnKey,
+                                                     {8, "c"},
+                                                     deleteKey});
 
 struct Details {
     Action action;

@@ -51,7 +51,8 @@ constexpr auto namedKeys = std::to_array<NamedKey>({
 });
 
 /// F1 to F12.
-constexpr auto functionKeyCodes = std::to_array<std::uint32_t>({122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111});
+constexpr auto functionKeyCodes =
+    std::to_array<std::uint32_t>({122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111});
 
 const NamedKey* keyWithCode(std::uint32_t keyCode) {
     const auto* found = std::ranges::find(namedKeys, keyCode, &NamedKey::keyCode);

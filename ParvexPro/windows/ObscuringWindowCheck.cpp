@@ -68,12 +68,13 @@ bool ObscuringWindowCheck::isTargetObscured(const ActiveWindowSnapshot& snapshot
 bool ObscuringWindowCheck::isMissionControlActive() const {
     const auto windows = desktop_.windowList.onScreenWindows();
     return windows && std::ranges::any_of(desktop_.screens.all(), [&](const platform::Screen& screen) {
-        // The Dock always has one window of the screen's size, and the overview adds another.
-        return std::ranges::count_if(*windows, [&](const WindowDescription& window) {
-            return window.ownerName == "Dock" && window.bounds && window.bounds->width >= screen.frame.width - 1 &&
-                   window.bounds->height >= screen.frame.height - 1;
-        }) >= 2;
-    });
+               // The Dock always has one window of the screen's size, and the overview adds another.
+               return std::ranges::count_if(*windows, [&](const WindowDescription& window) {
+                          return window.ownerName == "Dock" && window.bounds &&
+                                 window.bounds->width >= screen.frame.width - 1 &&
+                                 window.bounds->height >= screen.frame.height - 1;
+                      }) >= 2;
+           });
 }
 
 bool ObscuringWindowCheck::isObscuredByFrame(const ActiveWindowSnapshot& snapshot) {
@@ -82,7 +83,8 @@ bool ObscuringWindowCheck::isObscuredByFrame(const ActiveWindowSnapshot& snapsho
     if (!windows) {
         return false;
     }
-    const auto match = std::ranges::find_if(*windows, [&](const auto& each) { return isWindowOf(snapshot, *target, each); });
+    const auto match =
+        std::ranges::find_if(*windows, [&](const auto& each) { return isWindowOf(snapshot, *target, each); });
     if (match != windows->end()) {
         return evaluateWindowsAbove({windows->begin(), match}, snapshot, "frame", *target);
     }
@@ -110,9 +112,9 @@ bool ObscuringWindowCheck::evaluateWindowsAbove(std::span<const WindowDescriptio
             .coverage = bounds->intersection(target).area() / std::max(target.area(), 1.0),
         };
         isObscured = isObscured || overlap.hidesTarget();
-        lines += fmt::format(" | pid={} layer={} {} a={:.2f} esc={:d} cov={:.2f} hit={:d}", *owner, *layer,
-                             geometryText(*bounds), *alpha, !overlap.isContained, overlap.coverage,
-                             overlap.hidesTarget());
+        lines +=
+            fmt::format(" | pid={} layer={} {} a={:.2f} esc={:d} cov={:.2f} hit={:d}", *owner, *layer,
+                        geometryText(*bounds), *alpha, !overlap.isContained, overlap.coverage, overlap.hidesTarget());
     }
     if (!lines.empty()) {
         logThrottled(fmt::format("highlight obscured-check target({}) pid={} {} → {}{}", label,

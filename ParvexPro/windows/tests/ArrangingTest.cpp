@@ -15,10 +15,20 @@ constexpr Rect leftHalf{0, 25, 720, 875};
 TEST_F(Arranging, EachDefaultKeyPutsTheWindowInItsPlaceAndRestoreReturnsToTheFirstFrame) {
     const Window window = desktop.open(editor, loose);
     const std::vector<std::pair<platform::KeyCode, Rect>> places{
-        {123, leftHalf},          {124, {720, 25, 720, 875}}, {126, {0, 25, 1440, 437}},  {125, {0, 462, 1440, 438}},
-        {32, {0, 25, 720, 437}},  {34, {360, 25, 720, 437}},  {31, {720, 25, 720, 437}},  {38, {0, 462, 720, 438}},
-        {40, {360, 462, 720, 438}}, {37, {720, 462, 720, 438}}, {36, {0, 25, 1440, 875}}, {8, {360, 244, 720, 438}},
-        {76, {0, 25, 1440, 875}}, {51, loose},
+        {123, leftHalf},
+        {124, {720, 25, 720, 875}},
+        {126, {0, 25, 1440, 437}},
+        {125, {0, 462, 1440, 438}},
+        {32, {0, 25, 720, 437}},
+        {34, {360, 25, 720, 437}},
+        {31, {720, 25, 720, 437}},
+        {38, {0, 462, 720, 438}},
+        {40, {360, 462, 720, 438}},
+        {37, {720, 462, 720, 438}},
+        {36, {0, 25, 1440, 875}},
+        {8, {360, 244, 720, 438}},
+        {76, {0, 25, 1440, 875}},
+        {51, loose},
     };
     for (const auto& [keyCode, frame] : places) {
         desktop.writes.clear();
@@ -57,8 +67,8 @@ TEST_F(Arranging, AsksForThePermissionAndDoesNothingElseWithoutIt) {
     desktop.state(window).isMinimized = true;
     permissions.revoke(platform::Permission::accessibility);
     dialogs.willPress("Open Accessibility Settings");
-    for (const Action action : {windowRestore, windowMoveNextDisplay, focusWindowCenter, focusBothHalves,
-                                restoreMinimizedAllApps}) {
+    for (const Action action :
+         {windowRestore, windowMoveNextDisplay, focusWindowCenter, focusBothHalves, restoreMinimizedAllApps}) {
         press(action);
     }
     EXPECT_EQ(dialogs.alertTitles(), std::vector<std::string>(5, "Allow window management"));

@@ -19,7 +19,8 @@ protected:
     }
 
     void setEnabled(bool isOn) {
-        HighlightOverlaySettings::update(defaults.standard(), notifications, [=](auto& each) { each.isEnabled = isOn; });
+        HighlightOverlaySettings::update(defaults.standard(), notifications,
+                                         [=](auto& each) { each.isEnabled = isOn; });
     }
 
     void settle() { scheduler.advance(600ms); }
@@ -28,7 +29,7 @@ protected:
     [[nodiscard]] static Rect around(const Rect& frame) { return platform::flipped(frame, 900).inset(-2, -2); }
 
     LocalDiagnosticLog log{scheduler, files, folders, LocalDiagnosticLog::Configuration::forApplication(bundle)};
-    ActiveWindowHighlighterController highlighter{access, overlays, scheduler, systemEvents, defaults.standard(),
+    ActiveWindowHighlighterController highlighter{access,        overlays, scheduler, systemEvents, defaults.standard(),
                                                   notifications, log};
     Window window = desktop.open(editor, loose);
 };
@@ -77,8 +78,9 @@ TEST_F(Highlight, FallsBackFromTheMainWindowToTheFocusedOneAndLogsWhatItCannotRe
     desktop.close(window);
     settle();
     EXPECT_EQ(overlays.frame, around(loose.offset(600, 0)));
-    EXPECT_THAT(log.recentLines(1h), testing::Contains(EndsWith(
-        "highlight tracker: AX read AXMainWindow pid=100 failed result=-25212 valueNil=true")));
+    EXPECT_THAT(log.recentLines(1h),
+                testing::Contains(
+                    EndsWith("highlight tracker: AX read AXMainWindow pid=100 failed result=-25212 valueNil=true")));
 }
 
 TEST_F(Highlight, OneTickOfADragCostsOneDescriptionAndOneMove) {
@@ -131,13 +133,20 @@ TEST_F(Highlight, GivesWayToWhatCoversTheWindowAndComesBack) {
     const Rect across{400, 300, 600, 400};
     const Rect tip{150, 150, 100, 40};
     const std::vector<Case> cases{
-        {editor, 0, tip, false},          {editor, 0, inside, false},
-        {editor, 0, across, true},        {browser, 0, tip, true},
-        {browser, 3, inside, false},      {browser, 3, {150, 150, 300, 200}, true},
-        {browser, 3, across, true},       {browser, 3, {550, 150, 199, 400}, false},
-        {editor, 8, tip, true},           {browser, 9, across, false},
-        {browser, -1, across, false},     {browser, 0, across, false, 0.05},
-        {browser, 0, {596, 120, 400, 400}, false}, {processes.processIdentifier, 0, across, false},
+        {editor, 0, tip, false},
+        {editor, 0, inside, false},
+        {editor, 0, across, true},
+        {browser, 0, tip, true},
+        {browser, 3, inside, false},
+        {browser, 3, {150, 150, 300, 200}, true},
+        {browser, 3, across, true},
+        {browser, 3, {550, 150, 199, 400}, false},
+        {editor, 8, tip, true},
+        {browser, 9, across, false},
+        {browser, -1, across, false},
+        {browser, 0, across, false, 0.05},
+        {browser, 0, {596, 120, 400, 400}, false},
+        {processes.processIdentifier, 0, across, false},
     };
     for (const bool hasNumber : {true, false}) {
         desktop.state(window).hasNumber = hasNumber;

@@ -29,8 +29,13 @@ protected:
     RectangleAppIntegration rectangle{workspace, processes, scheduler, dialogs, "Parvex Pro"};
     WindowActions actions{service, rectangle, settings, scheduler, dialogs, "Parvex Pro", [this] { ++guidanceCount; }};
     KeyboardShortcutController shortcuts{defaults.standard(), notifications, workspace, desktop};
-    GlobalShortcuts globalShortcuts{hotKeys, scheduler, notifications, shortcuts, actions,
-                                    {.sleep = [this] { onSleep(); }}, [this] { ++closeMenuCount; }};
+    GlobalShortcuts globalShortcuts{hotKeys,
+                                    scheduler,
+                                    notifications,
+                                    shortcuts,
+                                    actions,
+                                    {.sleep = [this] { onSleep(); }},
+                                    [this] { ++closeMenuCount; }};
 };
 
 } // namespace parvex::windows

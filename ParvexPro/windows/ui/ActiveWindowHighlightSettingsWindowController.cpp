@@ -42,7 +42,7 @@ void ActiveWindowHighlightSettingsWindowController::showWindow() {
 }
 
 QLayout* ActiveWindowHighlightSettingsWindowController::makeGrid() {
-    const auto checkBox = [this](std::string_view title, bool Settings::*field) {
+    const auto checkBox = [this](std::string_view title, bool Settings::* field) {
         return ui::checkBox(ui::localized(title),
                             [this, field](bool isOn) { change([&](Settings& settings) { settings.*field = isOn; }); });
     };
@@ -65,7 +65,7 @@ QLayout* ActiveWindowHighlightSettingsWindowController::makeGrid() {
     return grid;
 }
 
-ui::SliderRow::Options ActiveWindowHighlightSettingsWindowController::slider(double Settings::*field,
+ui::SliderRow::Options ActiveWindowHighlightSettingsWindowController::slider(double Settings::* field,
                                                                              Settings::Limits limits,
                                                                              ui::ValueText text) {
     return {.range = {limits.minimum, limits.maximum},

@@ -19,7 +19,7 @@ private:
     using Settings = HighlightOverlaySettings;
 
     [[nodiscard]] QLayout* makeGrid();
-    [[nodiscard]] ui::SliderRow::Options slider(double Settings::*field, Settings::Limits limits, ui::ValueText text);
+    [[nodiscard]] ui::SliderRow::Options slider(double Settings::* field, Settings::Limits limits, ui::ValueText text);
     void change(const std::function<void(Settings&)>& change);
     void restoreDefaults();
     void loadControls();

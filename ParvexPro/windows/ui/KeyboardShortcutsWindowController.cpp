@@ -112,7 +112,8 @@ QLayout* KeyboardShortcutsWindowController::makeRow(Action action) {
 }
 
 QLayout* KeyboardShortcutsWindowController::makeButtonBar() {
-    auto* reset = ui::button(ui::localized("Reset Defaults"), [this] { shortcutController_.resetBindingsToDefaults(); });
+    auto* reset =
+        ui::button(ui::localized("Reset Defaults"), [this] { shortcutController_.resetBindingsToDefaults(); });
     auto* close = ui::button(ui::localized("Close"), [this] { window_.close(); });
     const QSize size = barButtonSize.expandedTo(reset->sizeHint());
     reset->setMinimumSize(size);

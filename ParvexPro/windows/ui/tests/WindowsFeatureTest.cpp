@@ -75,8 +75,9 @@ TEST_F(WindowsUi, TheSubmenuFollowsTheFlagAndRectangle) {
     feature->refreshMenu();
     dialogs.willPress("Disable Parvex Pro Window Arrangement");
     test::trigger(submenu, "Resolve Rectangle Pro Conflict...");
-    EXPECT_THAT(test::menuTitles(submenu), ElementsAre("Enable Window Arrangement", "-",
-                                                       "Resolve Rectangle Pro Conflict...", "-", "Configure Shortcut..."));
+    EXPECT_THAT(test::menuTitles(submenu),
+                ElementsAre("Enable Window Arrangement", "-", "Resolve Rectangle Pro Conflict...", "-",
+                            "Configure Shortcut..."));
     workspace.end(7);
     test::trigger(submenu, "Enable Window Arrangement");
     EXPECT_EQ(dialogs.lastAlert().title, "Window Arrangement Enabled");
