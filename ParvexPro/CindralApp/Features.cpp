@@ -1,15 +1,28 @@
 #include "ParvexPro/CindralApp/Features.h"
 
+#include "ParvexPro/displays/ui/DisplaysFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
 #include "ParvexPro/windows/ui/WindowsFeature.h"
 
 namespace parvex::app {
+namespace {
+
+windows::DisplayShortcuts displayShortcuts(displays::BlackoutController& controller) {
+    return {
+        .toggleMirroring = [&controller] { controller.toggleBuiltInMirroring(); },
+        .dimDisplays = [&controller] { controller.dimActiveDisplaysUntilKeyPress(); },
+        .sleep = [&controller] { controller.sleepNow(); },
+    };
+}
+
+} // namespace
 
 // They start in the order of these lines: displays, display modes, maintenance, windows, input, audio, Wi-Fi, Safes,
 // Secure Pocket, and last the Finder integration, whose requests may need any of the others.
 FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     FeatureList features;
-    features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, windows::DisplayShortcuts{});
+    auto& displayControl = features.add<displays::DisplaysFeature>(QuitStep::displays, machine, shell).controller();
+    features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, displayShortcuts(displayControl));
     features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
     return features;
 }

@@ -30,7 +30,7 @@ ProMenuDelegate::~ProMenuDelegate() {
 }
 
 void ProMenuDelegate::applicationDidFinishLaunching() {
-    buildStatusMenu(menu_, features_.all(), [this] { quit(); });
+    buildStatusMenu(menu_, features_.all(), [this] { quit("quit"); });
     running_ = features_.all();
     QObject::connect(&menu_, &QMenu::aboutToShow, [this] {
         forEachFeature(&ui::Feature::menuWillOpen);
@@ -87,7 +87,8 @@ void ProMenuDelegate::closeMenu() {
     menu_.close();
 }
 
-void ProMenuDelegate::quit() {
+void ProMenuDelegate::quit(std::string reason) {
+    quitReason_ = std::move(reason);
     closeMenu();
     endEventLoop_();
 }

@@ -38,7 +38,8 @@ public:
     void closeMenu() override;
     void openAccessibilitySettingsWithGuidance() override { permissionRequests_.showAccessibilityGuidance(); }
     bool requestAccessibility() override { return permissionRequests_.requestAccessibility(); }
-    void quit() override;
+    void quit(std::string reason) override;
+    [[nodiscard]] std::string quitReason() const override { return quitReason_; }
     [[nodiscard]] LocalDiagnosticLog& sharedDiagnosticLog() override { return diagnosticLog_; }
 
 private:
@@ -49,6 +50,7 @@ private:
 
     const platform::Machine& machine_;
     std::function<void()> endEventLoop_;
+    std::string quitReason_ = "terminate";
     platform::Logger log_;
     LocalDiagnosticLog diagnosticLog_;
     PermissionRequests permissionRequests_;

@@ -11,7 +11,7 @@ ShellFeature::ShellFeature(const platform::Machine& machine, ui::Shell& shell,
     : machine_(machine),
       permissionEntries_(std::move(permissionEntries)),
       language_(machine.defaults.standard(), machine.dialogs, machine.processes, machine.bundle,
-                [&shell] { shell.quit(); }),
+                [&shell] { shell.quit("language restart"); }),
       firstLaunch_(machine.scheduler, machine.defaults.standard(), machine.permissions, [this] { showPermissions(); }) {
 }
 

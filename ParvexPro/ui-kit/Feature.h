@@ -61,7 +61,9 @@ public:
     virtual bool requestAccessibility() = 0;
 
     /// Ends the application, after the clean-up of every feature. Returns at once.
-    virtual void quit() = 0;
+    virtual void quit(std::string reason) = 0;
+    /// For the log lines of the clean-up: what `quit` was told, or "terminate" when the system ends us.
+    [[nodiscard]] virtual std::string quitReason() const = 0;
 
     [[nodiscard]] virtual LocalDiagnosticLog& sharedDiagnosticLog() = 0;
 };

@@ -14,7 +14,7 @@ inline constexpr int iconSize = 16;
 inline constexpr int titleStart = 38;
 inline constexpr int gap = 12;
 /// What a row asks for when its text must not decide the width of the menu.
-inline constexpr int standardWidth = 290;
+inline constexpr int standardWidth = 310;
 inline constexpr int maximumWidth = 560;
 } // namespace menuMetrics
 

@@ -18,7 +18,8 @@ public:
     void openAccessibilitySettingsWithGuidance() override { ++guidanceCount; }
     /// Answers what the machine's permissions say.
     bool requestAccessibility() override;
-    void quit() override { ++quitCount; }
+    void quit(std::string /*reason*/) override { ++quitCount; }
+    [[nodiscard]] std::string quitReason() const override { return "quit"; }
     [[nodiscard]] LocalDiagnosticLog& sharedDiagnosticLog() override { return log_; }
 
     /// When set, its rows are refreshed as the real shell would: at once, or 75 ms after a request.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ParvexPro/displays/DisplayContext.h"
+#include "platform/api/Power.h"
+#include "platform/api/RegisteredService.h"
+#include "platform/api/Workspace.h"
+
+namespace parvex::displays {
+
+/// The small requests to the system that report through the status lines: sleep, settings panes and the login item.
+class SystemActions {
+public:
+    SystemActions(DisplayContext& context, platform::Power& power, platform::Workspace& workspace,
+                  platform::RegisteredService& loginItem)
+        : context_(context), power_(power), workspace_(workspace), loginItem_(loginItem) {}
+
+    void requestSleep();
+    void openAppearanceSettings();
+    void openLoginItemsSettings();
+
+    /// Makes `startAtLogin` show what the system says, and changes nothing there.
+    void readLoginItemStatus();
+    void setStartAtLogin(bool isOn);
+
+private:
+    void updateLoginItemRegistration(bool enable);
+    void showLoginItemStatus();
+
+    DisplayContext& context_;
+    platform::Power& power_;
+    platform::Workspace& workspace_;
+    platform::RegisteredService& loginItem_;
+};
+
+} // namespace parvex::displays
