@@ -88,6 +88,30 @@ private:
     std::optional<QString> bundle_;
 };
 
+/// Qt's own panel goes into a folder whose name is typed, so an existing one could never be the answer.
+class SavePanel final : public QFileDialog {
+public:
+    explicit SavePanel(const FilePanel& panel) : namesFolder_(panel.choice == FilePanel::Choice::folders) {
+        setAcceptMode(AcceptSave);
+        configure(*this, panel);
+        if (namesFolder_) {
+            setOption(DontUseNativeDialog);
+        }
+    }
+
+protected:
+    void accept() override {
+        if (namesFolder_ && QFileInfo(selectedFiles().value(0)).isDir()) {
+            QDialog::accept();
+        } else {
+            QFileDialog::accept();
+        }
+    }
+
+private:
+    bool namesFolder_;
+};
+
 QString withAllowedExtension(const QString& name, const std::vector<std::string>& extensions) {
     const auto isThere = [&](const std::string& extension) {
         return name.endsWith('.' + qt(extension), Qt::CaseInsensitive);
@@ -128,9 +152,7 @@ std::vector<Path> WidgetDialogs::chooseToOpen(const FilePanel& panel) {
 }
 
 std::optional<Path> WidgetDialogs::chooseToSave(const FilePanel& panel) {
-    QFileDialog dialog;
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    configure(dialog, panel);
+    SavePanel dialog(panel);
     dialog.selectFile(qt(panel.name));
     while (dialog.exec() == QDialog::Accepted) {
         const QString typed = dialog.selectedFiles().value(0);

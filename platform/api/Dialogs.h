@@ -64,7 +64,7 @@ struct FilePanel {
     std::optional<Path> folder;
     std::vector<std::string> allowedExtensions; ///< none allows all
 
-    Choice choice = Choice::files; ///< when opening
+    Choice choice = Choice::files; ///< when saving, `folders` also accepts the name of an existing folder
     bool allowsMultiple = false;   ///< when opening
     std::string name;              ///< when saving
 };

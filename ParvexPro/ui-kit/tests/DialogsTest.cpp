@@ -144,6 +144,13 @@ TEST_F(DialogsTest, SavingAddsTheExtensionAndAsksBeforeReplacingThatFile) {
     EXPECT_EQ(save(), machine.disk / "other.safe");
 }
 
+TEST_F(DialogsTest, AFolderToSaveIntoMayAlreadyExist) {
+    const Path existing = machine.disk.makeFolder("Contents");
+    const ModalAnswer name([](QWidget& dialog) { enterName(dialog, "Contents"); });
+    EXPECT_EQ(dialogs.chooseToSave({.folder = machine.disk.path(), .choice = platform::FilePanel::Choice::folders}),
+              existing);
+}
+
 TEST_F(DialogsTest, FilesAndApplicationBundlesCanBeOpened) {
     const Path file = machine.disk.write("notes.txt");
     const ModalAnswer name([](QWidget& dialog) {
