@@ -1,0 +1,243 @@
+#include "ParvexPro/safes/CompatibleEncryptedArchiveError.h"
+#include "ParvexPro/safes/CompatibleEncryptedArchiveTool.h"
+#include "libs/finder-features/CompatibleArchiveEncryption.h"
+#include "libs/secure-archive/SecureArchiveError.h"
+#include "platform/linux/core/LinuxProcesses.h"
+#include "tests/support/SimulatedMachine.h"
+#include "tests/support/Thrown.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex::safes {
+namespace {
+
+using Case = CompatibleEncryptedArchiveError::Case;
+using Format = SecureArchiveFileFormat;
+using Kind = SecureArchiveListedEntryKind;
+using Paths = std::vector<Path>;
+using platform::Command;
+using platform::SimulatedProcesses;
+using test::Tree;
+using testing::ElementsAre;
+
+const Path hdiutil = "/usr/bin/hdiutil";
+
+template <class Operation>
+CompatibleEncryptedArchiveError errorOf(Operation operation) {
+    return test::thrown<CompatibleEncryptedArchiveError>(operation);
+}
+
+struct CompatibleArchives : testing::Test, test::SimulatedMachine {
+    void TearDown() override { EXPECT_EQ(disk.tree(folders.temporary), Tree{}); }
+
+    [[nodiscard]] Tree extracted(const Path& archive, const std::optional<std::string>& password) const {
+        PathSelection everything;
+        for (const auto& entry : real.sevenZip().listSevenZipArchive(archive, password)) {
+            everything.insert(entry.path);
+        }
+        const test::TemporaryFolder folder;
+        real.sevenZip().extractSevenZipArchive(archive, folder.path(), password, everything, {});
+        return folder.tree();
+    }
+
+    bool isCancelled = false;
+    platform::LinuxProcesses realProcesses{bundle};
+    CompatibleEncryptedArchiveTool real{files, realProcesses, bundle, folders};
+    CompatibleEncryptedArchiveTool scripted{files, processes, bundle, folders, [this] { return isCancelled; }};
+    Path image = disk.write("Tax 2024.dmg", "old");
+};
+
+TEST_F(CompatibleArchives, PacksAddsAndExtractsThroughTheRealTool) {
+    const Paths sources{disk.write("x/-a*.txt", "A"), disk.write("x/sub/@Grüße", "B")};
+    const Paths more{disk.write("y/c", "C")};
+    disk.write("x/-a-not-chosen.txt");
+    for (const Format format : {Format::sevenZip, Format::zip}) {
+        const Path archive = disk / "out" / ("a." + fileExtension(format));
+        real.createCompatibleArchive(format, more, archive, std::nullopt, {});
+        EXPECT_EQ(finder::CompatibleArchiveEncryption::isEncrypted(files, archive), false);
+        EXPECT_EQ(extracted(archive, std::nullopt), (Tree{{"c", "C"}}));
+
+        // A new file keeps nothing of the one that it replaces.
+        real.createCompatibleArchive(format, sources, archive, "secret", {});
+        EXPECT_EQ(finder::CompatibleArchiveEncryption::isEncrypted(files, archive), true);
+        Tree expected{{"-a*.txt", "A"}, {"sub/", ""}, {"sub/@Grüße", "B"}};
+        EXPECT_EQ(extracted(archive, "secret"), expected);
+        EXPECT_EQ(errorOf([&] { return extracted(archive, "wrong"); }).kind, Case::processFailed);
+
+        const std::string before = disk.read(archive);
+        EXPECT_EQ(errorOf([&] { real.addToCompatibleArchive(format, more, archive, "mistyped", {}); }).kind,
+                  Case::processFailed);
+        EXPECT_EQ(disk.read(archive), before);
+        real.addToCompatibleArchive(format, more, archive, "secret", {});
+        expected["c"] = "C";
+        EXPECT_EQ(extracted(archive, "secret"), expected);
+    }
+    EXPECT_THAT(disk.list("out"), ElementsAre("a.7z", "a.zip"));
+}
+
+TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFolder) {
+    const Path archive = disk / "a.zip";
+    for (const char* name : {"in/docs/a", "in/linked/b", "in/wasFile/c", "in/z"}) {
+        disk.write(name, "new");
+    }
+    real.createCompatibleArchive(Format::zip, Paths{disk / "in/docs", disk / "in/linked", disk / "in/wasFile", disk / "in/z"},
+                                 archive, std::nullopt, {});
+    for (const char* name : {"to/out/docs/a", "to/out/docs/old", "to/out/wasFile", "to/out/z/precious"}) {
+        disk.write(name, "old");
+    }
+    disk.makeLink("to/out/linked", disk.makeFolder("outside"));
+
+    const auto error = test::thrown<SecureArchiveError>([&] {
+        real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"docs", "linked", "wasFile", "z"}, {});
+    });
+    EXPECT_EQ(error, SecureArchiveError(SecureArchiveError::Case::conflict, (disk / "to/out/z").native()));
+    EXPECT_EQ(disk.tree("to/out"), (Tree{{"docs/", ""}, {"docs/a", "new"}, {"docs/old", "old"}, {"linked/", ""},
+                                         {"linked/b", "new"}, {"wasFile/", ""}, {"wasFile/c", "new"}, {"z/", ""},
+                                         {"z/precious", "old"}}));
+    EXPECT_EQ(disk.tree("outside"), Tree{});
+    EXPECT_THAT(disk.list("to"), ElementsAre("out"));
+}
+
+TEST_F(CompatibleArchives, PrefersTheBundledToolAndGivesItThePasswordOnlyOnStandardInput) {
+    const Path tool = disk.write(bundle.resources() / "7zz");
+    processes.install(tool, SimulatedProcesses::exited(2, "second\n", "  first\n"));
+    const Paths sources{"/Users/a/f1", "/Volumes/Disk/f2"};
+    EXPECT_STREQ(errorOf([&] { scripted.createCompatibleArchive(Format::zip, sources, disk / "a.zip", "pw", {}); }).what(),
+                 "7zz failed:\nfirst second");
+
+    const Command& command = processes.commands.at(0);
+    EXPECT_THAT(command.arguments, ElementsAre("a", "-bd", "-y", "-spd", "-tzip", "-mem=AES256", "-p",
+                                               testing::EndsWith("/a.zip"), "--", "Users/a/f1", "Volumes/Disk/f2"));
+    EXPECT_EQ(command.workingFolder, "/");
+    EXPECT_EQ(command.standardInput, "pw\npw\n");
+
+    disk.remove(tool);
+    systemCalls.fail({.call = "statusAt", .path = "/7z", .code = ENOENT});
+    EXPECT_EQ(errorOf([&] { return scripted.sevenZip().sevenZipToolURL(); }).kind, Case::sevenZipToolMissing);
+}
+
+TEST_F(CompatibleArchives, AListingIsUsedOnlyWhenItIsWholeAndSafe) {
+    const Path tool = disk.write(bundle.resources() / "7zz");
+    const auto list = [&](const std::string& entries) {
+        processes.install(tool, SimulatedProcesses::exited(0, "Path = a.7z\n----------\n" + entries));
+        return scripted.sevenZip().listSevenZipArchive(image, std::nullopt);
+    };
+    EXPECT_EQ(list("Path = d\nAttributes = D\n\nPath = \nSize = 9\nPath = d/a\nSize = 12\nPacked Size = 3\nPath = b\nSize = 1x"),
+              (std::vector<SecureArchiveListedEntry>{{"d", Kind::directory, 0}, {"d/a", Kind::file, 12}, {"b", Kind::file, 0}}));
+    EXPECT_EQ(test::thrownKind<SecureArchiveError>([&] { return list("Path = ../a"); }), SecureArchiveError::Case::pathTraversal);
+    EXPECT_EQ(test::thrownKind<SecureArchiveError>([&] { return list("Path = a\nPath = A"); }), SecureArchiveError::Case::invalidArchive);
+    EXPECT_THAT(errorOf([&] { return list(std::string(1 << 20, 'x')); }).details,
+                testing::EndsWith("\nProcess output was truncated."));
+}
+
+TEST_F(CompatibleArchives, RefusesUnsafePlacesBeforeAnyToolRuns) {
+    const Paths sources{disk.makeFolder("docs")};
+    const Path link = disk.makeLink("link", disk.path());
+    const auto create = [&](const Path& destination) {
+        return errorOf([&] { scripted.createCompatibleArchive(Format::dmg, sources, destination, "pw", {}); });
+    };
+    EXPECT_EQ(create(disk / "docs/a.dmg").kind, Case::destinationInsideSelection);
+    EXPECT_EQ(create(link / "a.dmg").path, link);
+    for (const Path& destination : {disk / "new/", disk.makeFolder("folder.dmg"), disk.makeFifo("fifo.dmg")}) {
+        EXPECT_EQ(create(destination).kind, Case::unsafeDestination) << destination;
+    }
+    const auto open = [&](const Path& file) {
+        return errorOf([&] { return scripted.diskImages().attachDiskImageForBrowsing(file, "pw"); }).kind;
+    };
+    EXPECT_EQ(open(link / "Tax 2024.dmg"), Case::unsafeArchive);
+    EXPECT_EQ(open(disk / "folder.dmg"), Case::unsupportedArchiveFile);
+    EXPECT_TRUE(processes.commands.empty());
+}
+
+TEST_F(CompatibleArchives, ADiskImageReplacesTheOldFileOnlyWhenItIsComplete) {
+    const Paths sources{disk.write("a/Scan.pdf", "1"), disk.write("b/Scan.pdf", "2")};
+    bool cancels = true;
+    processes.install(hdiutil, [&](const Command& command) {
+        EXPECT_THAT(command.arguments, ElementsAre("create", "-quiet", "-format", "UDRW", "-fs", "APFS", "-volname", "Tax 2024",
+                                                   "-srcfolder", testing::_, "-encryption", "AES-256", "-stdinpass", testing::_));
+        EXPECT_EQ(command.standardInput, "pw");
+        EXPECT_EQ(disk.tree(command.arguments[9]), (Tree{{"Scan.pdf", "1"}, {"Scan 2.pdf", "2"}}));
+        EXPECT_EQ(disk.permissions(parentFolder(command.arguments[9])), 0700U);
+        disk.write(command.arguments.back(), "new");
+        isCancelled = cancels;
+        EXPECT_EQ(command.shouldTerminate(), cancels);
+        return SimulatedProcesses::exited(0);
+    });
+    std::vector<SecureArchiveProgress> reports;
+    const auto create = [&] {
+        reports.clear();
+        scripted.createCompatibleArchive(Format::dmg, sources, image, "pw", [&](const auto& report) { reports.push_back(report); });
+    };
+    EXPECT_EQ(test::thrownKind<SecureArchiveError>(create), SecureArchiveError::Case::cancelled);
+    EXPECT_EQ(disk.read(image), "old");
+
+    cancels = false;
+    create();
+    EXPECT_EQ(disk.read(image), "new");
+    EXPECT_EQ(reports, (std::vector<SecureArchiveProgress>{{0, 1, "Preparing…"}, {1, 1, "Tax 2024.dmg"}}));
+    EXPECT_THROW(real.createCompatibleArchive(Format::dmg, sources, image, "pw", {}), platform::LaunchError);
+}
+
+TEST_F(CompatibleArchives, AnImageIsAlwaysDetachedAndNeverErasedWhileMounted) {
+    const Paths sources{disk.write("Report.txt", "new")};
+    Path mount;
+    Tree volume;
+    bool cancelsWhileAttaching = true;
+    bool isBusy = false;
+    processes.install(hdiutil, [&](const Command& command) {
+        if (command.arguments[0] == "attach") {
+            mount = command.arguments[4];
+            disk.write(mount / "Report.txt", "old");
+            isCancelled = cancelsWhileAttaching;
+        } else if (!isBusy) {
+            EXPECT_FALSE(command.shouldTerminate);
+            volume = disk.tree(mount);
+            disk.remove(mount);
+            disk.makeFolder(mount);
+        }
+        return SimulatedProcesses::exited(command.arguments[0] == "detach" && isBusy ? 16 : 0);
+    });
+    const auto add = [&] { scripted.addToCompatibleArchive(Format::dmg, sources, image, "pw", {}); };
+
+    EXPECT_EQ(test::thrownKind<SecureArchiveError>(add), SecureArchiveError::Case::cancelled);
+    EXPECT_EQ(volume, (Tree{{"Report.txt", "old"}}));
+
+    cancelsWhileAttaching = false;
+    add();
+    EXPECT_EQ(volume, (Tree{{"Report.txt", "old"}, {"Report 2.txt", "new"}}));
+    EXPECT_EQ(disk.tree(folders.temporary), Tree{});
+
+    isBusy = true;
+    processes.commands.clear();
+    EXPECT_EQ(errorOf(add).details, "The helper tool failed.");
+    EXPECT_EQ(processes.commands.size(), 3U);
+    EXPECT_EQ(disk.tree(mount), volume);
+    disk.remove(parentFolder(mount));
+}
+
+TEST_F(CompatibleArchives, OpeningAnImageFindsItsFirstMountPoint) {
+    const auto open = [&](const std::string& entities) {
+        processes.install(hdiutil, SimulatedProcesses::exited(0, "<plist><dict><key>system-entities</key>" + entities + "</dict></plist>"));
+        return scripted.diskImages().attachDiskImageForBrowsing(image, "pw");
+    };
+    EXPECT_EQ(open("<array><dict/><dict><key>mount-point</key><true/></dict>"
+                   "<dict><key>mount-point</key><string>/Volumes/Tax</string></dict></array>"), "/Volumes/Tax");
+    for (const char* entities : {"<array><dict/></array>", "<array><true/></array>", "<"}) {
+        EXPECT_EQ(errorOf([&] { return open(entities); }).kind, Case::unsupportedExistingDMG) << entities;
+    }
+}
+
+TEST_F(CompatibleArchives, TheRunnerDrainsAToolThatFloodsAndSurvivesOneThatLeavesEarly) {
+    const ToolRunner runner(realProcesses, nullptr);
+    const auto result = runner.runCapturedProcess(
+        {.executable = "/bin/sh",
+         .arguments = {"-c", R"(exec <&-; yes | head -c 3000000; printf '\377' >&2; exit 3)"},
+         .standardInput = std::string(1 << 20, 'p')});
+    EXPECT_EQ(result.terminationStatus, 3);
+    EXPECT_EQ(result.standardOutput.size(), 1U << 20);
+    EXPECT_TRUE(result.standardOutputWasTruncated);
+    EXPECT_EQ(result.standardError, "");
+}
+
+} // namespace
+} // namespace parvex::safes

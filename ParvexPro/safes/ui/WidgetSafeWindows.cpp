@@ -1,0 +1,31 @@
+#include "ParvexPro/safes/ui/WidgetSafeWindows.h"
+
+#include "ParvexPro/safes/ui/FormatChoosers.h"
+#include "ParvexPro/safes/ui/SecureArchiveContentsSelectionWindowController.h"
+#include "ParvexPro/safes/ui/SecureArchiveProgressWindowController.h"
+#include "ParvexPro/ui-kit/Placement.h"
+#include "ParvexPro/ui-kit/Strings.h"
+
+namespace parvex::safes {
+
+std::optional<SafeWindows::Operation> WidgetSafeWindows::chooseArchiveOperation() {
+    return ArchiveOperationSplitController().run();
+}
+
+std::optional<SecureArchiveFileFormat> WidgetSafeWindows::chooseEncryptedFileType(Target target) {
+    return ArchiveFormatChoiceController(target).run();
+}
+
+std::optional<PathSelection> WidgetSafeWindows::chooseItems(const std::vector<SecureArchiveListedEntry>& entries,
+                                                            const std::string& archiveName) {
+    return SecureArchiveContentsSelectionWindowController(entries, archiveName).runModalSelection();
+}
+
+std::unique_ptr<ProgressPanel> WidgetSafeWindows::showProgress(const std::string& title, std::function<void()> onCancel) {
+    auto panel = std::make_unique<SecureArchiveProgressWindowController>(ui::qt(title), std::move(onCancel));
+    ui::centerOnScreen(*panel);
+    ui::bringForward(*panel);
+    return panel;
+}
+
+} // namespace parvex::safes
