@@ -2,6 +2,7 @@
 
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
+#include "ParvexPro/safes/ui/SafesFeature.h"
 #include "ParvexPro/windows/ui/WindowsFeature.h"
 
 namespace parvex::app {
@@ -23,6 +24,7 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     FeatureList features;
     auto& displayControl = features.add<displays::DisplaysFeature>(QuitStep::displays, machine, shell).controller();
     features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, displayShortcuts(displayControl));
+    features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
     features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
     return features;
 }

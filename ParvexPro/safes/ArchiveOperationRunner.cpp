@@ -50,9 +50,8 @@ void ArchiveOperationRunner::enqueue(Operation operation, Work work) {
         finishArchiveOperation(std::move(finished));
     });
     operationQueue_->post([&main = scheduler_, run = active->run, work = std::move(work), update, finish] {
-        performArchiveOperation(*run, work, [&](const SecureArchiveProgress& progress) {
-            main.post(std::bind(update, progress));
-        });
+        performArchiveOperation(*run, work,
+                                [&](const SecureArchiveProgress& progress) { main.post(std::bind(update, progress)); });
         main.post(finish);
     });
 }

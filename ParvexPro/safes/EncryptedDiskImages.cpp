@@ -76,8 +76,9 @@ void EncryptedDiskImages::attachEncryptedDiskImage(const Path& image, std::span<
 
 Path EncryptedDiskImages::attachDiskImageForBrowsing(const Path& image, const std::string& password) const {
     steps_.validateArchiveFileURL(image);
-    const std::string output = runner_.outputOf(
-        {.executable = diskImageTool, .arguments = {"attach", "-plist", "-stdinpass", image}, .standardInput = password});
+    const std::string output = runner_.outputOf({.executable = diskImageTool,
+                                                 .arguments = {"attach", "-plist", "-stdinpass", image},
+                                                 .standardInput = password});
     for (const SystemEntity& entity : reportedEntities(output)) {
         if (!entity.mountPoint.empty()) {
             return entity.mountPoint;

@@ -23,7 +23,8 @@ std::string engineErrorMessage(const SecureArchiveError& error, std::string_view
     using enum SecureArchiveError::Case;
     switch (error.kind) {
     case unsupportedVersion:
-        return withAppName(localizedString("This secure archive was created by a newer version of Parvex Pro."), appName);
+        return withAppName(localizedString("This secure archive was created by a newer version of Parvex Pro."),
+                           appName);
     case pathTraversal: return localizedString("The secure archive contains an unsafe path and was not restored.");
     case conflict: return localizedFormat("A file already exists at %@.", shownPath(error.path));
     case unsupportedFileType: return localizedString(onlyRegularFiles);
@@ -63,7 +64,8 @@ std::string compatibleArchiveErrorMessage(CompatibleEncryptedArchiveError::Case 
             "The destination path contains a symbolic link at %@. Choose a direct folder or file path.",
             shownPath(path.native()));
     case sevenZipToolMissing:
-        return localizedString("7z and AES-ZIP need a 7-Zip command-line helper. Install 7zz/7z or bundle 7zz with the app, then try again.");
+        return localizedString("7z and AES-ZIP need a 7-Zip command-line helper. Install 7zz/7z or bundle 7zz with the "
+                               "app, then try again.");
     case unsupportedArchiveFile: return localizedString(onlyRegularFiles);
     case destinationInsideSelection:
         return localizedString(

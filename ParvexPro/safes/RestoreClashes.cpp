@@ -27,9 +27,9 @@ bool restoreWouldOverwrite(const FileSystem& files, std::span<const SecureArchiv
         throw SecureArchiveError(SecureArchiveError::Case::emptySelection);
     }
     return files.isFolder(folder) && std::ranges::any_of(entries, [&](const SecureArchiveListedEntry& entry) {
-        return isSelected(entry.path, keys) &&
-               (files.typeOf(folder / entry.path) || hasBlockedAncestor(files, entry.path, folder));
-    });
+               return isSelected(entry.path, keys) &&
+                      (files.typeOf(folder / entry.path) || hasBlockedAncestor(files, entry.path, folder));
+           });
 }
 
 } // namespace parvex::safes

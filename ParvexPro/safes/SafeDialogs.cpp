@@ -91,12 +91,14 @@ void SafeDialogs::presentSkippedItemsReport(std::vector<SecureArchiveWarning> wa
     const bool areAllLinks = std::ranges::all_of(warnings, [](const SecureArchiveWarning& warning) {
         return warning.message == SecureArchiveWarning::skippedSymbolicLink;
     });
-    const std::string_view format =
-        areAllLinks ? "Parvex Pro skips symbolic links so archives never silently include files outside the selected folder.\n\n%@%@"
-                    : "Parvex Pro skips symbolic links and unsupported filesystem items so Safes contain only restorable local files and folders.\n\n%@%@";
-    runNearPointer({.title = localizedString(areAllLinks ? "Some symbolic links were skipped" : "Some items were skipped"),
-                    .message = withAppName(localizedFormat(format, text::joined(paths, "\n"), addition), appName_),
-                    .buttons = {localizedString("OK")}});
+    const std::string_view format = areAllLinks ? "Parvex Pro skips symbolic links so archives never silently include "
+                                                  "files outside the selected folder.\n\n%@%@"
+                                                : "Parvex Pro skips symbolic links and unsupported filesystem items so "
+                                                  "Safes contain only restorable local files and folders.\n\n%@%@";
+    runNearPointer(
+        {.title = localizedString(areAllLinks ? "Some symbolic links were skipped" : "Some items were skipped"),
+         .message = withAppName(localizedFormat(format, text::joined(paths, "\n"), addition), appName_),
+         .buttons = {localizedString("OK")}});
 }
 
 std::optional<Path> SafeDialogs::chooseNewArchiveDestination(std::span<const Path> selection,

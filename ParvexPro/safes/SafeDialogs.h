@@ -21,8 +21,9 @@ public:
     [[nodiscard]] const std::string& appName() const { return appName_; }
 
     /// Asks until the password, taken exactly as typed, is usable.
-    [[nodiscard]] std::optional<std::string> promptForPasswordConfirmation(std::string title, std::string message,
-                                                                           Confirmation confirmation = Confirmation::none);
+    [[nodiscard]] std::optional<std::string>
+    promptForPasswordConfirmation(std::string title, std::string message,
+                                  Confirmation confirmation = Confirmation::none);
     [[nodiscard]] std::optional<SecureArchiveConflictPolicy> chooseRestoreConflictPolicy();
     void presentSecureArchiveFailure(const std::exception& error);
     void presentSkippedItemsReport(std::vector<SecureArchiveWarning> warnings);

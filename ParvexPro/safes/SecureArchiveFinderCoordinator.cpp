@@ -35,8 +35,9 @@ std::vector<Path> resolveSources(const FinderOpenRequest& request, SecureArchive
 
 } // namespace
 
-SecureArchiveFinderCoordinator::Services SecureArchiveFinderCoordinator::Services::of(const platform::Machine& machine) {
-    return {machine.bundle, machine.folders, machine.files, machine.scheduler,
+SecureArchiveFinderCoordinator::Services
+SecureArchiveFinderCoordinator::Services::of(const platform::Machine& machine) {
+    return {machine.bundle,    machine.folders, machine.files,     machine.scheduler,
             machine.processes, machine.dialogs, machine.workspace, machine.securityScopes};
 }
 
@@ -46,8 +47,8 @@ SecureArchiveFinderCoordinator::SecureArchiveFinderCoordinator(const Services& s
       manager_(services.files, services.folders.temporary, limits),
       windows_(windows),
       dialogs_(services.dialogs, appDisplayName(services.bundle)),
-      runner_(services.scheduler, appBundleIdentifier(services.bundle) + ".secure-archive", services.workspace, dialogs_,
-              windows) {}
+      runner_(services.scheduler, appBundleIdentifier(services.bundle) + ".secure-archive", services.workspace,
+              dialogs_, windows) {}
 
 void SecureArchiveFinderCoordinator::encryptToNewFile(const FinderOpenRequest& request) {
     runFlow([&](const Access& access) {
@@ -84,8 +85,8 @@ void SecureArchiveFinderCoordinator::addToExistingArchive(const FinderOpenReques
             manager_.validateArchiveFile(archive);
             manager_.checkAddableSelection(archive, sources);
         }
-        const std::string message =
-            localizedFormat("Enter the password for the %@. Parvex Pro uses it only for this action.", fileKind(*format));
+        const std::string message = localizedFormat(
+            "Enter the password for the %@. Parvex Pro uses it only for this action.", fileKind(*format));
         const auto password = dialogs_.promptForPasswordConfirmation(localizedString("Add to Existing File"),
                                                                      withAppName(message, dialogs_.appName()));
         if (!password) {
@@ -170,7 +171,8 @@ void SecureArchiveFinderCoordinator::openEncryptedDiskImage(const Path& image, c
         return;
     }
     const auto performDiskImageOpen = [=, this](const ProgressCallback&, const CancellationCheck& isCancelled) {
-        return std::vector{compatibleArchiveTool(isCancelled).diskImages().attachDiskImageForBrowsing(image, *password)};
+        return std::vector{
+            compatibleArchiveTool(isCancelled).diskImages().attachDiskImageForBrowsing(image, *password)};
     };
     runner_.runMountOperation(access, performDiskImageOpen);
 }
@@ -180,7 +182,8 @@ void SecureArchiveFinderCoordinator::decryptCompatibleArchive(const Path& archiv
     if (finder::CompatibleArchiveEncryption::isEncrypted(services_.files, archive).value_or(true)) {
         password = dialogs_.promptForPasswordConfirmation(
             localizedString("Decrypt"),
-            localizedString("Enter the password for this encrypted file. Items are extracted only to the folder you choose."));
+            localizedString(
+                "Enter the password for this encrypted file. Items are extracted only to the folder you choose."));
         if (!password) {
             return;
         }
@@ -191,20 +194,25 @@ void SecureArchiveFinderCoordinator::decryptCompatibleArchive(const Path& archiv
     if (!folder) {
         return;
     }
-    const auto performCompatibleExtract = [=, this](const ProgressCallback& progress, const CancellationCheck& isCancelled) {
-        compatibleArchiveTool(isCancelled).sevenZip().extractSevenZipArchive(archive, *folder, password, *selection, progress);
+    const auto performCompatibleExtract = [=, this](const ProgressCallback& progress,
+                                                    const CancellationCheck& isCancelled) {
+        compatibleArchiveTool(isCancelled)
+            .sevenZip()
+            .extractSevenZipArchive(archive, *folder, password, *selection, progress);
         return std::vector{*folder};
     };
     runner_.runArchiveOperation(localizedString("Decrypting…"), access, performCompatibleExtract);
 }
 
-std::optional<Path> SecureArchiveFinderCoordinator::chooseRestoreDestination(const Path& archive, const Access& access) {
+std::optional<Path> SecureArchiveFinderCoordinator::chooseRestoreDestination(const Path& archive,
+                                                                             const Access& access) {
     const auto chosen = dialogs_.chooseRestoreDestination(archive);
     return chosen ? std::optional(access->startAccessing(*chosen)) : std::nullopt;
 }
 
-void SecureArchiveFinderCoordinator::performCreate(const SafeWindows::Operation& operation, std::span<const Path> sources,
-                                                   const Path& destination, const ProgressCallback& progress,
+void SecureArchiveFinderCoordinator::performCreate(const SafeWindows::Operation& operation,
+                                                   std::span<const Path> sources, const Path& destination,
+                                                   const ProgressCallback& progress,
                                                    const CancellationCheck& isCancelled) const {
     if (operation.choice.format == Format::safe) {
         manager_.createArchive(sources, destination, operation.password.value(), progress);

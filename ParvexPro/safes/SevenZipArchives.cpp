@@ -18,7 +18,11 @@ using Password = SevenZipArchives::Password;
 using Type = FileStatus::Type;
 
 constexpr auto installedTools = std::to_array<std::string_view>({
-    "/opt/homebrew/bin/7zz", "/opt/homebrew/bin/7z", "/usr/local/bin/7zz", "/usr/local/bin/7z", "/usr/bin/7zz",
+    "/opt/homebrew/bin/7zz",
+    "/opt/homebrew/bin/7z",
+    "/usr/local/bin/7zz",
+    "/usr/local/bin/7z",
+    "/usr/bin/7zz",
     "/usr/bin/7z",
 });
 
@@ -56,7 +60,8 @@ platform::Command packCommand(const Path& tool, SecureArchiveFileFormat format, 
 std::vector<SecureArchiveListedEntry> parseSevenZipTechnicalListing(std::string_view listing) {
     const auto lines = text::split(listing, '\n', text::EmptyPieces::keep);
     // What stands above the separator describes the archive itself.
-    const auto separator = std::ranges::find_if(lines, [](std::string_view line) { return line.starts_with("----------"); });
+    const auto separator =
+        std::ranges::find_if(lines, [](std::string_view line) { return line.starts_with("----------"); });
 
     std::vector<SecureArchiveListedEntry> entries(1);
     for (const std::string_view line : std::span(separator, lines.end())) {

@@ -80,7 +80,8 @@ TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFol
     for (const char* name : {"in/docs/a", "in/linked/b", "in/wasFile/c", "in/z"}) {
         disk.write(name, "new");
     }
-    real.createCompatibleArchive(Format::zip, Paths{disk / "in/docs", disk / "in/linked", disk / "in/wasFile", disk / "in/z"},
+    real.createCompatibleArchive(Format::zip,
+                                 Paths{disk / "in/docs", disk / "in/linked", disk / "in/wasFile", disk / "in/z"},
                                  archive, std::nullopt, {});
     for (const char* name : {"to/out/docs/a", "to/out/docs/old", "to/out/wasFile", "to/out/z/precious"}) {
         disk.write(name, "old");
@@ -88,11 +89,18 @@ TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFol
     disk.makeLink("to/out/linked", disk.makeFolder("outside"));
 
     const auto error = test::thrown<SecureArchiveError>([&] {
-        real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"docs", "linked", "wasFile", "z"}, {});
+        real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt,
+                                               {"docs", "linked", "wasFile", "z"}, {});
     });
     EXPECT_EQ(error, SecureArchiveError(SecureArchiveError::Case::conflict, (disk / "to/out/z").native()));
-    EXPECT_EQ(disk.tree("to/out"), (Tree{{"docs/", ""}, {"docs/a", "new"}, {"docs/old", "old"}, {"linked/", ""},
-                                         {"linked/b", "new"}, {"wasFile/", ""}, {"wasFile/c", "new"}, {"z/", ""},
+    EXPECT_EQ(disk.tree("to/out"), (Tree{{"docs/", ""},
+                                         {"docs/a", "new"},
+                                         {"docs/old", "old"},
+                                         {"linked/", ""},
+                                         {"linked/b", "new"},
+                                         {"wasFile/", ""},
+                                         {"wasFile/c", "new"},
+                                         {"z/", ""},
                                          {"z/precious", "old"}}));
     EXPECT_EQ(disk.tree("outside"), Tree{});
     EXPECT_THAT(disk.list("to"), ElementsAre("out"));
@@ -102,8 +110,9 @@ TEST_F(CompatibleArchives, PrefersTheBundledToolAndGivesItThePasswordOnlyOnStand
     const Path tool = disk.write(bundle.resources() / "7zz");
     processes.install(tool, SimulatedProcesses::exited(2, "second\n", "  first\n"));
     const Paths sources{"/Users/a/f1", "/Volumes/Disk/f2"};
-    EXPECT_STREQ(errorOf([&] { scripted.createCompatibleArchive(Format::zip, sources, disk / "a.zip", "pw", {}); }).what(),
-                 "7zz failed:\nfirst second");
+    EXPECT_STREQ(
+        errorOf([&] { scripted.createCompatibleArchive(Format::zip, sources, disk / "a.zip", "pw", {}); }).what(),
+        "7zz failed:\nfirst second");
 
     const Command& command = processes.commands.at(0);
     EXPECT_THAT(command.arguments, ElementsAre("a", "-bd", "-y", "-spd", "-tzip", "-mem=AES256", "-p",
@@ -122,10 +131,14 @@ TEST_F(CompatibleArchives, AListingIsUsedOnlyWhenItIsWholeAndSafe) {
         processes.install(tool, SimulatedProcesses::exited(0, "Path = a.7z\n----------\n" + entries));
         return scripted.sevenZip().listSevenZipArchive(image, std::nullopt);
     };
-    EXPECT_EQ(list("Path = d\nAttributes = D\n\nPath = \nSize = 9\nPath = d/a\nSize = 12\nPacked Size = 3\nPath = b\nSize = 1x"),
-              (std::vector<SecureArchiveListedEntry>{{"d", Kind::directory, 0}, {"d/a", Kind::file, 12}, {"b", Kind::file, 0}}));
-    EXPECT_EQ(test::thrownKind<SecureArchiveError>([&] { return list("Path = ../a"); }), SecureArchiveError::Case::pathTraversal);
-    EXPECT_EQ(test::thrownKind<SecureArchiveError>([&] { return list("Path = a\nPath = A"); }), SecureArchiveError::Case::invalidArchive);
+    EXPECT_EQ(list("Path = d\nAttributes = D\n\nPath = \nSize = 9\nPath = d/a\nSize = 12\nPacked Size = 3\nPath = "
+                   "b\nSize = 1x"),
+              (std::vector<SecureArchiveListedEntry>{
+                  {"d", Kind::directory, 0}, {"d/a", Kind::file, 12}, {"b", Kind::file, 0}}));
+    EXPECT_EQ(test::thrownKind<SecureArchiveError>([&] { return list("Path = ../a"); }),
+              SecureArchiveError::Case::pathTraversal);
+    EXPECT_EQ(test::thrownKind<SecureArchiveError>([&] { return list("Path = a\nPath = A"); }),
+              SecureArchiveError::Case::invalidArchive);
     EXPECT_THAT(errorOf([&] { return list(std::string(1 << 20, 'x')); }).details,
                 testing::EndsWith("\nProcess output was truncated."));
 }
@@ -153,8 +166,9 @@ TEST_F(CompatibleArchives, ADiskImageReplacesTheOldFileOnlyWhenItIsComplete) {
     const Paths sources{disk.write("a/Scan.pdf", "1"), disk.write("b/Scan.pdf", "2")};
     bool cancels = true;
     processes.install(hdiutil, [&](const Command& command) {
-        EXPECT_THAT(command.arguments, ElementsAre("create", "-quiet", "-format", "UDRW", "-fs", "APFS", "-volname", "Tax 2024",
-                                                   "-srcfolder", testing::_, "-encryption", "AES-256", "-stdinpass", testing::_));
+        EXPECT_THAT(command.arguments,
+                    ElementsAre("create", "-quiet", "-format", "UDRW", "-fs", "APFS", "-volname", "Tax 2024",
+                                "-srcfolder", testing::_, "-encryption", "AES-256", "-stdinpass", testing::_));
         EXPECT_EQ(command.standardInput, "pw");
         EXPECT_EQ(disk.tree(command.arguments[9]), (Tree{{"Scan.pdf", "1"}, {"Scan 2.pdf", "2"}}));
         EXPECT_EQ(disk.permissions(parentFolder(command.arguments[9])), 0700U);
@@ -166,7 +180,8 @@ TEST_F(CompatibleArchives, ADiskImageReplacesTheOldFileOnlyWhenItIsComplete) {
     std::vector<SecureArchiveProgress> reports;
     const auto create = [&] {
         reports.clear();
-        scripted.createCompatibleArchive(Format::dmg, sources, image, "pw", [&](const auto& report) { reports.push_back(report); });
+        scripted.createCompatibleArchive(Format::dmg, sources, image, "pw",
+                                         [&](const auto& report) { reports.push_back(report); });
     };
     EXPECT_EQ(test::thrownKind<SecureArchiveError>(create), SecureArchiveError::Case::cancelled);
     EXPECT_EQ(disk.read(image), "old");
@@ -217,11 +232,13 @@ TEST_F(CompatibleArchives, AnImageIsAlwaysDetachedAndNeverErasedWhileMounted) {
 
 TEST_F(CompatibleArchives, OpeningAnImageFindsItsFirstMountPoint) {
     const auto open = [&](const std::string& entities) {
-        processes.install(hdiutil, SimulatedProcesses::exited(0, "<plist><dict><key>system-entities</key>" + entities + "</dict></plist>"));
+        processes.install(hdiutil, SimulatedProcesses::exited(0, "<plist><dict><key>system-entities</key>" + entities +
+                                                                     "</dict></plist>"));
         return scripted.diskImages().attachDiskImageForBrowsing(image, "pw");
     };
     EXPECT_EQ(open("<array><dict/><dict><key>mount-point</key><true/></dict>"
-                   "<dict><key>mount-point</key><string>/Volumes/Tax</string></dict></array>"), "/Volumes/Tax");
+                   "<dict><key>mount-point</key><string>/Volumes/Tax</string></dict></array>"),
+              "/Volumes/Tax");
     for (const char* entities : {"<array><dict/></array>", "<array><true/></array>", "<"}) {
         EXPECT_EQ(errorOf([&] { return open(entities); }).kind, Case::unsupportedExistingDMG) << entities;
     }
@@ -229,10 +246,10 @@ TEST_F(CompatibleArchives, OpeningAnImageFindsItsFirstMountPoint) {
 
 TEST_F(CompatibleArchives, TheRunnerDrainsAToolThatFloodsAndSurvivesOneThatLeavesEarly) {
     const ToolRunner runner(realProcesses, nullptr);
-    const auto result = runner.runCapturedProcess(
-        {.executable = "/bin/sh",
-         .arguments = {"-c", R"(exec <&-; yes | head -c 3000000; printf '\377' >&2; exit 3)"},
-         .standardInput = std::string(1 << 20, 'p')});
+    const auto result =
+        runner.runCapturedProcess({.executable = "/bin/sh",
+                                   .arguments = {"-c", R"(exec <&-; yes | head -c 3000000; printf '\377' >&2; exit 3)"},
+                                   .standardInput = std::string(1 << 20, 'p')});
     EXPECT_EQ(result.terminationStatus, 3);
     EXPECT_EQ(result.standardOutput.size(), 1U << 20);
     EXPECT_TRUE(result.standardOutputWasTruncated);

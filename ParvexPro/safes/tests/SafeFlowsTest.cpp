@@ -33,7 +33,8 @@ struct ScriptedWindows final : SafeWindows {
 
     std::optional<Operation> chooseArchiveOperation() override { return operation; }
     std::optional<Format> chooseEncryptedFileType(Target) override { return operation->choice.format; }
-    std::optional<PathSelection> chooseItems(const std::vector<SecureArchiveListedEntry>&, const std::string&) override {
+    std::optional<PathSelection> chooseItems(const std::vector<SecureArchiveListedEntry>&,
+                                             const std::string&) override {
         return items;
     }
     std::unique_ptr<ProgressPanel> showProgress(const std::string& title, std::function<void()> onCancel) override {
@@ -58,7 +59,9 @@ struct SafeFlows : testing::Test, test::SimulatedMachine {
         EXPECT_TRUE(std::ranges::none_of(windows.panels, &ScriptedWindows::Shown::isOpen));
     }
 
-    static finder::FinderOpenRequest request(const Paths& items) { return {.selectedPaths = {items.begin(), items.end()}}; }
+    static finder::FinderOpenRequest request(const Paths& items) {
+        return {.selectedPaths = {items.begin(), items.end()}};
+    }
 
     void startEncrypting(const Path& destination) {
         dialogs.willSave(destination);
@@ -84,8 +87,8 @@ struct SafeFlows : testing::Test, test::SimulatedMachine {
 
     platform::LinuxProcesses realProcesses{bundle};
     ScriptedWindows windows;
-    SecureArchiveFinderCoordinator coordinator{SecureArchiveFinderCoordinator::Services::of(services()), windows,
-                                               {.iterations = 1000}};
+    SecureArchiveFinderCoordinator coordinator{
+        SecureArchiveFinderCoordinator::Services::of(services()), windows, {.iterations = 1000}};
     Path docs = disk / "docs";
     Path safe = disk / "out/docs.safe";
     Path restored = disk / "restored";
@@ -110,7 +113,8 @@ TEST_F(SafeFlows, EncryptsAddsAndRestoresChosenItems) {
     EXPECT_EQ(disk.tree(restored), (Tree{{"b.txt", "B"}}));
     EXPECT_THAT(workspace.revealed, ElementsAre(Paths{safe}, Paths{safe}, Paths{restored}));
     const auto titled = [](const char* title) { return testing::Field(&ScriptedWindows::Shown::title, title); };
-    EXPECT_THAT(windows.panels, ElementsAre(titled("Encrypting Safe"), titled("Updating Safe"), titled("Decrypting Safe")));
+    EXPECT_THAT(windows.panels,
+                ElementsAre(titled("Encrypting Safe"), titled("Updating Safe"), titled("Decrypting Safe")));
 }
 
 TEST_F(SafeFlows, AsksAboutClashesOnlyWhenThereAreAny) {
@@ -174,8 +178,9 @@ TEST_F(SafeFlows, ReportsSkippedItemsAfterRevealingTheSafe) {
     }
     dialogs.willAnswer([&](auto&) { EXPECT_EQ(workspace.revealed.size(), 1U); });
     encrypt(safe);
-    EXPECT_THAT(dialogs.lastAlert().message,
-                testing::EndsWith("folder.\n\ndocs/1\ndocs/2\ndocs/3\ndocs/4\ndocs/5\ndocs/6\ndocs/7\ndocs/8\n…and 1 more"));
+    EXPECT_THAT(
+        dialogs.lastAlert().message,
+        testing::EndsWith("folder.\n\ndocs/1\ndocs/2\ndocs/3\ndocs/4\ndocs/5\ndocs/6\ndocs/7\ndocs/8\n…and 1 more"));
     disk.makeFifo(docs / "pipe");
     encrypt(safe);
     EXPECT_THAT(dialogs.alertTitles(), ElementsAre("Some symbolic links were skipped", "Some items were skipped"));

@@ -75,7 +75,8 @@ QWidget* ArchiveOperationSplitController::makeRow(ArchiveOperationChoice choice)
     if (choice.operation == ArchiveCreateOperation::compress) {
         detail = localized("Compressed, no password. Opens in common archive apps.");
     }
-    return new ArchiveFormatRowView(choice.format, columnWidth, detail, rows_, [this, choice] { selectChoice(choice); });
+    return new ArchiveFormatRowView(choice.format, columnWidth, detail, rows_,
+                                    [this, choice] { selectChoice(choice); });
 }
 
 void ArchiveOperationSplitController::selectChoice(ArchiveOperationChoice choice) {

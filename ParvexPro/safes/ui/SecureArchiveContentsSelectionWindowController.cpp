@@ -29,7 +29,8 @@ public:
         setTextElideMode(Qt::ElideMiddle);
         setIconSize(rowIconSize);
         setMinimumHeight(smallestOutlineHeight);
-        connect(this, &QTreeView::pressed, this, [this](const QModelIndex& row) { ui::callGuarded(onToggleRow_, row); });
+        connect(this, &QTreeView::pressed, this,
+                [this](const QModelIndex& row) { ui::callGuarded(onToggleRow_, row); });
     }
 
 protected:
@@ -99,7 +100,8 @@ QLayout* SecureArchiveContentsSelectionWindowController::makeBottomBar() {
         };
     };
     return ui::buttonRow({ui::button(localized("Select All"), changing(&SelectionTree::selectAllItems)),
-                          ui::button(localized("Clear"), changing(&SelectionTree::clearSelection)), selectedCountLabel_},
+                          ui::button(localized("Clear"), changing(&SelectionTree::clearSelection)),
+                          selectedCountLabel_},
                          {ui::button(localized("Cancel"), [this] { reject(); }), decryptButton_});
 }
 

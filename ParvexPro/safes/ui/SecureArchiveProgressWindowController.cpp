@@ -31,7 +31,8 @@ SecureArchiveProgressWindowController::SecureArchiveProgressWindowController(con
     applyProgress({});
 
     setLayout(ui::column({titleLabel, statusLabel_, progressIndicator_,
-                          ui::buttonRow({}, {ui::button(ui::localized("Cancel"), onCancel_)})}, spacing));
+                          ui::buttonRow({}, {ui::button(ui::localized("Cancel"), onCancel_)})},
+                         spacing));
     layout()->setContentsMargins(margins);
     setFixedSize(panelSize.expandedTo(layout()->minimumSize()));
 }
@@ -41,10 +42,12 @@ void SecureArchiveProgressWindowController::applyProgress(const SecureArchivePro
     const bool isDeterminate = progress.totalUnitCount >= 1;
     progressIndicator_->setRange(0, isDeterminate ? barSteps : 0);
     if (isDeterminate) {
-        const double share = static_cast<double>(progress.completedUnitCount) / static_cast<double>(progress.totalUnitCount);
+        const double share =
+            static_cast<double>(progress.completedUnitCount) / static_cast<double>(progress.totalUnitCount);
         progressIndicator_->setValue(rounded(clamped(share, 0.0, 1.0) * barSteps));
     }
-    statusLabel_->setText(progress.currentPath ? ui::singleLine(ui::qt(*progress.currentPath)) : ui::localized("Preparing…"));
+    statusLabel_->setText(progress.currentPath ? ui::singleLine(ui::qt(*progress.currentPath))
+                                               : ui::localized("Preparing…"));
 }
 
 void SecureArchiveProgressWindowController::keyPressEvent(QKeyEvent* event) {

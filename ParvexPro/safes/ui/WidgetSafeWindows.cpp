@@ -21,7 +21,8 @@ std::optional<PathSelection> WidgetSafeWindows::chooseItems(const std::vector<Se
     return SecureArchiveContentsSelectionWindowController(entries, archiveName).runModalSelection();
 }
 
-std::unique_ptr<ProgressPanel> WidgetSafeWindows::showProgress(const std::string& title, std::function<void()> onCancel) {
+std::unique_ptr<ProgressPanel> WidgetSafeWindows::showProgress(const std::string& title,
+                                                               std::function<void()> onCancel) {
     auto panel = std::make_unique<SecureArchiveProgressWindowController>(ui::qt(title), std::move(onCancel));
     ui::centerOnScreen(*panel);
     ui::bringForward(*panel);

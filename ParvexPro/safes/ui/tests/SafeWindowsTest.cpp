@@ -3,8 +3,8 @@
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
-#include <QProgressBar>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
@@ -71,8 +71,10 @@ TEST(SafeWindows, TheTypeChooserAnswersReturnAndEscape) {
 }
 
 TEST(SafeWindows, TheContentsWindowReturnsTheTopmostCheckedItems) {
-    const std::vector<SecureArchiveListedEntry> entries{
-        {"docs", Kind::directory}, {"docs/a.pdf", Kind::file, 12'000}, {"docs/b.txt"}, {"top.png", Kind::file, 1'500'000}};
+    const std::vector<SecureArchiveListedEntry> entries{{"docs", Kind::directory},
+                                                        {"docs/a.pdf", Kind::file, 12'000},
+                                                        {"docs/b.txt"},
+                                                        {"top.png", Kind::file, 1'500'000}};
     {
         const ModalAnswer user([](QWidget& window) { press(window, Qt::Key_Escape); });
         EXPECT_EQ(WidgetSafeWindows().chooseItems(entries, "a.safe"), std::nullopt);
@@ -125,7 +127,8 @@ TEST(SafesFeature, RestoresASafeThatIsOpenedWithTheApplication) {
     SafesFeature feature(machine.services(), shell);
     const Path safe = machine.disk / "a.SAFE";
     const Path file = machine.disk.write("a.txt", "A");
-    SecureArchiveManager(machine.files, machine.folders.temporary, {.iterations = 1000}).createArchive({{file}}, safe, "pw");
+    SecureArchiveManager(machine.files, machine.folders.temporary, {.iterations = 1000})
+        .createArchive({{file}}, safe, "pw");
     EXPECT_FALSE(feature.open(Url::fromPath(file)));
     EXPECT_FALSE(feature.open(*Url::parse("https://example.test/a.safe")));
 
