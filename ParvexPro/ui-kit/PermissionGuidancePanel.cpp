@@ -2,6 +2,7 @@
 
 #include "ParvexPro/ui-kit/Forms.h"
 #include "ParvexPro/ui-kit/Placement.h"
+#include "platform/api/Permissions.h"
 
 namespace parvex::ui {
 namespace {
@@ -24,7 +25,7 @@ QLayout* numberedSteps(const std::vector<std::string>& steps) {
 } // namespace
 
 PermissionGuidancePanel::Guidance PermissionGuidancePanel::Guidance::accessibility(std::string_view applicationName) {
-    return {.paneUrl = "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility",
+    return {.paneUrl = std::string(platform::accessibilitySettingsUrl),
             .title = localizedString("Allow Accessibility"),
             .steps = {localizedString("Open System Settings ▸ Privacy & Security ▸ Accessibility."),
                       localizedFormat("Turn on %@. If it is not in the list, add it first.", applicationName),

@@ -25,7 +25,7 @@ public:
         try {
             defaults_.set(Settings::defaultsKey, json::encode(settings));
         } catch (const CodingError&) {
-            return;
+            // The observers still hear of it, so that a window shows the stored settings again.
         }
         notifications_.post(Settings::didChangeNotification);
     }

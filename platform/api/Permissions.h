@@ -2,12 +2,18 @@
 
 #include "libs/foundation/Lifetime.h"
 
+#include <string_view>
+
 namespace parvex::platform {
 
 enum class Permission {
     accessibility, ///< moving other applications' windows, and rewriting input
     inputMonitoring,
 };
+
+/// Opens the place where the user grants `Permission::accessibility`.
+inline constexpr std::string_view accessibilitySettingsUrl =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 
 /// What the user has to allow before a feature works. Main thread only. A permission that belongs to one service
 /// (location, audio capture) is asked of that service.
