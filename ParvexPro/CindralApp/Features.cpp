@@ -1,6 +1,7 @@
 #include "ParvexPro/CindralApp/Features.h"
 
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
+#include "ParvexPro/input/ui/InputFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
 #include "ParvexPro/safes/ui/SafesFeature.h"
 #include "ParvexPro/windows/ui/WindowsFeature.h"
@@ -24,6 +25,7 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     FeatureList features;
     auto& displayControl = features.add<displays::DisplaysFeature>(QuitStep::displays, machine, shell).controller();
     features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, displayShortcuts(displayControl));
+    features.add<input::InputFeature>(QuitStep::input, machine, shell);
     features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
     features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
     return features;

@@ -1,8 +1,8 @@
 #include "libs/key-remap/KeyRemapEngine.h"
 
-#include <gmock/gmock.h>
-
 #include <random>
+
+#include <gmock/gmock.h>
 
 namespace parvex::input {
 namespace {

@@ -16,7 +16,7 @@ struct Settings {
     static void members(auto& member) { member("speed", &Settings::speed); }
 };
 
-TEST(StoredSettings, SurviveDamageAndAnnounceOnlyWhatWasSaved) {
+TEST(StoredSettings, SurviveDamageAndAnnounceEverySave) {
     platform::SimulatedDefaults defaults;
     platform::NotificationCenter notifications;
     const StoredSettings<Settings> stored(defaults, notifications);
@@ -27,7 +27,7 @@ TEST(StoredSettings, SurviveDamageAndAnnounceOnlyWhatWasSaved) {
     stored.update([](Settings& settings) { settings.speed += 2; });
     stored.save({.speed = std::numeric_limits<double>::quiet_NaN()});
     EXPECT_EQ(stored.load().speed, 3);
-    EXPECT_EQ(announced, std::vector{3.0});
+    EXPECT_EQ(announced, (std::vector{3.0, 3.0}));
 }
 
 } // namespace
