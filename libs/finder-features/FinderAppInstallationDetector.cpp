@@ -1,0 +1,129 @@
+#include "libs/finder-features/FinderAppInstallationDetector.h"
+
+#include "libs/finder-features/SupportedFinderApps.h"
+#include "libs/foundation/Text.h"
+
+#include <algorithm>
+
+namespace parvex::finder {
+namespace {
+
+using Names = FinderAppInstallationDetector::Names;
+
+/// Collects the names of application bundles, within bounds that keep a huge folder from stalling a window.
+class ApplicationScan {
+public:
+    explicit ApplicationScan(const FileSystem& files) : files_(files) {}
+
+    void scan(const Path& folder) {
+        for (const std::string& entry : entries(folder)) {
+            if (visitsLeft_ == 0 || namesLeft_ == 0) {
+                return;
+            }
+            if (!entry.starts_with('.')) {
+                visit(folder / entry);
+            }
+        }
+    }
+
+    [[nodiscard]] const Names& names() const { return names_; }
+
+private:
+    [[nodiscard]] std::vector<std::string> entries(const Path& folder) const {
+        try {
+            return files_.list(folder);
+        } catch (const FileError&) {
+            return {};
+        }
+    }
+
+    void visit(const Path& item) {
+        --visitsLeft_;
+        if (files_.typeOf(item) != FileStatus::Type::folder) {
+            return;
+        }
+        if (text::lowercased(pathExtension(item)) != "app") {
+            scan(item);
+        } else if (names_.insert(catalogueName(baseName(item))).second) {
+            --namesLeft_;
+        }
+    }
+
+    /// "iTerm2" is what the catalogue calls "iTerm".
+    static std::string catalogueName(const std::string& bundleName) {
+        for (const SupportedFinderApp& app : SupportedFinderApps::all()) {
+            if (std::ranges::count(app.alternateDisplayNames, bundleName) > 0) {
+                return app.displayName;
+            }
+        }
+        return bundleName;
+    }
+
+    const FileSystem& files_;
+    Names names_{"Terminal", "TextEdit", "neovim"};
+    int visitsLeft_ = 5000;
+    int namesLeft_ = 1000;
+};
+
+Names scanApplicationNames(const FileSystem& files, const Path& userFolder) {
+    const Path systemFolder = "/Applications";
+    ApplicationScan scan(files);
+    scan.scan(systemFolder);
+    if (standardized(userFolder) != systemFolder) {
+        scan.scan(userFolder);
+    }
+    return scan.names();
+}
+
+bool isNamedIn(const Names& names, const SupportedFinderApp& app) {
+    return std::ranges::any_of(app.names(), [&](const std::string& name) { return names.contains(name); });
+}
+
+} // namespace
+
+FinderAppInstallationDetector::FinderAppInstallationDetector(const FileSystem& files,
+                                                             const platform::Workspace& workspace,
+                                                             const platform::Folders& folders)
+    : applicationURLForBundleIdentifier(
+          [&workspace](std::string_view identifier) { return applicationURL(workspace, identifier); }),
+      installedApplicationNames([&files, folder = folders.applications] { return scanApplicationNames(files, folder); }),
+      files_(files) {}
+
+bool FinderAppInstallationDetector::isInstalled(const SupportedFinderApp& app) const {
+    return hasKnownPlace(app) || isNamedIn(installedApplicationNames(), app);
+}
+
+Names FinderAppInstallationDetector::installedIdentifiers(std::span<const SupportedFinderApp> apps) const {
+    const Names names = installedApplicationNames();
+    Names identifiers;
+    for (const SupportedFinderApp& app : apps) {
+        if (hasKnownPlace(app) || isNamedIn(names, app)) {
+            identifiers.insert(app.identifier);
+        }
+    }
+    return identifiers;
+}
+
+std::vector<SupportedFinderApp>
+FinderAppInstallationDetector::sortedByAvailability(std::vector<SupportedFinderApp> apps) const {
+    const Names installed = installedIdentifiers(apps);
+    std::ranges::stable_sort(apps, [&](const SupportedFinderApp& left, const SupportedFinderApp& right) {
+        if (installed.contains(left.identifier) != installed.contains(right.identifier)) {
+            return installed.contains(left.identifier);
+        }
+        return std::is_lt(text::collate(left.displayName, right.displayName, text::Collation::caseInsensitive));
+    });
+    return apps;
+}
+
+bool FinderAppInstallationDetector::hasKnownPlace(const SupportedFinderApp& app) const {
+    return (app.bundleIdentifier && applicationURLForBundleIdentifier(*app.bundleIdentifier)) ||
+           SupportedFinderApps::existingApplicationBundleURL(app.applicationPath, files_);
+}
+
+std::optional<Path> applicationURL(const platform::Workspace& workspace, std::string_view bundleIdentifier) {
+    const auto paths = workspace.applicationPaths(bundleIdentifier);
+    return paths.empty() ? std::nullopt : std::optional(paths.front());
+}
+
+} // namespace parvex::finder
