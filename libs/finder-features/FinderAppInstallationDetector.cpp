@@ -86,7 +86,8 @@ FinderAppInstallationDetector::FinderAppInstallationDetector(const FileSystem& f
                                                              const platform::Folders& folders)
     : applicationURLForBundleIdentifier(
           [&workspace](std::string_view identifier) { return applicationURL(workspace, identifier); }),
-      installedApplicationNames([&files, folder = folders.applications] { return scanApplicationNames(files, folder); }),
+      installedApplicationNames(
+          [&files, folder = folders.applications] { return scanApplicationNames(files, folder); }),
       files_(files) {}
 
 bool FinderAppInstallationDetector::isInstalled(const SupportedFinderApp& app) const {

@@ -21,8 +21,11 @@ std::optional<std::vector<Element>> jsonList(const FinderPreferenceLookup& looku
 
 } // namespace
 
-FinderFeaturePreferences::FinderFeaturePreferences(const FileSystem& files, platform::SystemLog& log, FinderPreferenceSources sources)
-    : files_(files), log_(log, "com.vellomarco.Cindral.FinderFeatures", "preferences"), lookup_(files, std::move(sources)) {}
+FinderFeaturePreferences::FinderFeaturePreferences(const FileSystem& files, platform::SystemLog& log,
+                                                   FinderPreferenceSources sources)
+    : files_(files),
+      log_(log, "com.vellomarco.Cindral.FinderFeatures", "preferences"),
+      lookup_(files, std::move(sources)) {}
 
 bool FinderFeaturePreferences::contextMenuFeatureEnabled() const {
     return lookup_.boolValue(Keys::contextMenuFeatureEnabled).value_or(Defaults::contextMenuFeatureEnabled);
@@ -81,7 +84,8 @@ void FinderFeaturePreferences::setMenuBarQuickAction(FinderMenuBarQuickAction ac
 }
 
 std::string FinderFeaturePreferences::defaultTerminalIdentifier() const {
-    return resolvedAppIdentifier(Keys::defaultTerminalIdentifier, Defaults::defaultTerminalIdentifier, customAppDefinitions());
+    return resolvedAppIdentifier(Keys::defaultTerminalIdentifier, Defaults::defaultTerminalIdentifier,
+                                 customAppDefinitions());
 }
 
 void FinderFeaturePreferences::setDefaultTerminalIdentifier(std::string_view identifier) {
@@ -89,7 +93,8 @@ void FinderFeaturePreferences::setDefaultTerminalIdentifier(std::string_view ide
 }
 
 std::string FinderFeaturePreferences::defaultEditorIdentifier() const {
-    return resolvedAppIdentifier(Keys::defaultEditorIdentifier, Defaults::defaultEditorIdentifier, customAppDefinitions());
+    return resolvedAppIdentifier(Keys::defaultEditorIdentifier, Defaults::defaultEditorIdentifier,
+                                 customAppDefinitions());
 }
 
 void FinderFeaturePreferences::setDefaultEditorIdentifier(std::string_view identifier) {
@@ -212,7 +217,8 @@ std::optional<std::string> FinderFeaturePreferences::commandTemplateOverride(con
     return stored != overrides.end() ? std::optional(stored->second) : std::nullopt;
 }
 
-void FinderFeaturePreferences::setCommandTemplateOverride(const std::optional<std::string>& commandTemplate, const SupportedFinderApp& app) {
+void FinderFeaturePreferences::setCommandTemplateOverride(const std::optional<std::string>& commandTemplate,
+                                                          const SupportedFinderApp& app) {
     auto overrides = commandTemplateOverrides();
     overrides[app.identifier] = commandTemplate.value_or("");
     setCommandTemplateOverrides(overrides);
@@ -228,8 +234,10 @@ FinderFeaturePreferenceSnapshot FinderFeaturePreferences::makeSnapshot() const {
     return {
         .contextMenuFeatureEnabled = contextMenuFeatureEnabled(),
         .showsTargetFolderInMenuTitles = showsTargetFolderInMenuTitles(),
-        .defaultTerminalIdentifier = resolvedAppIdentifier(Keys::defaultTerminalIdentifier, Defaults::defaultTerminalIdentifier, customApps),
-        .defaultEditorIdentifier = resolvedAppIdentifier(Keys::defaultEditorIdentifier, Defaults::defaultEditorIdentifier, customApps),
+        .defaultTerminalIdentifier =
+            resolvedAppIdentifier(Keys::defaultTerminalIdentifier, Defaults::defaultTerminalIdentifier, customApps),
+        .defaultEditorIdentifier =
+            resolvedAppIdentifier(Keys::defaultEditorIdentifier, Defaults::defaultEditorIdentifier, customApps),
         .copyPathEscaping = copyPathEscaping(),
         .contextMenuItemIdentifiers = contextMenuItemIdentifiers(),
         .contextMenuActions = contextMenuActions(customApps),
@@ -245,7 +253,8 @@ FinderFeaturePreferenceSnapshot FinderFeaturePreferences::makeSnapshot() const {
     };
 }
 
-std::string FinderFeaturePreferences::resolvedAppIdentifier(std::string_view key, std::string_view fallback, CustomApps customApps) const {
+std::string FinderFeaturePreferences::resolvedAppIdentifier(std::string_view key, std::string_view fallback,
+                                                            CustomApps customApps) const {
     const auto known = knownApp(lookup_.stringValue(key).value_or(""), customApps);
     return known ? known->identifier : std::string(fallback);
 }
@@ -257,7 +266,8 @@ std::vector<FinderContextMenuAction> FinderFeaturePreferences::contextMenuAction
 
 std::vector<std::string> FinderFeaturePreferences::customMenuAppIdentifiers(CustomApps customApps) const {
     return normalizedCustomMenuAppIdentifiers(
-        lookup_.stringArrayValue(Keys::customMenuAppIdentifiers).value_or(Defaults::customMenuAppIdentifiers()), customApps);
+        lookup_.stringArrayValue(Keys::customMenuAppIdentifiers).value_or(Defaults::customMenuAppIdentifiers()),
+        customApps);
 }
 
 void FinderFeaturePreferences::writeValue(const Value& value, std::string_view key) {

@@ -98,8 +98,9 @@ std::vector<Action> migratedContextMenuActions(std::vector<Action> actions) {
 
     list.insertIfMissing({"add-to-secure-pocket", "create-secure-pocket-link", "save-encrypted-pocket-package"},
                          list.after("copy-path").value_or(list.afterAll()));
-    list.addIfMissing("open-claude", list.orderOf("open-visual-studio-code")
-                                         .value_or(list.after("open-codex").value_or(list.afterAll())));
+    list.addIfMissing(
+        "open-claude",
+        list.orderOf("open-visual-studio-code").value_or(list.after("open-codex").value_or(list.afterAll())));
     sortActions(actions);
     return actions;
 }

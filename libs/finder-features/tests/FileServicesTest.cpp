@@ -40,12 +40,17 @@ TEST_F(FileServicesTest, NewItemsTakeTheFirstFreeName) {
 }
 
 TEST_F(FileServicesTest, ArrivingItemsAreNumberedBeforeTheirExtension) {
-    const std::vector sources{disk.write("a/x.tar.gz", "1"), disk.write("b/x.tar.gz", "2"), disk.makeLink("a/.env", "gone")};
+    const std::vector sources{disk.write("a/x.tar.gz", "1"), disk.write("b/x.tar.gz", "2"),
+                              disk.makeLink("a/.env", "gone")};
     PasteboardPasteService(machine.files).paste(sources, folder(target));
     const auto moved = PasteboardMoveService(machine.files).move(sources, folder(target));
     EXPECT_EQ(moved.back().path, target / ".env 2");
-    EXPECT_EQ(disk.tree(target), (test::Tree{{"x.tar.gz", "1"}, {"x.tar 2.gz", "2"}, {"x.tar 3.gz", "1"},
-                                             {"x.tar 4.gz", "2"}, {".env", "-> gone"}, {".env 2", "-> gone"}}));
+    EXPECT_EQ(disk.tree(target), (test::Tree{{"x.tar.gz", "1"},
+                                             {"x.tar 2.gz", "2"},
+                                             {"x.tar 3.gz", "1"},
+                                             {"x.tar 4.gz", "2"},
+                                             {".env", "-> gone"},
+                                             {".env 2", "-> gone"}}));
     EXPECT_THAT(disk.list("a"), ElementsAre());
 }
 
@@ -78,8 +83,10 @@ TEST_F(FileServicesTest, EverySourceIsCheckedBeforeAnyIsTouched) {
     const PasteboardPasteService paster(machine.files);
     const PasteboardMoveService mover(machine.files);
     for (const Row& row : rows) {
-        EXPECT_EQ(thrownKind<PasteboardPasteServiceError>([&] { return paster.paste(row.sources, row.selection); }), row.paste);
-        EXPECT_EQ(thrownKind<PasteboardMoveServiceError>([&] { return mover.move(row.sources, row.selection); }), row.move);
+        EXPECT_EQ(thrownKind<PasteboardPasteServiceError>([&] { return paster.paste(row.sources, row.selection); }),
+                  row.paste);
+        EXPECT_EQ(thrownKind<PasteboardMoveServiceError>([&] { return mover.move(row.sources, row.selection); }),
+                  row.move);
     }
     EXPECT_EQ(thrownKind<PasteboardMoveServiceError>([&] { return mover.move({link / "good"}, folder(disk.path())); }),
               Move::sourceAlreadyInTarget);
@@ -99,7 +106,8 @@ TEST_F(FileServicesTest, TheReaderTurnsTheScriptsAnswerIntoASelectionOrAnError) 
           {{failed}, "Could not read the current Finder selection."},
           {{notCreated}, "Could not create the Finder selection script."}}) {
         scripts.result = result;
-        EXPECT_STREQ(test::thrown<FinderSelectionReadError>([&] { return reader.currentSelection(); }).what(), description);
+        EXPECT_STREQ(test::thrown<FinderSelectionReadError>([&] { return reader.currentSelection(); }).what(),
+                     description);
     }
 }
 

@@ -29,8 +29,10 @@ protected:
     test::SimulatedMachine machine;
     platform::SimulatedDefaults primary, fallback, mirrored, own;
     Path file = machine.disk / "group/snapshot.json";
-    FinderFeaturePreferences store{machine.files, machine.systemLog, {primary, {&fallback}, {&mirrored}, {}, false, {file}}};
-    FinderFeaturePreferences reader{machine.files, machine.systemLog, {own, {}, {}, {machine.disk.write("bad", "["), file}, true}};
+    FinderFeaturePreferences store{
+        machine.files, machine.systemLog, {primary, {&fallback}, {&mirrored}, {}, false, {file}}};
+    FinderFeaturePreferences reader{
+        machine.files, machine.systemLog, {own, {}, {}, {machine.disk.write("bad", "["), file}, true}};
 };
 
 TEST(FinderContextMenuActionKindTest, NeedsExactlyOneKnownKey) {
@@ -104,7 +106,8 @@ TEST_F(FinderFeaturePreferencesTest, AValueThatBreaksARuleIsPassedOverWhole) {
     EXPECT_EQ(store.defaultTerminalIdentifier(), "terminal");
 
     fallback.set(Keys::contextMenuItemIdentifiers, Value::Array{" copyPath", "other", "copyPath", "newFile"});
-    for (const auto& list : {Value::Array(129, "openCodex"), Value::Array(17, std::string(4096, 'a')), Value::Array{"a", 1}}) {
+    for (const auto& list :
+         {Value::Array(129, "openCodex"), Value::Array(17, std::string(4096, 'a')), Value::Array{"a", 1}}) {
         primary.set(Keys::contextMenuItemIdentifiers, list);
         EXPECT_THAT(store.contextMenuItemIdentifiers(), ElementsAre("copyPath", "newFile"));
     }
@@ -163,16 +166,21 @@ TEST_F(FinderFeaturePreferencesTest, ListsAreCleanedElementByElement) {
                                  {"gone", "Second", true, 61},
                                  {"lines", "Open\nMy\tApp", true, 70},
                                  {"blank", " \t", true, 80, Kind::openApp(" codex ")}});
-    EXPECT_EQ(store.contextMenuAction("copy-path"), (Action{"copy-path", "Copy Path", false, 52, {Kind::Case::copyPath}}));
+    EXPECT_EQ(store.contextMenuAction("copy-path"),
+              (Action{"copy-path", "Copy Path", false, 52, {Kind::Case::copyPath}}));
     EXPECT_FALSE(store.contextMenuAction("gone"));
     EXPECT_EQ(store.contextMenuAction("lines")->title, "Open My App");
     EXPECT_EQ(store.contextMenuAction("blank")->title, "Open in Codex");
 
     store.setCustomAppDefinitions({{.identifier = " custom.a ", .openStrategy = Apps::kitty().openStrategy},
-                                   {"Custom.b"}, {"custom."}, {"custom.c d"}, {"custom.a", "Again"}});
+                                   {"Custom.b"},
+                                   {"custom."},
+                                   {"custom.c d"},
+                                   {"custom.a", "Again"}});
     EXPECT_THAT(store.customAppDefinitions(), ElementsAre(SupportedFinderApp{"custom.a", "Custom App"}));
 
-    store.setCommandTemplateOverrides({{"kitty", *Apps::kitty().shellCommandTemplate()}, {" neovim", " n "}, {"terminal", "t"}});
+    store.setCommandTemplateOverrides(
+        {{"kitty", *Apps::kitty().shellCommandTemplate()}, {" neovim", " n "}, {"terminal", "t"}});
     EXPECT_EQ(store.commandTemplateOverrides(), (CommandTemplateOverrides{{"neovim", "n"}}));
     store.setCommandTemplateOverride("a\nb", Apps::neovim());
     EXPECT_EQ(store.commandTemplate(Apps::neovim()), Apps::neovim().shellCommandTemplate());

@@ -45,7 +45,8 @@ TEST(FinderOpenActionServiceTest, ARealShellHandsHostileNamesOverUnchanged) {
                                          "/{path} PATH * ~ \\ !!"};
     const auto argumentsOf = [&](const std::string& command) {
         test::ChildProcess shell({"zsh", "-c", "cd; " + command},
-                                 {.environment = {{"HOME", disk.path()}, {"ZDOTDIR", disk.path()},
+                                 {.environment = {{"HOME", disk.path()},
+                                                  {"ZDOTDIR", disk.path()},
                                                   {"PATH", disk.path().string() + ":/usr/bin:/bin"}}});
         EXPECT_EQ(shell.wait(), 0);
         return text::replacingAll(disk.read("arguments"), {"\0", 1}, "|");

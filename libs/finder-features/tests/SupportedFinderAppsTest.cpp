@@ -40,7 +40,8 @@ TEST(SupportedFinderAppsTest, ACustomAppIsCleanedAndNamedByItsFingerprint) {
 
 TEST(FinderAppIconCacheTest, KeepsBoundedPngFilesUnderSafeNames) {
     const test::SimulatedMachine machine;
-    const FinderAppIconCache cache(machine.files, machine.folders, FinderAppIconCache::StorageLocation::appGroup("g"), "C");
+    const FinderAppIconCache cache(machine.files, machine.folders, FinderAppIconCache::StorageLocation::appGroup("g"),
+                                   "C");
     Bytes png = toBytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR01234567"s);
     const std::string longName(300, 'a');
     for (const std::string& identifier : {"zed"s, "../my app"s, longName, ".."s}) {
@@ -48,10 +49,11 @@ TEST(FinderAppIconCacheTest, KeepsBoundedPngFilesUnderSafeNames) {
     }
     cache.store(asBytes("no image"), {"text"});
     cache.refresh({"zed"}, [](const auto&) { return std::nullopt; });
-    EXPECT_THAT(machine.disk.list(*machine.folders.groupContainer("g") / "C/FinderAppIcons"),
-                testing::ElementsAre(".._my_app-" + stableHashHex("../my app") + ".png",
-                                     testing::AllOf(testing::SizeIs(184), testing::EndsWith(stableHashHex(longName) + ".png")),
-                                     "zed.png"));
+    EXPECT_THAT(
+        machine.disk.list(*machine.folders.groupContainer("g") / "C/FinderAppIcons"),
+        testing::ElementsAre(".._my_app-" + stableHashHex("../my app") + ".png",
+                             testing::AllOf(testing::SizeIs(184), testing::EndsWith(stableHashHex(longName) + ".png")),
+                             "zed.png"));
     EXPECT_EQ(cache.image({"zed"}), png);
 
     png.resize(1'048'577);
@@ -71,9 +73,10 @@ TEST(FinderAppInstallationDetectorTest, PutsInstalledApplicationsFirst) {
     const SupportedFinderApp custom{"custom.a", "alpha", {}, machine.disk.makeFolder("A.app")};
 
     const FinderAppInstallationDetector detector(machine.files, machine.workspace, machine.folders);
-    EXPECT_EQ(detector.sortedByAvailability(
-                  {Apps::zed(), Apps::nova(), Apps::terminal(), Apps::fork(), Apps::iTerm(), Apps::atom(), custom}),
-              (std::vector{custom, Apps::atom(), Apps::iTerm(), Apps::terminal(), Apps::fork(), Apps::nova(), Apps::zed()}));
+    EXPECT_EQ(
+        detector.sortedByAvailability(
+            {Apps::zed(), Apps::nova(), Apps::terminal(), Apps::fork(), Apps::iTerm(), Apps::atom(), custom}),
+        (std::vector{custom, Apps::atom(), Apps::iTerm(), Apps::terminal(), Apps::fork(), Apps::nova(), Apps::zed()}));
     EXPECT_TRUE(detector.isInstalled(Apps::iTerm()));
 }
 

@@ -1,0 +1,75 @@
+#include "finder-extension/HostConnection.h"
+#include "finder-extension/tests/ExtensionFixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace parvex::finder {
+namespace {
+
+/// From the host's line to the extension's answer, with real files and simulated applications.
+void menuAndClick(benchmark::State& state, int itemCount, std::string_view click) {
+    ExtensionFixture fixture;
+    fixture.mirror();
+    std::vector<std::string> urls;
+    for (int index = 0; index < itemCount; ++index) {
+        const Path file = fixture.machine.disk.write(fmt::format("Documents/report {}.txt", index));
+        urls.push_back('"' + Url::fromPath(file).text() + '"');
+    }
+    const std::string lines =
+        fmt::format(R"({{"type":"menu","menu":1,"kind":"items","selected":[{}]}})", fmt::join(urls, ",")) + '\n' +
+        std::string(click);
+    // Without the recording of calls that the simulated machine's disk does.
+    SystemCalls calls;
+    const FileSystem files(calls);
+    const auto& usual = fixture.services;
+    HostConnection connection({usual.configuration, usual.folders, files, usual.scheduler, usual.defaults,
+                               usual.distributedNotifications, usual.systemLog, usual.workspace, usual.openedUrls,
+                               usual.volumes},
+                              [](ByteView line) { benchmark::DoNotOptimize(line); });
+    for ([[maybe_unused]] const auto round : state) {
+        fixture.machine.systemLog.clear();
+        connection.receive(lines);
+    }
+    if (!fixture.machine.systemLog.contains(click.empty() ? "finder menu item" : "relay posted")) {
+        state.SkipWithError("The extension did not do the work.");
+    }
+}
+
+/// What a menu asks of the preferences, for each of its actions.
+void askForMenu(const auto& preferences) {
+    for (const FinderContextMenuAction& action : preferences.enabledContextMenuActions()) {
+        benchmark::DoNotOptimize(preferences.app(action.kind.appIdentifier));
+        benchmark::DoNotOptimize(preferences.defaultEditor());
+    }
+}
+
+void preferencePass(benchmark::State& state, void (*pass)(const FinderFeaturePreferences&)) {
+    ExtensionFixture fixture;
+    std::vector<SupportedFinderApp> apps;
+    for (const char* name : {"One", "Two", "Three", "Four"}) {
+        apps.push_back(SupportedFinderApps::customApp(name, {}, {}, FinderAppCategory::editor));
+    }
+    fixture.store.setCustomAppDefinitions(apps);
+    fixture.store.setContextMenuActions(fixture.store.contextMenuActions());
+    for ([[maybe_unused]] const auto round : state) {
+        pass(fixture.store);
+    }
+}
+
+constexpr std::string_view encrypt = "{\"type\":\"click\",\"menu\":1,\"item\":4}\n";
+
+BENCHMARK_CAPTURE(menuAndClick, one, 1, "")->Name("MenuForOneFile/ours")->Unit(benchmark::kMicrosecond);
+// Four times the items should take at most five times as long.
+BENCHMARK_CAPTURE(menuAndClick, most, 4096, encrypt)
+    ->Name("MenuAndRequest4096Against1024/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(menuAndClick, many, 1024, encrypt)
+    ->Name("MenuAndRequest4096Against1024/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(preferencePass, once, [](const auto& store) { askForMenu(store.makeSnapshot()); })
+    -> Name("PreferencesForOneMenu/ours") -> Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(preferencePass, each, [](const auto& store) { askForMenu(store); })
+    -> Name("PreferencesForOneMenu/baseline") -> Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace parvex::finder

@@ -1,0 +1,40 @@
+#include "finder-extension/FinderMenu.h"
+
+#include "finder-extension/ExtensionConfiguration.h"
+#include "libs/foundation/Text.h"
+
+namespace parvex::finder {
+namespace {
+
+std::string pathOrNil(const std::optional<FileUrl>& url) {
+    return url ? url->path.native() : orNil(std::nullopt);
+}
+
+std::string pathListDescription(std::span<const FileUrl> urls) {
+    std::vector<std::string> paths;
+    for (const FileUrl& url : urls) {
+        paths.push_back(url.markedPath());
+    }
+    return text::joined(paths, " | ");
+}
+
+} // namespace
+
+void logMenuSnapshot(const platform::Logger& log, const SharedMenuSnapshot& snapshot, std::string_view phase,
+                     const std::optional<std::string>& actionID) {
+    if (!snapshot) {
+        log.notice("finder snapshot phase={} action={} missing=true", phase, orNil(actionID));
+        return;
+    }
+    log.notice("finder snapshot phase={} requestID={} action={} menuKind={} targeted={} targetedHasDir={} selected={} "
+               "resolvedCurrent={} resolvedSelection={} targetBundleID={} extensionBundleID={} extensionVersion={} "
+               "extensionPath={} pid={}",
+               phase, snapshot->requestID.text(), orNil(actionID), rawValue(snapshot->menuKind),
+               pathOrNil(snapshot->targetedURL), snapshot->targetedHasDirectoryPath,
+               pathListDescription(snapshot->selectedURLs), pathOrNil(snapshot->currentFolderURL),
+               snapshot->selection ? pathListDescription(snapshot->selection->urls()) : std::string(),
+               snapshot->targetBundleIdentifier, snapshot->extensionBundleIdentifier, snapshot->extensionBundleVersion,
+               snapshot->extensionBundlePath, snapshot->processIdentifier);
+}
+
+} // namespace parvex::finder

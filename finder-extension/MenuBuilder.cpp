@@ -1,0 +1,106 @@
+#include "finder-extension/MenuBuilder.h"
+
+#include "finder-extension/MenuTitles.h"
+#include "libs/finder-features/CompatibleArchiveEncryption.h"
+#include "libs/finder-features/FinderOpenRequestRelay.h"
+#include "libs/foundation/Text.h"
+#include "libs/shared-core/Localization.h"
+
+#include <algorithm>
+
+namespace parvex::finder {
+namespace {
+
+using Kind = FinderContextMenuActionKind::Case;
+using Relay = FinderOpenRequestRelay;
+
+constexpr std::array decryptableExtensions{"safe", "dmg", "7z", "zip"};
+
+} // namespace
+
+MenuBuilder::MenuBuilder(const FileSystem& files, ParvexProFinderMenuIconProvider& icons, platform::Logger log)
+    : files_(files), pathResolver_(files), icons_(icons), log_(std::move(log)) {}
+
+Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
+                                  const FinderFeaturePreferenceSnapshot& preferences) {
+    latestMenu_ = {};
+    auto actions = preferences.enabledContextMenuActions();
+    std::erase_if(actions, [&](const auto& action) { return !includes(action, *snapshot, preferences); });
+    icons_.prefetchIcons(appsOpenedBy(actions, preferences));
+
+    Menu menu;
+    for (const FinderContextMenuAction& action : actions) {
+        const bool isSafe = action.kind.type == Kind::secureArchive;
+        const Slot slot{
+            .snapshot = snapshot,
+            .handler = isSafe ? MenuItem::Handler::runSecureArchiveAction : MenuItem::Handler::runContextMenuAction,
+            .tag = std::ssize(menu) + 1,
+            .image = icons_.menuItemImage(action, preferences),
+        };
+        menu.push_back(
+            isSafe ? makeSecureArchiveMenuItem(slot)
+                   : makeMenuItem(menuItemTitle(action, preferences, snapshot->currentFolderURL), action.id, slot));
+    }
+    return menu;
+}
+
+bool MenuBuilder::includes(const FinderContextMenuAction& action, const ParvexProFinderMenuSnapshot& snapshot,
+                           const FinderFeaturePreferenceSnapshot& preferences) const {
+    switch (action.kind.type) {
+    case Kind::addToSecurePocket:
+    case Kind::createSecurePocketLink:
+    case Kind::saveEncryptedPocketPackage: return false;
+    case Kind::secureArchive: return snapshot.hasSelectedItems();
+    default: break;
+    }
+    // TextEdit cannot open a folder.
+    const auto app = preferences.appOpenedBy(action.kind);
+    return !app || app->identifier != SupportedFinderApps::textEdit.identifier || !snapshot.selection ||
+           std::ranges::none_of(snapshot.selection->urls(), pathResolver_.isDirectory, &FileUrl::path);
+}
+
+bool MenuBuilder::isDecryptableSelection(const FinderSelection& selection) const {
+    if (selection.urls().size() != 1) {
+        return false;
+    }
+    const Path& item = selection.urls().front().path;
+    return std::ranges::count(decryptableExtensions, text::lowercased(pathExtension(item))) > 0 &&
+           !pathResolver_.isDirectory(item);
+}
+
+MenuItem MenuBuilder::makeSecureArchiveMenuItem(const Slot& slot) {
+    const FinderSelection& selection = *slot.snapshot->selection;
+    if (isDecryptableSelection(selection)) {
+        const bool isPlain = CompatibleArchiveEncryption::isEncrypted(files_, selection.urls().front().path) == false;
+        return makeMenuItem(isPlain ? localizedString("Extract…") : localizedString("Decrypt…"),
+                            Relay::secureArchiveDecryptRequestIdentifier, slot);
+    }
+    Menu submenu{
+        makeMenuItem(localizedString("Encrypt/Compress to New File…"), Relay::secureArchiveEncryptNewRequestIdentifier,
+                     slot),
+        makeMenuItem(localizedString("Add to Existing File…"), Relay::secureArchiveAddRequestIdentifier, slot),
+    };
+    return {.title = localizedString("Compress / Encrypt"), .image = slot.image, .submenu = std::move(submenu)};
+}
+
+MenuItem MenuBuilder::makeMenuItem(const std::string& title, std::string_view actionID, const Slot& slot) {
+    const std::string id(actionID);
+    latestMenu_.actionIDByMenuTitle[title] = id;
+    latestMenu_.menuSnapshotsByActionID[id] = slot.snapshot;
+    log_.debug("finder menu item image actionID={} title={} tag={} {}", id, title, slot.tag,
+               imageDescription(slot.image));
+    return {title, slot.handler, id, slot.tag, ParvexProFinderMenuItemPayload{id, slot.snapshot}, slot.image};
+}
+
+std::vector<SupportedFinderApp> appsOpenedBy(std::span<const FinderContextMenuAction> actions,
+                                             const FinderFeaturePreferenceSnapshot& preferences) {
+    std::vector<SupportedFinderApp> apps;
+    for (const FinderContextMenuAction& action : actions) {
+        if (auto app = preferences.appOpenedBy(action.kind)) {
+            apps.push_back(std::move(*app));
+        }
+    }
+    return apps;
+}
+
+} // namespace parvex::finder

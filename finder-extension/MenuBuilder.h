@@ -1,0 +1,43 @@
+#pragma once
+
+#include "finder-extension/FinderMenu.h"
+#include "finder-extension/ParvexProFinderMenuIconProvider.h"
+
+namespace parvex::finder {
+
+/// Makes the items of a menu from the configured actions that apply to a snapshot.
+class MenuBuilder {
+public:
+    MenuBuilder(const FileSystem& files, ParvexProFinderMenuIconProvider& icons, platform::Logger log);
+
+    [[nodiscard]] Menu buildFinderMenu(const SharedMenuSnapshot& snapshot,
+                                       const FinderFeaturePreferenceSnapshot& preferences);
+    [[nodiscard]] const LatestMenu& latestMenu() const { return latestMenu_; }
+
+private:
+    /// What the items of one action share.
+    struct Slot {
+        const SharedMenuSnapshot& snapshot;
+        MenuItem::Handler handler;
+        std::int64_t tag;
+        std::optional<MenuImage> image;
+    };
+
+    [[nodiscard]] bool includes(const FinderContextMenuAction& action, const ParvexProFinderMenuSnapshot& snapshot,
+                                const FinderFeaturePreferenceSnapshot& preferences) const;
+    [[nodiscard]] bool isDecryptableSelection(const FinderSelection& selection) const;
+    [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot);
+    [[nodiscard]] MenuItem makeMenuItem(const std::string& title, std::string_view actionID, const Slot& slot);
+
+    const FileSystem& files_;
+    FinderPathResolver pathResolver_;
+    ParvexProFinderMenuIconProvider& icons_;
+    platform::Logger log_;
+    LatestMenu latestMenu_;
+};
+
+/// The applications that the actions open, in order, repeats included.
+[[nodiscard]] std::vector<SupportedFinderApp> appsOpenedBy(std::span<const FinderContextMenuAction> actions,
+                                                           const FinderFeaturePreferenceSnapshot& preferences);
+
+} // namespace parvex::finder

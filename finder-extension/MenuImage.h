@@ -1,0 +1,38 @@
+#pragma once
+
+#include "libs/foundation/Bytes.h"
+
+namespace parvex::finder {
+
+/// An icon of 16 by 16 points as a plain value. The host draws it.
+struct MenuImage {
+    enum class Format {
+        symbol, ///< takes the colour of the menu's text
+        png,
+        svg,
+    };
+
+    Format format = Format::symbol;
+    std::string contents; ///< the symbol's name, or the bytes of the file
+
+    [[nodiscard]] static MenuImage symbol(std::string name) { return {Format::symbol, std::move(name)}; }
+    [[nodiscard]] static MenuImage file(ByteView data);
+
+    bool operator==(const MenuImage&) const = default;
+};
+
+/// For log lines.
+[[nodiscard]] std::string imageDescription(const std::optional<MenuImage>& image);
+
+/// The images that the extension draws itself, each made once.
+struct DrawnImages {
+    [[nodiscard]] static const MenuImage& newFile();
+    [[nodiscard]] static const MenuImage& newFolder();
+    [[nodiscard]] static const MenuImage& paste();
+    [[nodiscard]] static const MenuImage& moveHere();
+    [[nodiscard]] static const MenuImage& copyPath();
+    [[nodiscard]] static const MenuImage& secureArchive();
+    [[nodiscard]] static const MenuImage& textEditFallback();
+};
+
+} // namespace parvex::finder
