@@ -26,9 +26,16 @@ void menuAndClick(benchmark::State& state, int itemCount, std::string_view click
                                usual.distributedNotifications, usual.systemLog, usual.workspace, usual.openedUrls,
                                usual.volumes},
                               [](ByteView line) { benchmark::DoNotOptimize(line); });
-    for ([[maybe_unused]] const auto round : state) {
+    const auto serve = [&] {
         fixture.machine.systemLog.clear();
         connection.receive(lines);
+    };
+    // Until the connection forgets menus it takes fresh memory, and the short runs would measure little else.
+    for (std::size_t count = 0; count < HostConnection::rememberedMenuCount; ++count) {
+        serve();
+    }
+    for ([[maybe_unused]] const auto round : state) {
+        serve();
     }
     if (!fixture.machine.systemLog.contains(click.empty() ? "finder menu item" : "relay posted")) {
         state.SkipWithError("The extension did not do the work.");
