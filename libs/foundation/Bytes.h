@@ -37,6 +37,15 @@ inline void append(Bytes& bytes, ByteView more) {
 [[nodiscard]] std::string hexEncoded(ByteView bytes);
 [[nodiscard]] std::optional<Bytes> hexDecoded(std::string_view text);
 
+/// FNV-1a, 64 bits: the same in every run and on every machine, and no protection against anyone.
+[[nodiscard]] constexpr std::uint64_t fnv1aHash(ByteView bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const std::uint8_t byte : bytes) {
+        hash = (hash ^ byte) * 0x100000001b3;
+    }
+    return hash;
+}
+
 /// Reads the integer that the first bytes hold; there must be enough of them.
 template <std::unsigned_integral Integer>
 [[nodiscard]] constexpr Integer readBigEndian(ByteView bytes) {

@@ -23,6 +23,7 @@ class Keyboard;
 class KeyboardBacklight;
 class Keychain;
 class KeyState;
+class Location;
 class NotificationCenter;
 class OpenedUrls;
 class Overlays;
@@ -39,6 +40,7 @@ struct SystemInfo;
 class SystemLog;
 class WindowList;
 class Windows;
+class WiFiRadio;
 class Workspace;
 
 /// Every service of one machine, real or simulated. Only the code that puts the application together (the shell,
@@ -75,6 +77,8 @@ struct Machine {
     RegisteredService& displayConfigDaemon;
     Permissions& permissions;
     SecurityScopes& securityScopes;
+    Location& location;
+    WiFiRadio& wifiRadio;
     Keychain& keychain;
     OpenedUrls& openedUrls;
     Keyboard& keyboard;

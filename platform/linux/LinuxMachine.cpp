@@ -2,6 +2,7 @@
 
 #include "platform/linux/LinuxKeyboard.h"
 #include "platform/linux/LinuxKeychain.h"
+#include "platform/linux/LinuxLocation.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSystemEvents.h"
@@ -11,6 +12,7 @@
 #include "platform/linux/unavailable/UnavailableInput.h"
 #include "platform/linux/unavailable/UnavailableKeys.h"
 #include "platform/linux/unavailable/UnavailablePower.h"
+#include "platform/linux/unavailable/UnavailableWiFiRadio.h"
 #include "platform/linux/unavailable/UnavailableWindows.h"
 
 #include <QGuiApplication>
@@ -43,6 +45,8 @@ struct LinuxMachine::Parts {
     UnavailablePower power;
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     AbsentSecurityScopes securityScopes;
+    LinuxLocation location{core.scheduler};
+    UnavailableWiFiRadio wifiRadio;
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
     LinuxKeyboard keyboard;
     UnavailableInputEvents inputEvents;
@@ -80,6 +84,8 @@ struct LinuxMachine::Parts {
         .displayConfigDaemon = core.displayConfigDaemon,
         .permissions = permissions,
         .securityScopes = securityScopes,
+        .location = location,
+        .wifiRadio = wifiRadio,
         .keychain = keychain,
         .openedUrls = core.openedUrls,
         .keyboard = keyboard,

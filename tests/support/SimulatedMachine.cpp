@@ -66,6 +66,8 @@ SimulatedMachine::SimulatedMachine()
           .displayConfigDaemon = displayConfigDaemon,
           .permissions = permissions,
           .securityScopes = securityScopes,
+          .location = location,
+          .wifiRadio = wifiRadio,
           .keychain = keychain,
           .openedUrls = openedUrls,
           .keyboard = keyboard,

@@ -20,6 +20,7 @@
 #include "platform/sim/SimulatedKeyboard.h"
 #include "platform/sim/SimulatedKeyboardBacklight.h"
 #include "platform/sim/SimulatedKeychain.h"
+#include "platform/sim/SimulatedLocation.h"
 #include "platform/sim/SimulatedOpenedUrls.h"
 #include "platform/sim/SimulatedOverlays.h"
 #include "platform/sim/SimulatedPasteboard.h"
@@ -32,6 +33,7 @@
 #include "platform/sim/SimulatedSecurityScopes.h"
 #include "platform/sim/SimulatedSystemEvents.h"
 #include "platform/sim/SimulatedSystemLog.h"
+#include "platform/sim/SimulatedWiFiRadio.h"
 #include "platform/sim/SimulatedWorkspace.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/TemporaryFolder.h"
@@ -78,6 +80,8 @@ public:
     platform::SimulatedRegisteredService displayConfigDaemon;
     platform::SimulatedPermissions permissions;
     platform::SimulatedSecurityScopes securityScopes;
+    platform::SimulatedLocation location{scheduler};
+    platform::SimulatedWiFiRadio wifiRadio;
     platform::SimulatedKeychain keychain;
     platform::SimulatedOpenedUrls openedUrls;
     platform::SimulatedKeyboard keyboard;

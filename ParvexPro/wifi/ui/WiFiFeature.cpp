@@ -1,0 +1,130 @@
+#include "ParvexPro/wifi/ui/WiFiFeature.h"
+
+#include "libs/foundation/Numbers.h"
+#include "platform/api/Workspace.h"
+
+namespace parvex::wifi {
+
+namespace {
+
+using ui::localized;
+using Refresh = LocationPermission::Refresh;
+using TextRow = ui::MenuTextItemView;
+
+/// Room for a short name with its access point, strength and band.
+constexpr int menuWidth = 380;
+constexpr std::string_view locationSettingsAddress =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices";
+
+} // namespace
+
+WiFiFeature::WiFiFeature(const platform::Machine& machine, ui::Shell& shell)
+    : shell_(shell),
+      workspace_(machine.workspace),
+      controller_({machine.scheduler, machine.wifiRadio, machine.location, machine.defaults.standard(), machine.bundle,
+                   machine.systemLog, shell.sharedDiagnosticLog()}) {}
+
+void WiFiFeature::start() {
+    changes_ = controller_.observe([this] { shell_.requestMenuRefresh("wifi state changed"); });
+    controller_.locationAuthorizationDidChange = [this] { locationAuthorizationDidChange(); };
+    controller_.start();
+}
+
+void WiFiFeature::stop() {
+    changes_.reset();
+    controller_.stop();
+}
+
+void WiFiFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
+    if (section != ui::MenuSection::wifi) {
+        return;
+    }
+    QMenu& rows = *ui::addSubmenu(menu, localized("Wi-Fi"), "wifi");
+    rows.setMinimumWidth(menuWidth);
+    ui::addRow<TextRow>(rows, localized("Current Network"), TextRow::Style::detail);
+    currentRow_ = ui::addRow<TextRow>(rows);
+    ui::addRow<TextRow>(rows, localized("Best Alternative"), TextRow::Style::detail);
+    alternativeRow_ = ui::addRow<TextRow>(rows);
+    rows.addSeparator();
+    autoSwitchRow_ =
+        ui::addCheckRow(rows, localized("Switch Automatically"), [this](bool isOn) { setAutoSwitchEnabled(isOn); });
+    // A whole dBm is two percent.
+    thresholdRow_ = ui::addRow<ui::MenuLabeledItemView>(
+        rows, localized("Weak Signal Threshold"),
+        ui::ValueRange{minimumThresholdPercent / 100.0, maximumThresholdPercent / 100.0, 0.02}, ui::percentText,
+        [this](double fraction) { controller_.setWeakSignalThresholdPercent(rounded(fraction * 100)); });
+    locationRow_ = ui::addAction(rows, {}, "location", [this] { askForLocationAccess(Wish::details); });
+}
+
+void WiFiFeature::refreshMenu() {
+    const WiFiStatusModel& status = controller_.status();
+    const auto& best = status.bestSwitchCandidate;
+    currentRow_->setTitle(ui::qt(currentNetworkLabel(status)));
+    alternativeRow_->setTitle(
+        ui::qt(best ? candidateLabel(*best) : localizedStatusWord(status.bestSwitchCandidateDetail)));
+    autoSwitchRow_->setChecked(controller_.settings().autoNudgeEnabled);
+    thresholdRow_->setValue(controller_.weakSignalThresholdPercent() / 100.0);
+    ui::setTitle(*locationRow_, ui::qt(locationActionTitle()));
+    locationRow_->setVisible(!controller_.permission().isAuthorized());
+}
+
+void WiFiFeature::menuWillOpen() {
+    // With switching off nobody has asked the system yet. Learning of the permission first lets this very opening
+    // scan, and shows the network without waiting for that scan.
+    if (LocationPermission& permission = controller_.permission(); !permission.isAuthorized()) {
+        permission.refreshLocationServicesEnabled(Refresh::cached);
+        if (permission.isAuthorized()) {
+            controller_.refresh("menu opened", Scan::none);
+        }
+    }
+    controller_.menuWillOpen();
+}
+
+std::vector<ui::PermissionEntry> WiFiFeature::permissionEntries() {
+    using State = ui::PermissionEntry::State;
+    controller_.permission().refreshLocationServicesEnabled(Refresh::cached);
+    return {{
+        .title = localizedString("Location"),
+        .purpose = localizedString("Reads the names of Wi-Fi networks, to show them and to switch to a stronger one."),
+        .state = controller_.permission().isAuthorized() ? State::granted : State::missing,
+        .buttonTitle = locationActionTitle(),
+        .action = [this] { askForLocationAccess(Wish::details); },
+    }};
+}
+
+void WiFiFeature::setAutoSwitchEnabled(bool isEnabled) {
+    wish_ = Wish::none;
+    controller_.permission().refreshLocationServicesEnabled(Refresh::cached);
+    if (isEnabled && !controller_.permission().isAuthorized()) {
+        askForLocationAccess(Wish::autoSwitch);
+    } else {
+        controller_.setAutoSwitchEnabled(isEnabled);
+    }
+    shell_.refreshMenuState();
+}
+
+void WiFiFeature::askForLocationAccess(Wish wish) {
+    wish_ = std::max(wish_, wish);
+    controller_.permission().requestLocationPermission();
+    // The system asks only once; after that the answer is changed in its settings.
+    if (controller_.permission().locationAccessState() != LocationAccessState::notDetermined) {
+        workspace_.open(*Url::parse(locationSettingsAddress));
+    }
+}
+
+void WiFiFeature::locationAuthorizationDidChange() {
+    if (!controller_.permission().isAuthorized() || wish_ == Wish::none) {
+        return;
+    }
+    if (std::exchange(wish_, Wish::none) == Wish::autoSwitch) {
+        controller_.setAutoSwitchEnabled(true);
+    }
+    controller_.refresh("location permission granted", Scan::afterCooldown);
+}
+
+std::string WiFiFeature::locationActionTitle() {
+    const bool canAsk = controller_.permission().locationAccessState() == LocationAccessState::notDetermined;
+    return localizedString(canAsk ? "Allow Location Access..." : "Open Location Settings...");
+}
+
+} // namespace parvex::wifi

@@ -1,0 +1,74 @@
+#include "ParvexPro/wifi/ui/WiFiFeature.h"
+
+#include "tests/support/ui/RecordingShell.h"
+#include "tests/support/ui/Widgets.h"
+
+namespace parvex::wifi {
+
+namespace {
+
+using namespace testing;
+using Authorization = platform::LocationAuthorization;
+
+class WiFiFeatureTest : public Test, public test::SimulatedMachine {
+protected:
+    WiFiFeatureTest() {
+        const platform::WiFiChannel channel{36, platform::WiFiChannel::Band::ghz5};
+        wifiRadio.profiles = {{"Home & Garden"}, {"Office"}};
+        wifiRadio.onAir = {{"Home & Garden", "a4:2b:8c:11:22:33", -69, channel}, {"Office", "bb:01", -60}};
+        wifiRadio.joinedBssid = "a4:2b:8c:11:22:33";
+        shell.feature = &feature;
+        feature.start();
+    }
+
+    void openMenu() {
+        feature.menuWillOpen();
+        scheduler.advance(0.1s);
+    }
+
+    test::RecordingShell shell{*this};
+    WiFiFeature feature{services(), shell};
+    std::unique_ptr<QMenu> menu = test::buildMenu(feature);
+    QMenu& rows = test::submenu(*menu, "Wi-Fi");
+};
+
+TEST_F(WiFiFeatureTest, TheFirstOpeningShowsTheNetworkAndItsAlternative) {
+    openMenu();
+    EXPECT_THAT(test::menuTitles(rows),
+                ElementsAre("Current Network", "Home & Garden (a4:2b:8c:11:22:33, 62%, 5 GHz)", "Best Alternative",
+                            "Office (bb:01, 80%)", "-", "Switch Automatically", "Weak Signal Threshold"));
+    EXPECT_EQ(wifiRadio.scanCount, 1);
+    test::snapshot(rows, "wifi-menu");
+
+    test::drag(test::find<ui::MenuLabeledItemView>(rows, "Weak Signal Threshold").slider(), 0.6);
+    EXPECT_EQ(defaults.standard().get<std::int64_t>("com.vellomarco.ParvexPro.WiFiRoam.weakRSSIThreshold"), -70);
+}
+
+TEST_F(WiFiFeatureTest, SwitchingOnWithoutAccessAsksFirstAndEnablesOnTheGrant) {
+    location.authorization = Authorization::notDetermined;
+    openMenu();
+    EXPECT_THAT(test::menuTitles(rows), IsSupersetOf({"Permission needed", "Allow Location Access..."}));
+    test::snapshot(rows, "wifi-menu-permission");
+
+    test::trigger(rows, "Switch Automatically");
+    scheduler.advance(1s);
+    EXPECT_EQ(location.runningRequestCount, 1);
+    EXPECT_FALSE(test::menuAction(rows, "Switch Automatically").isChecked());
+
+    location.decide(Authorization::authorizedAlways);
+    scheduler.advance(1s);
+    EXPECT_TRUE(test::menuAction(rows, "Switch Automatically").isChecked());
+    EXPECT_EQ(feature.permissionEntries().front().state, ui::PermissionEntry::State::granted);
+    EXPECT_EQ(wifiRadio.scanCount, 1);
+}
+
+TEST_F(WiFiFeatureTest, ARefusedPermissionLeadsToTheSystemsSettings) {
+    location.authorization = Authorization::denied;
+    openMenu();
+    test::trigger(rows, "Open Location Settings...");
+    EXPECT_THAT(workspace.openedUrlTexts(), ElementsAre(EndsWith("Privacy_LocationServices")));
+}
+
+} // namespace
+
+} // namespace parvex::wifi
