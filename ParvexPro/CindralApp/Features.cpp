@@ -5,6 +5,7 @@
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
 #include "ParvexPro/safes/ui/SafesFeature.h"
 #include "ParvexPro/windows/ui/WindowsFeature.h"
+#include "ParvexPro/audio/ui/AudioMixerFeature.h"
 #include "ParvexPro/wifi/ui/WiFiFeature.h"
 
 namespace parvex::app {
@@ -29,6 +30,7 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     features.add<input::InputFeature>(QuitStep::input, machine, shell);
     features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
     features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
+    features.add<audio::AudioMixerFeature>(QuitStep::audio, machine, shell);
     features.add<wifi::WiFiFeature>(QuitStep::wifi, machine, shell);
     return features;
 }

@@ -7,6 +7,7 @@ class FileSystem;
 namespace parvex::platform {
 
 class Applications;
+class AudioSystem;
 struct Bundle;
 class DdcBus;
 class DefaultsSuites;
@@ -77,6 +78,7 @@ struct Machine {
     RegisteredService& displayConfigDaemon;
     Permissions& permissions;
     SecurityScopes& securityScopes;
+    AudioSystem& audio;
     Location& location;
     WiFiRadio& wifiRadio;
     Keychain& keychain;

@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/core/AbsentSecurityScopes.h"
 #include "platform/linux/core/CoreServices.h"
+#include "platform/linux/unavailable/UnavailableAudioSystem.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
 #include "platform/linux/unavailable/UnavailableKeys.h"
@@ -45,6 +46,7 @@ struct LinuxMachine::Parts {
     UnavailablePower power;
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     AbsentSecurityScopes securityScopes;
+    UnavailableAudioSystem audio{core.scheduler};
     LinuxLocation location{core.scheduler};
     UnavailableWiFiRadio wifiRadio;
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
@@ -84,6 +86,7 @@ struct LinuxMachine::Parts {
         .displayConfigDaemon = core.displayConfigDaemon,
         .permissions = permissions,
         .securityScopes = securityScopes,
+        .audio = audio,
         .location = location,
         .wifiRadio = wifiRadio,
         .keychain = keychain,

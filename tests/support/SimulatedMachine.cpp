@@ -66,6 +66,7 @@ SimulatedMachine::SimulatedMachine()
           .displayConfigDaemon = displayConfigDaemon,
           .permissions = permissions,
           .securityScopes = securityScopes,
+          .audio = audio,
           .location = location,
           .wifiRadio = wifiRadio,
           .keychain = keychain,

@@ -5,6 +5,7 @@
 #include "platform/api/Folders.h"
 #include "platform/api/Machine.h"
 #include "platform/api/SystemInfo.h"
+#include "platform/sim/SimulatedAudioSystem.h"
 #include "platform/sim/SimulatedDdcBus.h"
 #include "platform/sim/SimulatedDefaultsSuites.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -80,6 +81,7 @@ public:
     platform::SimulatedRegisteredService displayConfigDaemon;
     platform::SimulatedPermissions permissions;
     platform::SimulatedSecurityScopes securityScopes;
+    platform::SimulatedAudioSystem audio{scheduler};
     platform::SimulatedLocation location{scheduler};
     platform::SimulatedWiFiRadio wifiRadio;
     platform::SimulatedKeychain keychain;

@@ -1,0 +1,97 @@
+#include "ParvexPro/audio/ui/AudioMixerMenuRows.h"
+
+#include "ParvexPro/ui-kit/Symbols.h"
+#include "libs/shared-core/Sanitizers.h"
+
+namespace parvex::audio {
+
+namespace {
+
+using ui::localized;
+
+constexpr int iconSize = 32;
+constexpr int nameLimit = 80;
+constexpr ui::ValueRange volumeRange{0, maximumVolume, 0.01};
+
+struct Presentation {
+    std::string name;
+    QIcon icon;
+};
+
+/// Audio knows most apps only by their identifier; the installed application has a better name, and an icon.
+Presentation presentationOf(const AudioMixerRow& row, const platform::Workspace& workspace) {
+    Presentation presentation{row.displayName, ui::symbolIcon("app")};
+    const auto paths = workspace.applicationPaths(row.appID.bundleIdentifier.value_or(""));
+    if (const auto installed = paths.empty() ? std::nullopt : workspace.applicationAt(paths.front())) {
+        presentation.name = installed->name;
+        const Bytes image = workspace.applicationIcon(installed->path, iconSize).value_or(Bytes{});
+        if (QPixmap pixmap; pixmap.loadFromData(image.data(), static_cast<uint>(image.size()))) {
+            presentation.icon = pixmap;
+        }
+    }
+    presentation.name = sanitizedSingleLine(presentation.name, nameLimit, row.appID.storageKey());
+    return presentation;
+}
+
+} // namespace
+
+void AudioMixerMenuRows::refresh() {
+    const auto rows = controller_.menuRows();
+    const bool isDragging =
+        std::ranges::any_of(apps_, [](const auto& entry) { return entry.second.view->slider().isSliderDown(); });
+    if (!isDragging && !listsTheSameApps(rows)) {
+        clear();
+        for (const AudioMixerRow& row : rows) {
+            append(row);
+        }
+    }
+    for (const AudioMixerRow& row : rows) {
+        if (const auto shown = apps_.find(row.appID); shown != apps_.end()) {
+            AppRow& app = shown->second;
+            app.row.muted = row.muted;
+            app.view->setValue(row.volume);
+            app.view->setStatusText(row.muted ? localized("Muted") : QString());
+            app.muteButton->setContent(localized(row.muted ? "Unmute" : "Mute"),
+                                       row.muted ? "speaker.slash.fill" : "speaker.wave.2");
+        }
+    }
+}
+
+void AudioMixerMenuRows::clear() {
+    for (const auto& [appID, app] : std::exchange(apps_, {})) {
+        app.view->remove();
+    }
+    if (recentHeader_ != nullptr) {
+        std::exchange(recentHeader_, nullptr)->remove();
+    }
+}
+
+bool AudioMixerMenuRows::listsTheSameApps(const std::vector<AudioMixerRow>& rows) const {
+    return rows.size() == apps_.size() && std::ranges::all_of(rows, [this](const AudioMixerRow& row) {
+               const auto shown = apps_.find(row.appID);
+               return shown != apps_.end() && shown->second.row.section == row.section;
+           });
+}
+
+void AudioMixerMenuRows::append(const AudioMixerRow& row) {
+    if (row.section == AudioMixerRow::Section::recentlyControlled && recentHeader_ == nullptr) {
+        recentHeader_ = new ui::MenuTextItemView(localized("Recently Controlled"), ui::MenuTextItemView::Style::detail);
+        recentHeader_->insertInto(menu_, &end_);
+    }
+    const auto [name, icon] = presentationOf(row, workspace_);
+    auto* view = new ui::MenuLabeledItemView(ui::qt(name), volumeRange, ui::percentText,
+                                             [this, row](double volume) { controller_.setVolume(row, volume); });
+    view->setIcon(icon);
+    auto* muteButton = view->addButton({}, "speaker.wave.2", [this, appID = row.appID] { toggleMute(appID); });
+    view->insertInto(menu_, &end_);
+    apps_.emplace(row.appID, AppRow{row, view, muteButton});
+}
+
+void AudioMixerMenuRows::toggleMute(const AudioAppID& appID) {
+    if (const auto shown = apps_.find(appID); shown != apps_.end()) {
+        controller_.setMuted(shown->second.row, !shown->second.row.muted);
+        refresh();
+    }
+}
+
+} // namespace parvex::audio
