@@ -1,12 +1,12 @@
 #include "ParvexPro/CindralApp/Features.h"
 
+#include "ParvexPro/audio/ui/AudioMixerFeature.h"
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
 #include "ParvexPro/input/ui/InputFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
 #include "ParvexPro/safes/ui/SafesFeature.h"
-#include "ParvexPro/windows/ui/WindowsFeature.h"
-#include "ParvexPro/audio/ui/AudioMixerFeature.h"
 #include "ParvexPro/wifi/ui/WiFiFeature.h"
+#include "ParvexPro/windows/ui/WindowsFeature.h"
 
 namespace parvex::app {
 namespace {
@@ -28,10 +28,10 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     auto& displayControl = features.add<displays::DisplaysFeature>(QuitStep::displays, machine, shell).controller();
     features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, displayShortcuts(displayControl));
     features.add<input::InputFeature>(QuitStep::input, machine, shell);
-    features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
-    features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
     features.add<audio::AudioMixerFeature>(QuitStep::audio, machine, shell);
     features.add<wifi::WiFiFeature>(QuitStep::wifi, machine, shell);
+    features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
+    features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
     return features;
 }
 
