@@ -19,6 +19,7 @@ class DistributedNotifications;
 struct Folders;
 class HotKeys;
 class HidDevices;
+class Http;
 class InputEvents;
 class Keyboard;
 class KeyboardBacklight;
@@ -82,6 +83,7 @@ struct Machine {
     Location& location;
     WiFiRadio& wifiRadio;
     Keychain& keychain;
+    Http& http;
     OpenedUrls& openedUrls;
     Keyboard& keyboard;
     InputEvents& inputEvents;

@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/core/AbsentSecurityScopes.h"
 #include "platform/linux/core/CoreServices.h"
+#include "platform/linux/http/CurlHttp.h"
 #include "platform/linux/unavailable/UnavailableAudioSystem.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
@@ -50,6 +51,7 @@ struct LinuxMachine::Parts {
     LinuxLocation location{core.scheduler};
     UnavailableWiFiRadio wifiRadio;
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
+    CurlHttp http;
     LinuxKeyboard keyboard;
     UnavailableInputEvents inputEvents;
     UnavailableHidDevices hidDevices;
@@ -90,6 +92,7 @@ struct LinuxMachine::Parts {
         .location = location,
         .wifiRadio = wifiRadio,
         .keychain = keychain,
+        .http = http,
         .openedUrls = core.openedUrls,
         .keyboard = keyboard,
         .inputEvents = inputEvents,

@@ -70,6 +70,7 @@ SimulatedMachine::SimulatedMachine()
           .location = location,
           .wifiRadio = wifiRadio,
           .keychain = keychain,
+          .http = http,
           .openedUrls = openedUrls,
           .keyboard = keyboard,
           .inputEvents = inputEvents,

@@ -16,6 +16,7 @@
 #include "platform/sim/SimulatedDistributedNotifications.h"
 #include "platform/sim/SimulatedHidDevices.h"
 #include "platform/sim/SimulatedHotKeys.h"
+#include "platform/sim/SimulatedHttp.h"
 #include "platform/sim/SimulatedInputEvents.h"
 #include "platform/sim/SimulatedKeyState.h"
 #include "platform/sim/SimulatedKeyboard.h"
@@ -85,6 +86,7 @@ public:
     platform::SimulatedLocation location{scheduler};
     platform::SimulatedWiFiRadio wifiRadio;
     platform::SimulatedKeychain keychain;
+    platform::SimulatedHttp http;
     platform::SimulatedOpenedUrls openedUrls;
     platform::SimulatedKeyboard keyboard;
     platform::SimulatedInputEvents inputEvents{scheduler};
