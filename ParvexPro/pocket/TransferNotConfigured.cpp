@@ -1,11 +1,12 @@
 #include "ParvexPro/pocket/TransferNotConfigured.h"
 
+#include "ParvexPro/pocket/TransferAlerts.h"
 #include "libs/shared-core/Localization.h"
 
 namespace parvex::pocket {
 
 void presentTransferNotConfigured(platform::Dialogs& dialogs, const std::string& title, const std::string& message) {
-    dialogs.run({.title = title, .message = message});
+    presentTransferAlert(dialogs, title, message);
 }
 
 void createSecureLinkFromMenu(platform::Dialogs& dialogs, const std::optional<Url>& treskBaseURL,

@@ -104,6 +104,12 @@ QLayout* AlertDialog::makeField(const platform::AlertField& description) {
         return column({field});
     }
     field->setAccessibleName(qt(description.label));
+    if (description.labelWidth) {
+        QLabel* caption = label(qt(description.label), {.tone = Tone::secondary});
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setMinimumWidth(*description.labelWidth);
+        return row({caption, field}, 8);
+    }
     return column({label(qt(description.label), {.size = 12, .tone = Tone::secondary}), field}, 4);
 }
 

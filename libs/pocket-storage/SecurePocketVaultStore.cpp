@@ -102,6 +102,10 @@ SecurePocketVaultRecord SecurePocketVaultStore::writeItem(const SecurePocketEncr
     return folder_.writeItem(item, kind, clock_.now());
 }
 
+SecurePocketItemManifest SecurePocketVaultStore::describeFiles(std::span<const Path> fileURLs) const {
+    return checkSelection(files_, fileURLs, std::nullopt).manifest;
+}
+
 SecurePocketEncryptedItem
 SecurePocketVaultStore::sealFilesForShare(std::span<const Path> fileURLs, const std::optional<std::string>& title,
                                           const crypto::SecretBytes& itemKey,

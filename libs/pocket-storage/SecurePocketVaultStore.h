@@ -35,6 +35,8 @@ public:
     /// Replaces an item of the same id. The caller has made sure of the layout.
     SecurePocketVaultRecord writeItem(const SecurePocketEncryptedItem& item, SecurePocketItemKind kind) const;
 
+    /// The manifest that the files would be sealed with. It checks them, but reads none.
+    [[nodiscard]] SecurePocketItemManifest describeFiles(std::span<const Path> fileURLs) const;
     /// Like `addFileItem`, but under the caller's key and without touching the vault.
     [[nodiscard]] SecurePocketEncryptedItem
     sealFilesForShare(std::span<const Path> fileURLs, const std::optional<std::string>& title,

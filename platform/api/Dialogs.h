@@ -16,6 +16,7 @@ struct AlertField {
     std::string text;
     bool isSecure = false;
     int width = 360;
+    std::optional<int> labelWidth; ///< with one, the label stands beside the field and not above it
 };
 
 struct Alert {

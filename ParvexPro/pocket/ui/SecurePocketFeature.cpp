@@ -12,8 +12,9 @@ SecurePocketFeature::SecurePocketFeature(const platform::Machine& machine, ui::S
     : shell_(shell),
       dialogs_(machine.dialogs),
       pasteboard_(machine.pasteboard),
-      vaultStore_(makeVaultStore(machine.bundle, machine.folders, machine.files, machine.keychain,
-                                 machine.scheduler.clock())) {}
+      vaultStore_(
+          makeVaultStore(machine.bundle, machine.folders, machine.files, machine.keychain, machine.scheduler.clock())),
+      securePocketTransferCoordinator_(TransferServices::of(machine)) {}
 
 SecurePocketFeature::~SecurePocketFeature() = default;
 
@@ -21,6 +22,7 @@ void SecurePocketFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
     if (section == ui::MenuSection::pocket) {
         QMenu& submenu = *ui::addSubmenu(menu, ui::localized("Secure Pocket"), "lock.shield");
         addVaultRows(submenu);
+        addTransferRows(submenu);
     }
 }
 
@@ -51,6 +53,17 @@ void SecurePocketFeature::addVaultRows(QMenu& menu) {
     addRow(menu, "Add Files", "doc.badge.plus", inWindow(&Controller::addFiles));
 }
 
+void SecurePocketFeature::addTransferRows(QMenu& menu) {
+    SecurePocketTransferCoordinator& transfers = securePocketTransferCoordinator_;
+    addRow(menu, "Create Secure Link", "link", [this, &transfers] {
+        createSecureLinkFromMenu(dialogs_, transfers.resolvedBaseURL(), [&] { transfers.createSecureLink(); });
+    });
+    addRow(menu, "Open Secure Link", "square.and.arrow.down", [this, &transfers] {
+        transfers.openSecureLink([this] { securePocketWindowController().showSecurePocketWindow(); });
+    });
+    addRow(menu, "Transfer Settings", "gearshape", [&transfers] { transfers.showTransferSettings(); });
+}
+
 SecurePocketWindowController& SecurePocketFeature::securePocketWindowController() {
     if (!window_) {
         window_ = std::make_unique<SecurePocketWindow>(vaultStore_, dialogs_, pasteboard_);
@@ -60,10 +73,8 @@ SecurePocketWindowController& SecurePocketFeature::securePocketWindowController(
 
 SecurePocketOpenRouter& SecurePocketFeature::securePocketOpenRouter() {
     if (!router_) {
-        const auto handleOpenedShareLink = [this](const SecurePocketShareLink&, const std::function<void()>&) {
-            presentTransferNotConfigured(dialogs_, localizedString("Secure Link"),
-                                         localizedString("This build cannot receive Secure Links."));
-        };
+        const auto handleOpenedShareLink =
+            std::bind_front(&SecurePocketTransferCoordinator::handleOpenedShareLink, &securePocketTransferCoordinator_);
         router_ =
             std::make_unique<SecurePocketOpenRouter>(securePocketWindowController(), dialogs_, handleOpenedShareLink,
                                                      std::bind_front(presentTransferNotConfigured, std::ref(dialogs_)));

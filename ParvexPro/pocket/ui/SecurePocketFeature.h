@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParvexPro/pocket/SecurePocketTransferCoordinator.h"
 #include "ParvexPro/ui-kit/Feature.h"
 #include "libs/pocket-storage/SecurePocketVaultStore.h"
 #include "platform/api/Machine.h"
@@ -10,8 +11,8 @@ class SecurePocketOpenRouter;
 class SecurePocketWindow;
 class SecurePocketWindowController;
 
-/// Secure Pocket's submenu, and the packages and links that are opened with the application. Its parts are made on
-/// first use; until then neither the disk nor the keychain is touched.
+/// Secure Pocket's submenu, and the packages and links that are opened with the application. Neither the disk nor
+/// the keychain is touched before first use.
 class SecurePocketFeature final : public ui::Feature {
 public:
     SecurePocketFeature(const platform::Machine& machine, ui::Shell& shell);
@@ -23,6 +24,7 @@ public:
 private:
     void addRow(QMenu& menu, std::string_view title, std::string_view symbol, std::function<void()> action);
     void addVaultRows(QMenu& menu);
+    void addTransferRows(QMenu& menu);
 
     [[nodiscard]] SecurePocketWindowController& securePocketWindowController();
     [[nodiscard]] SecurePocketOpenRouter& securePocketOpenRouter();
@@ -31,6 +33,7 @@ private:
     platform::Dialogs& dialogs_;
     platform::Pasteboard& pasteboard_;
     SecurePocketVaultStore vaultStore_; ///< each part gets a copy
+    SecurePocketTransferCoordinator securePocketTransferCoordinator_;
     std::unique_ptr<SecurePocketWindow> window_;
     std::unique_ptr<SecurePocketOpenRouter> router_;
 };
