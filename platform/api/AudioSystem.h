@@ -23,7 +23,7 @@ struct AudioOutputDevice {
 };
 
 struct AudioStreamFormat {
-    double sampleRate = 0;
+    std::optional<double> sampleRate; ///< absent when it follows the output
     int channelCount = 0;
 };
 

@@ -6,15 +6,15 @@
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxSystemEvents.h"
+#include "platform/linux/NetworkManagerRadio.h"
 #include "platform/linux/core/AbsentSecurityScopes.h"
 #include "platform/linux/core/CoreServices.h"
 #include "platform/linux/http/CurlHttp.h"
-#include "platform/linux/unavailable/UnavailableAudioSystem.h"
+#include "platform/linux/pipewire/PipeWireAudioSystem.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
 #include "platform/linux/unavailable/UnavailableKeys.h"
 #include "platform/linux/unavailable/UnavailablePower.h"
-#include "platform/linux/unavailable/UnavailableWiFiRadio.h"
 #include "platform/linux/unavailable/UnavailableWindows.h"
 
 #include <QGuiApplication>
@@ -47,9 +47,9 @@ struct LinuxMachine::Parts {
     UnavailablePower power;
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     AbsentSecurityScopes securityScopes;
-    UnavailableAudioSystem audio{core.scheduler};
+    PipeWireAudioSystem audio{core.runLoop, core.workspace};
     LinuxLocation location{core.scheduler};
-    UnavailableWiFiRadio wifiRadio;
+    NetworkManagerRadio wifiRadio{core.scheduler};
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
     CurlHttp http;
     LinuxKeyboard keyboard;
@@ -105,6 +105,7 @@ LinuxMachine::LinuxMachine(CoreServices& core, Dialogs& dialogs) : parts_(std::m
 }
 
 LinuxMachine::~LinuxMachine() {
+    parts_->wifiRadio.stopWaiting();
     parts_->core.scheduler.waitForBackgroundJobs();
 }
 

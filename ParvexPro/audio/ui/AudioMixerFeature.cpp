@@ -76,7 +76,8 @@ void AudioMixerFeature::refreshMenu() {
     if (!rowTimer_ || !settings.showInMenuBar) {
         return;
     }
-    const auto outputName = outputDevice_.defaultOutputDeviceName();
+    const auto outputName = settings.isEnabled ? outputDevice_.defaultOutputDeviceName() : std::nullopt;
+    outputRow_->menuItem().setVisible(settings.isEnabled);
     outputRow_->setTitle(outputName ? localized("Output: %@", *outputName) : localized("No output device"));
     appRows_->refresh();
     const bool isSupported = permission_.audioCaptureAuthorizationStatus() != AudioPermissionStatus::unsupportedOS;
@@ -86,6 +87,8 @@ void AudioMixerFeature::refreshMenu() {
 }
 
 void AudioMixerFeature::menuWillOpen() {
+    // An app that was started since the last change is not tapped yet, and its row must not show a level unheard.
+    controller_.apply();
     appRows_->clear();
     rowTimer_ = scheduler_.every(rowRefreshInterval, [this] { refreshMenu(); });
 }

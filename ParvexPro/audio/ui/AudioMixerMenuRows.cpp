@@ -20,7 +20,7 @@ struct Presentation {
 
 /// Audio knows most apps only by their identifier; the installed application has a better name, and an icon.
 Presentation presentationOf(const AudioMixerRow& row, const platform::Workspace& workspace) {
-    Presentation presentation{row.displayName, ui::symbolIcon("app")};
+    Presentation presentation{row.displayName, ui::symbolIcon("hifispeaker")};
     const auto paths = workspace.applicationPaths(row.appID.bundleIdentifier.value_or(""));
     if (const auto installed = paths.empty() ? std::nullopt : workspace.applicationAt(paths.front())) {
         presentation.name = installed->name;

@@ -1,0 +1,315 @@
+#include "platform/linux/pipewire/PipeWireGraph.h"
+
+#include "libs/foundation/Json.h"
+#include "libs/foundation/Text.h"
+
+#include <pipewire/extensions/metadata.h>
+#include <pipewire/pipewire.h>
+
+namespace parvex::platform {
+
+namespace {
+
+using Properties = PipeWireGraph::Properties;
+
+constexpr std::string_view playbackClass = "Stream/Output/Audio";
+constexpr std::string_view outputClass = "Audio/Sink";
+constexpr char targetKey[] = "target.object";
+/// A server that is silent for this long is not waited for; it is heard when it speaks.
+constexpr int patienceMilliseconds = 500;
+
+void merge(Properties& properties, const spa_dict* more) {
+    for (const spa_dict_item& item :
+         std::span(more != nullptr ? more->items : nullptr, more != nullptr ? more->n_items : 0)) {
+        properties[item.key] = item.value != nullptr ? item.value : "";
+    }
+}
+
+std::string valueOf(const Properties& properties, std::string_view key) {
+    const auto found = properties.find(key);
+    return found != properties.end() ? found->second : std::string();
+}
+
+PipeWireGraph::Owner ownerOf(const Properties& properties) {
+    return {static_cast<int>(text::parseInteger(valueOf(properties, PW_KEY_APP_PROCESS_ID)).value_or(0)),
+            valueOf(properties, PW_KEY_APP_PROCESS_BINARY)};
+}
+
+struct DefaultDevice {
+    std::string name;
+
+    static void members(auto& member) { member("name", &DefaultDevice::name); }
+};
+
+} // namespace
+
+/// A client, a node or the table of defaults, with its properties kept up to date.
+struct PipeWireGraph::Object {
+    explicit Object(void* bound) : proxy(static_cast<pw_proxy*>(bound)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ~Object() {
+        spa_hook_remove(&listener);
+        pw_proxy_destroy(proxy);
+    }
+
+    [[nodiscard]] std::string operator[](std::string_view key) const { return valueOf(properties, key); }
+
+    pw_proxy* proxy;
+    spa_hook listener{};
+    Properties properties;
+    bool isRunning = false;
+};
+
+struct PipeWireGraph::Connection {
+    Connection() {
+        pw_init(nullptr, nullptr);
+        loop = pw_loop_new(nullptr);
+        if (loop != nullptr) {
+            pw_loop_enter(loop);
+            context = pw_context_new(loop, nullptr, 0);
+        }
+        core = context != nullptr ? pw_context_connect(context, nullptr, 0) : nullptr;
+        registry = core != nullptr ? pw_core_get_registry(core, PW_VERSION_REGISTRY, 0) : nullptr;
+        isConnected = registry != nullptr;
+        if (isConnected) {
+            listen();
+        }
+    }
+
+    ~Connection() {
+        clients.clear();
+        nodes.clear();
+        defaults.reset();
+        if (registry != nullptr) {
+            spa_hook_remove(&registryListener);
+            spa_hook_remove(&coreListener);
+        }
+        // The context takes its connection and the remaining proxies with it.
+        if (context != nullptr) {
+            pw_context_destroy(context);
+        }
+        if (loop != nullptr) {
+            pw_loop_leave(loop);
+            pw_loop_destroy(loop);
+        }
+    }
+
+    static Connection& of(void* data) { return *static_cast<Connection*>(data); }
+
+    void listen() {
+        static constexpr pw_core_events coreEvents{
+            .version = PW_VERSION_CORE_EVENTS,
+            .done = [](void* data, std::uint32_t, int sequence) { of(data).answeredSequence = sequence; },
+            .error = [](void* data, std::uint32_t id, int, int code,
+                        const char*) { of(data).isConnected &= id != PW_ID_CORE || code != -EPIPE; },
+        };
+        static constexpr pw_registry_events registryEvents{
+            .version = PW_VERSION_REGISTRY_EVENTS,
+            .global = [](void* data, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
+                         const spa_dict* properties) { of(data).add(id, type, properties); },
+            .global_remove = [](void* data, std::uint32_t id) { of(data).remove(id); },
+        };
+        pw_core_add_listener(core, &coreListener, &coreEvents, this);
+        pw_registry_add_listener(registry, &registryListener, &registryEvents, this);
+    }
+
+    void add(std::uint32_t id, const char* type, const spa_dict* announced) {
+        static constexpr pw_client_events clientEvents{
+            .version = PW_VERSION_CLIENT_EVENTS,
+            .info = [](void* data,
+                       const pw_client_info* info) { merge(static_cast<Object*>(data)->properties, info->props); },
+        };
+        static constexpr pw_node_events nodeEvents{
+            .version = PW_VERSION_NODE_EVENTS,
+            .info =
+                [](void* data, const pw_node_info* info) {
+                    merge(static_cast<Object*>(data)->properties, info->props);
+                    static_cast<Object*>(data)->isRunning = info->state == PW_NODE_STATE_RUNNING;
+                },
+        };
+        static constexpr pw_metadata_events defaultsEvents{
+            .version = PW_VERSION_METADATA_EVENTS,
+            .property =
+                [](void* data, std::uint32_t subject, const char* key, const char*, const char* value) {
+                    of(data).setDefault(subject, key, value);
+                    return 0;
+                },
+        };
+
+        Properties properties;
+        merge(properties, announced);
+        const auto bind = [&](std::unique_ptr<Object>& slot, std::uint32_t version, const void* events,
+                              void* receiver = nullptr) {
+            slot = std::make_unique<Object>(pw_registry_bind(registry, id, type, version, 0));
+            slot->properties = properties;
+            pw_proxy_add_object_listener(slot->proxy, &slot->listener, events,
+                                         receiver != nullptr ? receiver : slot.get());
+        };
+        const std::string_view kind = type;
+        const std::string mediaClass = valueOf(properties, PW_KEY_MEDIA_CLASS);
+        if (kind == PW_TYPE_INTERFACE_Client) {
+            bind(clients[id], PW_VERSION_CLIENT, &clientEvents);
+        } else if (kind == PW_TYPE_INTERFACE_Node && (mediaClass == playbackClass || mediaClass == outputClass)) {
+            bind(nodes[id], PW_VERSION_NODE, &nodeEvents);
+        } else if (kind == PW_TYPE_INTERFACE_Metadata && valueOf(properties, PW_KEY_METADATA_NAME) == "default") {
+            bind(defaults, PW_VERSION_METADATA, &defaultsEvents, this);
+            defaultsId = id;
+        }
+    }
+
+    void remove(std::uint32_t id) {
+        clients.erase(id);
+        nodes.erase(id);
+        defaultsBySubject.erase(id);
+        if (defaults && id == defaultsId) {
+            defaults.reset();
+            defaultsBySubject.clear();
+        }
+    }
+
+    void setDefault(std::uint32_t subject, const char* key, const char* value) {
+        if (key == nullptr) {
+            defaultsBySubject.erase(subject);
+        } else {
+            defaultsBySubject[subject][key] = value != nullptr ? value : "";
+        }
+    }
+
+    [[nodiscard]] std::string defaultOf(std::uint32_t subject, std::string_view key) const {
+        const auto found = defaultsBySubject.find(subject);
+        return found != defaultsBySubject.end() ? valueOf(found->second, key) : std::string();
+    }
+
+    [[nodiscard]] const Object* outputNamed(std::string_view name) const {
+        for (const auto& [id, node] : nodes) {
+            if ((*node)[PW_KEY_MEDIA_CLASS] == outputClass && (*node)[PW_KEY_NODE_NAME] == name) {
+                return node.get();
+            }
+        }
+        return nullptr;
+    }
+
+    void roundTrip() {
+        const int sequence = pw_core_sync(core, PW_ID_CORE, 0);
+        while (isConnected && answeredSequence != sequence && pw_loop_iterate(loop, patienceMilliseconds) > 0) {
+        }
+    }
+
+    pw_loop* loop = nullptr;
+    pw_context* context = nullptr;
+    pw_core* core = nullptr;
+    pw_registry* registry = nullptr;
+    spa_hook coreListener{};
+    spa_hook registryListener{};
+    bool isConnected = false;
+    std::optional<int> answeredSequence;
+
+    std::map<std::uint32_t, std::unique_ptr<Object>> clients;
+    std::map<std::uint32_t, std::unique_ptr<Object>> nodes;
+    std::unique_ptr<Object> defaults;
+    std::uint32_t defaultsId = 0;
+    std::map<std::uint32_t, Properties> defaultsBySubject;
+};
+
+PipeWireGraph::PipeWireGraph() : connection_(std::make_unique<Connection>()) {}
+
+PipeWireGraph::~PipeWireGraph() = default;
+
+std::shared_ptr<PipeWireGraph> PipeWireGraph::connect(RunLoop& runLoop) {
+    auto graph = std::make_shared<PipeWireGraph>();
+    if (!graph->isConnected()) {
+        return nullptr;
+    }
+    // The first answer lists the objects, and the second brings the properties of those that were then bound.
+    graph->connection_->roundTrip();
+    graph->connection_->roundTrip();
+    graph->watch_ = runLoop.watch(pw_loop_get_fd(graph->connection_->loop), [weak = std::weak_ptr(graph)] {
+        const auto self = weak.lock();
+        self->flush();
+        self->didChange_.emit();
+    });
+    return graph->isConnected() ? graph : nullptr;
+}
+
+bool PipeWireGraph::isConnected() const {
+    return connection_->isConnected;
+}
+
+std::vector<PipeWireGraph::Owner> PipeWireGraph::clients() const {
+    std::vector<Owner> owners;
+    for (const auto& [id, client] : connection_->clients) {
+        owners.push_back(ownerOf(client->properties));
+    }
+    return owners;
+}
+
+std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
+    std::vector<Stream> streams;
+    for (const auto& [id, node] : connection_->nodes) {
+        // A stream in a link group is the far end of a filter: sending it through a tap could close a loop.
+        if ((*node)[PW_KEY_MEDIA_CLASS] != playbackClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
+            continue;
+        }
+        // PulseAudio programs describe themselves on the stream, native ones on the client.
+        Properties properties = node->properties;
+        const auto clientId = static_cast<std::uint32_t>(text::parseInteger((*node)[PW_KEY_CLIENT_ID]).value_or(0));
+        if (const auto client = connection_->clients.find(clientId); client != connection_->clients.end()) {
+            properties.insert(client->second->properties.begin(), client->second->properties.end());
+        }
+        streams.push_back({id, ownerOf(properties), node->isRunning});
+    }
+    return streams;
+}
+
+std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
+    const auto chosen =
+        json::tryDecode<DefaultDevice>(asBytes(connection_->defaultOf(PW_ID_CORE, "default.audio.sink")));
+    // With no real output left, the session manager settles for one of our taps.
+    const Object* output =
+        chosen && !chosen->name.starts_with(ownNodePrefix) ? connection_->outputNamed(chosen->name) : nullptr;
+    if (output == nullptr || !isConnected()) {
+        return std::nullopt;
+    }
+    const std::string description = (*output)[PW_KEY_NODE_DESCRIPTION];
+    return AudioOutputDevice{chosen->name, description.empty() ? chosen->name : description};
+}
+
+std::optional<std::string> PipeWireGraph::serialOfOutput(std::string_view name) const {
+    const Object* output = connection_->outputNamed(name);
+    return output != nullptr ? std::optional((*output)[PW_KEY_OBJECT_SERIAL]) : std::nullopt;
+}
+
+std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
+    std::string serial = connection_->defaultOf(stream, targetKey);
+    return serial.empty() ? std::nullopt : std::optional(std::move(serial));
+}
+
+void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::string>& serial) {
+    if (isConnected() && connection_->defaults) {
+        auto* defaults = reinterpret_cast<pw_metadata*>(connection_->defaults->proxy);
+        pw_metadata_set_property(defaults, stream, targetKey, serial ? "Spa:Id" : nullptr,
+                                 serial ? serial->c_str() : nullptr);
+        connection_->setDefault(stream, targetKey, serial ? serial->c_str() : nullptr);
+    }
+}
+
+void PipeWireGraph::flush() {
+    pw_loop_iterate(connection_->loop, 0);
+}
+
+pw_core* PipeWireGraph::core() const {
+    return connection_->core;
+}
+
+void PipeWireGraph::runOnAudioThread(const std::function<void()>& work) {
+    const auto run = [](spa_loop*, bool, std::uint32_t, const void*, std::size_t, void* data) {
+        (*static_cast<const std::function<void()>*>(data))();
+        return 0;
+    };
+    pw_data_loop_invoke(pw_context_get_data_loop(connection_->context), run, 0, nullptr, 0, true,
+                        const_cast<std::function<void()>*>(&work));
+}
+
+} // namespace parvex::platform

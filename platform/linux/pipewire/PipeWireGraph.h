@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/api/AudioSystem.h"
+#include "platform/linux/core/RunLoop.h"
+
+#include <map>
+
+struct pw_core;
+
+namespace parvex::platform {
+
+/// One connection to PipeWire, and what it has told of its clients, streams and outputs. Its events are handled on the
+/// main thread, by the run loop.
+class PipeWireGraph {
+public:
+    using Properties = std::map<std::string, std::string, std::less<>>;
+
+    /// Who is behind a client or a stream. A sandboxed program names its number inside the sandbox, so only the two
+    /// together tell processes apart.
+    struct Owner {
+        int pid = 0;
+        std::string program;
+
+        auto operator<=>(const Owner&) const = default;
+    };
+
+    struct Stream {
+        std::uint32_t id = 0;
+        Owner owner;
+        bool isRunning = false;
+    };
+
+    /// Marks the nodes of our taps, which are neither outputs nor applications.
+    static constexpr std::string_view ownNodePrefix = "parvex-tap.";
+
+    /// Waits briefly for the server's first account of itself. Null when there is no server.
+    [[nodiscard]] static std::shared_ptr<PipeWireGraph> connect(RunLoop& runLoop);
+    PipeWireGraph();
+    ~PipeWireGraph();
+
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] std::vector<Owner> clients() const;
+    [[nodiscard]] std::vector<Stream> playbackStreams() const;
+    [[nodiscard]] std::optional<AudioOutputDevice> defaultOutput() const;
+    /// What `setTarget` takes for the output of that name.
+    [[nodiscard]] std::optional<std::string> serialOfOutput(std::string_view name) const;
+
+    /// The output that the session manager was told to link a stream to; nothing stands for the default one.
+    [[nodiscard]] std::optional<std::string> target(std::uint32_t stream) const;
+    void setTarget(std::uint32_t stream, const std::optional<std::string>& serial);
+    /// Sends what is waiting, for when the run loop may not turn again.
+    void flush();
+
+    /// After any event, the loss of the connection included.
+    Subscription observe(std::function<void()> handler) const { return didChange_.subscribe(std::move(handler)); }
+
+    [[nodiscard]] pw_core* core() const;
+    /// Runs the work between two cycles of the audio thread, and waits for it.
+    void runOnAudioThread(const std::function<void()>& work);
+
+private:
+    struct Object;
+    struct Connection;
+
+    std::unique_ptr<Connection> connection_;
+    Signal<> didChange_;
+    Subscription watch_;
+};
+
+} // namespace parvex::platform

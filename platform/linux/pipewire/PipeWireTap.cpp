@@ -1,0 +1,95 @@
+#include "platform/linux/pipewire/PipeWireTap.h"
+
+#include "platform/linux/pipewire/PipeWireLoopback.h"
+
+namespace parvex::platform {
+
+/// Sends the tap's streams through a loopback, and back to where they were when it ends.
+class PipeWireTap::Detour {
+public:
+    Detour(const PipeWireTap& tap, const AudioSystem::AggregateDescription& description, AudioIOFunction function,
+           const void* clientData)
+        : tap_(tap),
+          graph_(*tap.graph_),
+          loopback_(graph_, description, function, clientData),
+          changes_(graph_.observe([this] { divertNewStreams(); })) {}
+
+    Detour(const Detour&) = delete;
+    Detour& operator=(const Detour&) = delete;
+
+    ~Detour() {
+        const auto ours = graph_.serialOfOutput(loopback_.outputName());
+        for (const auto& [stream, formerTarget] : formerTargets_) {
+            // A stream that the user has sent elsewhere meanwhile stays there.
+            if (ours && graph_.target(stream) == ours) {
+                graph_.setTarget(stream, formerTarget);
+            }
+        }
+        graph_.flush();
+    }
+
+private:
+    void divertNewStreams() {
+        // The loopback can be named as a target only once the server has announced it.
+        const auto ours = graph_.serialOfOutput(loopback_.outputName());
+        if (!ours) {
+            return;
+        }
+        std::map<std::uint32_t, std::optional<std::string>> diverted;
+        for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
+            if (auto known = formerTargets_.extract(stream.id)) {
+                diverted.insert(std::move(known));
+            } else if (tap_.owners_.contains(stream.owner)) {
+                const auto target = graph_.target(stream.id);
+                diverted[stream.id] = target != ours ? target : std::nullopt;
+                graph_.setTarget(stream.id, ours);
+            }
+        }
+        formerTargets_ = std::move(diverted);
+    }
+
+    const PipeWireTap& tap_;
+    PipeWireGraph& graph_;
+    PipeWireLoopback loopback_;
+    std::map<std::uint32_t, std::optional<std::string>> formerTargets_;
+    Subscription changes_;
+};
+
+class PipeWireTap::Procedure final : public AudioIOProcedure {
+public:
+    explicit Procedure(std::function<std::shared_ptr<Detour>()> makeDetour) : makeDetour_(std::move(makeDetour)) {}
+
+    Subscription start() override {
+        return Subscription([detour = makeDetour_()]() mutable { detour.reset(); });
+    }
+
+private:
+    std::function<std::shared_ptr<Detour>()> makeDetour_;
+};
+
+class PipeWireTap::Device final : public AudioAggregateDevice {
+public:
+    Device(const PipeWireTap& tap, AudioSystem::AggregateDescription description)
+        : tap_(tap), description_(std::move(description)) {}
+
+    [[nodiscard]] std::unique_ptr<AudioIOProcedure> createIOProcedure(AudioIOFunction function,
+                                                                      const void* clientData) override {
+        return std::make_unique<Procedure>(
+            [=, this] { return std::make_shared<Detour>(tap_, description_, function, clientData); });
+    }
+
+private:
+    const PipeWireTap& tap_;
+    AudioSystem::AggregateDescription description_;
+};
+
+std::optional<AudioStreamFormat> PipeWireTap::format() const {
+    return AudioStreamFormat{.channelCount = PipeWireLoopback::channelCount};
+}
+
+std::unique_ptr<AudioAggregateDevice>
+PipeWireTap::makeDevice(const AudioSystem::AggregateDescription& description) const {
+    return std::make_unique<Device>(*this, description);
+}
+
+} // namespace parvex::platform

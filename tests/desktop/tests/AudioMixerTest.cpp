@@ -1,0 +1,143 @@
+#include "libs/foundation/Text.h"
+#include "tests/desktop/PrivateDesktop.h"
+
+#include <cmath>
+#include <csignal>
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+
+namespace {
+
+constexpr float fullLevel = 0.5F;
+
+/// Two players on a real PipeWire. Each holds a steady level on a channel of its own, so that one recording of the
+/// output tells how loud each is: "pacat" speaks PulseAudio on the left, and "pw-cat" is native on the right.
+class AudioMixerOnTheDesktop : public testing::Test {
+protected:
+    void startAudio() {
+        server = &desktop.launch({"pipewire"});
+        desktop.waitUntil("PipeWire", [&] { return desktop.launch({"pw-cli", "info", "0"}).wait() == 0; });
+        desktop.launch({"wireplumber"});
+        desktop.launch({"pipewire-pulse"});
+        desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
+        useOutput("speakers");
+        desktop.launch({"paplay", "--latency-msec=50", steadyLevel("left.wav", 0)});
+        desktop.launch({"pw-play", steadyLevel("right.wav", 1)});
+    }
+
+    void useOutput(const std::string& name) {
+        desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
+                     "sink_properties=device.description=" + name});
+        desktop.waitUntil("the new default output", [&] {
+            return desktop.launch({"pactl", "set-default-sink", name}).wait() == 0 &&
+                   text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
+        });
+        recording = desktop.home() / (name + std::to_string(++recordingCount));
+        desktop.launch({"parec", "-d", name + ".monitor", "--latency-msec=20", "--format=float32le", "--channels=2",
+                        "--raw", recording});
+    }
+
+    /// Five minutes of 8-bit stereo at 8 kHz.
+    Path steadyLevel(const std::string& name, int channel) {
+        constexpr std::uint32_t rate = 8'000;
+        constexpr std::uint32_t size = 300 * rate * 2;
+        constexpr std::uint32_t header[] = {0x46464952, size + 36, 0x45564157, 0x20746d66, 16,  0x00020001,
+                                            rate,       rate * 2,  0x00080002, 0x61746164, size};
+        std::string samples(size, '\x80');
+        for (std::size_t index = channel; index < size; index += 2) {
+            samples[index] = '\xC0';
+        }
+        std::ofstream(desktop.home() / name).write(reinterpret_cast<const char*>(header), sizeof header) << samples;
+        return desktop.home() / name;
+    }
+
+    /// Waits until a stretch that was recorded after this call has these levels throughout.
+    void expectLevels(float left, float right) {
+        std::array<std::array<float, 2>, 2'048> frames{};
+        const auto recordedBytes = [&] {
+            return std::max<std::streamoff>(std::ifstream(recording, std::ios::ate).tellg(), 0) / 8 * 8;
+        };
+        const std::streamoff start = recordedBytes();
+        desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
+            const std::streamoff offset = recordedBytes() - static_cast<std::streamoff>(sizeof frames);
+            return offset >= start &&
+                   std::ifstream(recording).seekg(offset).read(reinterpret_cast<char*>(frames.data()), sizeof frames) &&
+                   std::ranges::all_of(frames, [&](const auto& frame) {
+                       return std::abs(frame[0] - left) < 0.002F && std::abs(frame[1] - right) < 0.002F;
+                   });
+        });
+    }
+
+    ChildProcess& launchWithMixerOn() {
+        ChildProcess& application = desktop.launchApplication();
+        desktop.chooseFromStatusMenu({"Audio Mixer", "Enabled"});
+        desktop.chooseFromStatusMenu({"Audio Mixer"});
+        return application;
+    }
+
+    /// Points at the player's row, which then takes the keys.
+    void pressInRow(std::string_view player, const std::string& key, int times = 1) {
+        const Control row = desktop.waitForControl(player, Control::Place::menu);
+        desktop.xdotool({"mousemove", std::to_string(row.x + 4), std::to_string(row.y + 4), "mousemove_relative", "1",
+                         "1", "key", "--repeat", std::to_string(times), key});
+    }
+
+    PrivateDesktop desktop;
+    ChildProcess* server = nullptr;
+    Path recording;
+    int recordingCount = 0;
+};
+
+TEST_F(AudioMixerOnTheDesktop, OnePlayerIsTurnedDownOrMutedAndBothPlayOnAfterAKill) {
+    startAudio();
+    expectLevels(fullLevel, fullLevel);
+    const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
+    std::filesystem::create_directories(rules.parent_path());
+    std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "volume": 0.75}]})";
+    ChildProcess& application = launchWithMixerOn();
+    desktop.waitForControl("Output: speakers", Control::Place::menu);
+    expectLevels(fullLevel * 0.75F, fullLevel);
+
+    pressInRow("pacat", "Left", 5);
+    expectLevels(fullLevel / 4, fullLevel);
+    pressInRow("pw-cat", "space");
+    expectLevels(fullLevel / 4, 0);
+    pressInRow("pw-cat", "space");
+    expectLevels(fullLevel / 4, fullLevel);
+
+    useOutput("headphones");
+    expectLevels(fullLevel / 4, fullLevel);
+
+    application.signal(SIGKILL);
+    expectLevels(fullLevel, fullLevel);
+    ChildProcess& second = desktop.launchApplication();
+    expectLevels(fullLevel / 4, fullLevel);
+    second.signal(SIGTERM);
+    EXPECT_EQ(second.wait(), 0);
+    expectLevels(fullLevel, fullLevel);
+}
+
+TEST_F(AudioMixerOnTheDesktop, AServerThatComesLateOrGoesIsFollowed) {
+    ChildProcess& application = launchWithMixerOn();
+    desktop.waitForControl("No output device", Control::Place::menu);
+    startAudio();
+    desktop.waitForControl("pw-cat", Control::Place::menu);
+    pressInRow("pacat", "space");
+    expectLevels(0, fullLevel);
+
+    server->signal(SIGKILL);
+    desktop.waitForControl("No output device", Control::Place::menu);
+    EXPECT_TRUE(application.isRunning());
+    startAudio();
+    desktop.waitForControl("Output: speakers", Control::Place::menu);
+    desktop.xdotool({"key", "Escape", "Escape"});
+    desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+    expectLevels(0, fullLevel);
+}
+
+} // namespace
+
+} // namespace parvex::test

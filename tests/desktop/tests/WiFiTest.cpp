@@ -1,0 +1,22 @@
+#include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/MockNetworkManager.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+
+namespace {
+
+TEST(WiFiOnTheDesktop, TheMenuShowsTheNetworkAndItsBestAlternative) {
+    PrivateDesktop desktop;
+    const MockNetworkManager service(desktop.bus());
+    desktop.launchApplication();
+    desktop.chooseFromStatusMenu({"Wi-Fi"});
+    desktop.waitForControl("Home (aa:00:00:00:00:01, 42%, 2.4 GHz)", Control::Place::menu);
+    desktop.waitForControl("Office (bb:00:00:00:00:01, 84%, 5 GHz)", Control::Place::menu);
+    EXPECT_THAT(service.calls(), testing::HasSubstr("RequestScan"));
+}
+
+} // namespace
+
+} // namespace parvex::test
