@@ -1,6 +1,7 @@
 #include "ParvexPro/CindralApp/Features.h"
 
 #include "ParvexPro/audio/ui/AudioMixerFeature.h"
+#include "ParvexPro/display-modes/ui/DisplayModesFeature.h"
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
 #include "ParvexPro/input/ui/InputFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
@@ -26,6 +27,7 @@ windows::DisplayShortcuts displayShortcuts(displays::BlackoutController& control
 FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     FeatureList features;
     auto& displayControl = features.add<displays::DisplaysFeature>(QuitStep::displays, machine, shell).controller();
+    features.add<displays::DisplayModesFeature>(QuitStep::other, machine, shell);
     features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, displayShortcuts(displayControl));
     features.add<input::InputFeature>(QuitStep::input, machine, shell);
     features.add<audio::AudioMixerFeature>(QuitStep::audio, machine, shell);
