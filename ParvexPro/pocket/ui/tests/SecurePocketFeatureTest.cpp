@@ -1,5 +1,6 @@
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
 
+#include "ParvexPro/ui-kit/WidgetDialogs.h"
 #include "libs/pocket-storage/ApplicationVault.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
@@ -81,6 +82,30 @@ TEST_F(SecurePocketFeatureTest, OpensADropLink) {
     EXPECT_TRUE(feature.open(Url::parse("tollickpro://secure-pocket/drop/D1?t=T").value()));
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(machine.dialogs.lastAlert().title, "Secure Drop");
+}
+
+TEST_F(SecurePocketFeatureTest, TransferRowsAndOpenedLinksReachTheirFlows) {
+    test::trigger(*menu, "Create Secure Link");
+    EXPECT_THAT(machine.dialogs.openPanels, testing::IsEmpty());
+    machine.dialogs.willPress("Save", {"https://host/", "token"});
+    test::trigger(*menu, "Transfer Settings");
+    test::trigger(*menu, "Create Secure Link");
+    EXPECT_EQ(machine.dialogs.openPanels.size(), 1);
+    test::trigger(*menu, "Open Secure Link");
+    const std::string fragment = "#k=" + std::string(43, 'A') + "&i=" + Uuid::random().text();
+    EXPECT_TRUE(feature.open(Url::parse("https://host/pocket/public/v1/shares/S?t=T" + fragment).value()));
+    machine.scheduler.runUntilIdle();
+    EXPECT_THAT(machine.dialogs.alertTitles(), testing::ElementsAre("Secure Link", "Secure Pocket Transfer Settings",
+                                                                    "Open Secure Link", "Secure Receive Failed"));
+
+    for (std::size_t index = 0; index < machine.dialogs.alerts.size(); ++index) {
+        const test::ModalAnswer answer([&](QWidget& dialog) {
+            test::snapshot(dialog, fmt::format("pocket-transfer-{}", index));
+            test::press(dialog, Qt::Key_Escape);
+        });
+        const platform::Alert& alert = machine.dialogs.alerts[index];
+        EXPECT_EQ(ui::WidgetDialogs().run(alert, nullptr).button, alert.buttons.empty() ? 0 : 1);
+    }
 }
 
 } // namespace
