@@ -43,9 +43,13 @@ public:
     virtual void openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) = 0;
     /// Shows the items selected in the file manager.
     virtual void reveal(const std::vector<Path>& items) = 0;
+    /// Shows the system's list of file manager extensions; false when it has none.
+    virtual bool showExtensionManagement() = 0;
 
     /// Every installed copy, the preferred one first.
     [[nodiscard]] virtual std::vector<Path> applicationPaths(std::string_view bundleIdentifier) const = 0;
+    /// By the name that the user knows it by, in any case.
+    [[nodiscard]] virtual std::optional<Path> applicationNamed(std::string_view name) const = 0;
     [[nodiscard]] virtual std::optional<InstalledApplication> applicationAt(const Path& path) const = 0;
     /// An image file's bytes (PNG, or SVG), as near to that many pixels a side as there is one.
     [[nodiscard]] virtual std::optional<Bytes> applicationIcon(const Path& application, int size) const = 0;

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedWorkspace.h"
 
+#include "libs/foundation/Text.h"
+
 #include <algorithm>
 
 namespace parvex::platform {
@@ -43,6 +45,13 @@ std::vector<Path> SimulatedWorkspace::applicationPaths(std::string_view bundleId
         }
     }
     return paths;
+}
+
+std::optional<Path> SimulatedWorkspace::applicationNamed(std::string_view name) const {
+    const auto found =
+        std::ranges::find(installed, text::lowercased(name),
+                          [](const InstalledApplication& application) { return text::lowercased(application.name); });
+    return found != installed.end() ? std::optional(found->path) : std::nullopt;
 }
 
 std::optional<InstalledApplication> SimulatedWorkspace::applicationAt(const Path& path) const {

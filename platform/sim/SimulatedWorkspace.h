@@ -27,7 +27,9 @@ public:
     bool open(const Url& url) override;
     void openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) override;
     void reveal(const std::vector<Path>& items) override { revealed.push_back(items); }
+    bool showExtensionManagement() override { return hasExtensionManagement; }
     [[nodiscard]] std::vector<Path> applicationPaths(std::string_view bundleIdentifier) const override;
+    [[nodiscard]] std::optional<Path> applicationNamed(std::string_view name) const override;
     [[nodiscard]] std::optional<InstalledApplication> applicationAt(const Path& path) const override;
     [[nodiscard]] std::optional<Bytes> applicationIcon(const Path& application, int size) const override;
     [[nodiscard]] std::vector<RunningApplication> runningApplications(std::string_view bundleIdentifier) const override;
@@ -41,6 +43,7 @@ public:
 
     /// Decides what `open` answers; without it every URL opens.
     std::function<bool(const Url&)> canOpen;
+    bool hasExtensionManagement = true;
     std::optional<std::string> launchFailure;
     /// Plays the application that was opened; runs just before the completion of a launch that succeeds.
     std::function<void(const Launch&)> onLaunch;

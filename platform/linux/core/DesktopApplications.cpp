@@ -11,6 +11,7 @@ namespace parvex::platform {
 namespace {
 
 constexpr std::string_view entriesFolder = "applications";
+constexpr std::uint64_t listSizeLimit = 65'536;
 constexpr std::array iconSizes{16, 22, 24, 32, 48, 64, 96, 128, 256, 512};
 
 /// Below a data folder, the best first: scaling down looks better than scaling up.
@@ -49,13 +50,43 @@ std::optional<DesktopEntry> DesktopApplications::withIdentifier(std::string_view
 }
 
 std::optional<DesktopEntry> DesktopApplications::withExecutable(const Path& executable) const {
-    const std::lock_guard lock(mutex_);
-    if (auto dates = folderDates(); dates != indexedDates_) {
-        byExecutable_ = readIndex();
-        indexedDates_ = std::move(dates);
+    const auto known = index();
+    const auto found = known->byExecutable.find(executable);
+    return found != known->byExecutable.end() ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<DesktopEntry> DesktopApplications::named(std::string_view name) const {
+    const std::string key = text::lowercased(name);
+    if (auto entry = first([&](const DesktopEntry& entry) { return text::lowercased(entry.name()) == key; })) {
+        return entry;
     }
-    const auto found = byExecutable_.find(executable);
-    return found != byExecutable_.end() ? std::optional(found->second) : std::nullopt;
+    return first(
+        [&](const DesktopEntry& entry) { return ('.' + text::lowercased(entry.identifier())).ends_with('.' + key); });
+}
+
+std::optional<DesktopEntry> DesktopApplications::firstInCategory(std::string_view category) const {
+    return first(
+        [&](const DesktopEntry& entry) { return entry.isInCategory(category) && entry.value("NoDisplay") != "true"; });
+}
+
+std::optional<DesktopEntry> DesktopApplications::defaultTerminal() const {
+    const Path list = parentFolder(folders_.autostart) / "xdg-terminals.list";
+    const Bytes choices = files_.tryRead(list, listSizeLimit, Links::follow).value_or(Bytes());
+    for (const std::string_view line : text::split(asText(choices), '\n', text::EmptyPieces::drop)) {
+        if (auto entry = withIdentifier(baseName(text::trimmed(line)))) {
+            return entry;
+        }
+    }
+    if (const auto alternative = folders_.findProgram(files_, "x-terminal-emulator")) {
+        // Debian puts "gnome-terminal.wrapper" there in place of "gnome-terminal".
+        const Path program = files_.resolved(*alternative);
+        const auto entry =
+            withExecutable(pathExtension(program) == "wrapper" ? parentFolder(program) / baseName(program) : program);
+        if (entry && entry->isInCategory(terminalCategory)) {
+            return entry;
+        }
+    }
+    return firstInCategory(terminalCategory);
 }
 
 std::optional<Path> DesktopApplications::executable(const DesktopEntry& entry) const {
@@ -86,6 +117,20 @@ std::optional<Path> DesktopApplications::iconFile(const DesktopEntry& entry, int
     return std::nullopt;
 }
 
+std::shared_ptr<const DesktopApplications::Index> DesktopApplications::index() const {
+    const std::lock_guard lock(mutex_);
+    if (auto dates = folderDates(); !index_ || dates != index_->dates) {
+        index_ = std::make_shared<Index>(readIndex(std::move(dates)));
+    }
+    return index_;
+}
+
+std::optional<DesktopEntry> DesktopApplications::first(const std::function<bool(const DesktopEntry&)>& matches) const {
+    const auto known = index();
+    const auto found = std::ranges::find_if(known->entries, matches);
+    return found != known->entries.end() ? std::optional(*found) : std::nullopt;
+}
+
 std::vector<Date> DesktopApplications::folderDates() const {
     std::vector<Date> dates;
     for (const Path& folder : folders_.data) {
@@ -98,15 +143,20 @@ std::vector<Date> DesktopApplications::folderDates() const {
     return dates;
 }
 
-std::map<Path, DesktopEntry> DesktopApplications::readIndex() const {
+DesktopApplications::Index DesktopApplications::readIndex(std::vector<Date> dates) const {
     // Of several entries for one program, the one that starts it without options is the application itself.
     const auto wordCount = [](const DesktopEntry& entry) { return entry.commandLines().front().size(); };
-    std::map<Path, DesktopEntry> index;
+    Index index{std::move(dates)};
     for (const Path& folder : folders_.data) {
         for (const std::string& name : namesIn(files_, folder / entriesFolder)) {
             const auto entry = withIdentifier(baseName(name));
-            if (const auto program = entry ? executable(*entry) : std::nullopt) {
-                if (auto& known = index.emplace(*program, *entry).first->second; wordCount(*entry) < wordCount(known)) {
+            if (!entry) {
+                continue;
+            }
+            index.entries.push_back(*entry);
+            if (const auto program = executable(*entry)) {
+                if (auto& known = index.byExecutable.emplace(*program, *entry).first->second;
+                    wordCount(*entry) < wordCount(known)) {
                     known = *entry;
                 }
             }

@@ -127,6 +127,11 @@ std::optional<std::string> DesktopEntry::value(std::string_view key) const {
     return found != values_.end() ? std::optional(found->second) : std::nullopt;
 }
 
+bool DesktopEntry::isInCategory(std::string_view category) const {
+    const std::string categories = value("Categories").value_or("");
+    return std::ranges::count(text::split(categories, ';', text::EmptyPieces::drop), category) > 0;
+}
+
 std::vector<DesktopEntry::CommandLine> DesktopEntry::commandLines(const std::vector<Url>& urls,
                                                                   const std::vector<std::string>& arguments) const {
     const auto words = splitWords(value("Exec").value_or(""));

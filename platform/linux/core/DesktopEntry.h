@@ -25,6 +25,7 @@ public:
     [[nodiscard]] std::string identifier() const { return baseName(path_); }
     [[nodiscard]] std::string name() const { return value("Name").value_or(identifier()); }
     [[nodiscard]] std::optional<std::string> value(std::string_view key) const;
+    [[nodiscard]] bool isInCategory(std::string_view category) const;
 
     /// One for each process to start: several when the application takes one URL at a time, and none when "Exec" is
     /// broken. The arguments go just before the URLs. No shell ever sees them.

@@ -13,6 +13,8 @@ namespace {
 
 constexpr Seconds toolTimeout = 5s;
 constexpr std::uint64_t iconSizeLimit = 8'388'608;
+constexpr std::string_view terminalIdentifier = "com.apple.Terminal";
+constexpr std::string_view textEditIdentifier = "com.apple.TextEdit";
 
 InstalledApplication installed(const Bundle& bundle) {
     const std::string name = bundle.text("CFBundleName").value_or(baseName(bundle.path));
@@ -98,10 +100,23 @@ std::vector<Path> LinuxWorkspace::applicationPaths(std::string_view bundleIdenti
         }
     }
     // A bundle's own desktop entry is no further copy of it.
-    if (const auto entry = paths.empty() ? entries_.withIdentifier(bundleIdentifier) : std::nullopt) {
+    if (const auto entry = paths.empty() ? entryFor(bundleIdentifier) : std::nullopt) {
         paths.push_back(entry->path());
     }
     return paths;
+}
+
+std::optional<Path> LinuxWorkspace::applicationNamed(std::string_view name) const {
+    const std::string key = text::lowercased(name);
+    for (const Path& path : installedBundlePaths()) {
+        if (text::lowercased(baseName(path)) == key && bundleAt(path)) {
+            return path;
+        }
+    }
+    const auto entry = key == "terminal"   ? entryFor(terminalIdentifier)
+                       : key == "textedit" ? entryFor(textEditIdentifier)
+                                           : entries_.named(name);
+    return entry ? std::optional(entry->path()) : std::nullopt;
 }
 
 std::optional<InstalledApplication> LinuxWorkspace::applicationAt(const Path& path) const {
@@ -191,6 +206,17 @@ std::vector<Path> LinuxWorkspace::installedBundlePaths() const {
     return paths;
 }
 
+std::optional<DesktopEntry> LinuxWorkspace::entryFor(std::string_view bundleIdentifier) const {
+    if (bundleIdentifier == terminalIdentifier) {
+        return entries_.defaultTerminal();
+    }
+    if (bundleIdentifier == textEditIdentifier) {
+        const auto editor = entries_.withIdentifier(defaultHandler("text/plain"));
+        return editor ? editor : entries_.firstInCategory("TextEditor");
+    }
+    return entries_.withIdentifier(bundleIdentifier);
+}
+
 std::optional<Path> LinuxWorkspace::iconFile(const Path& application, int size) const {
     if (const auto bundle = bundleAt(application)) {
         const std::string name = baseName(bundle->text("CFBundleIconFile").value_or("AppIcon"));
@@ -224,6 +250,22 @@ void LinuxWorkspace::openBundle(const Bundle& bundle, const OpenOptions& options
 }
 
 void LinuxWorkspace::openEntry(const DesktopEntry& entry, const OpenOptions& options) {
+    if (options.urls.empty() || !entry.isInCategory(DesktopApplications::terminalCategory)) {
+        launch(entry, options, std::nullopt);
+        return;
+    }
+    // Terminals agree on no option for the folder, and some would run a path as a command.
+    for (const Url& url : options.urls) {
+        const Path item = url.filePath().value_or("");
+        if (!files_.typeOf(item, Links::follow)) {
+            throw LaunchError(url.text(), ENOENT);
+        }
+        launch(entry, {.arguments = options.arguments}, files_.isFolder(item) ? item : parentFolder(item));
+    }
+}
+
+void LinuxWorkspace::launch(const DesktopEntry& entry, const OpenOptions& options,
+                            const std::optional<Path>& workingFolder) {
     auto lines = entry.commandLines(options.urls, options.arguments);
     if (lines.empty()) {
         throw LaunchError(entry.path(), ENOEXEC);
@@ -232,7 +274,22 @@ void LinuxWorkspace::openEntry(const DesktopEntry& entry, const OpenOptions& opt
         if (entry.value("Terminal") == "true") {
             line.insert(line.begin(), {"x-terminal-emulator", "-e"});
         }
-        processes_.launchDetached(program(line.front()), {line.begin() + 1, line.end()});
+        line.front() = program(line.front());
+        if (workingFolder) {
+            line.insert(line.begin(), {"/bin/sh", "-c", R"(cd "$0" && exec "$@")", *workingFolder});
+        }
+        processes_.launchDetached(line.front(), {line.begin() + 1, line.end()});
+    }
+}
+
+std::string LinuxWorkspace::defaultHandler(const std::string& mimeType) const {
+    try {
+        const auto answer = processes_.run(
+            {.executable = program("xdg-mime"), .arguments = {"query", "default", mimeType}, .timeout = toolTimeout});
+        const std::string_view name = text::trimmed(answer.output.bytes);
+        return answer.succeeded() && !name.empty() ? baseName(name) : std::string();
+    } catch (const LaunchError&) {
+        return {};
     }
 }
 
@@ -241,12 +298,7 @@ bool LinuxWorkspace::hasHandler(const Url& url) {
         const auto path = url.filePath();
         return path && path->is_absolute() && files_.typeOf(*path, Links::follow);
     }
-    const auto answer = processes_.run({
-        .executable = program("xdg-mime"),
-        .arguments = {"query", "default", "x-scheme-handler/" + text::lowercased(url.scheme)},
-        .timeout = toolTimeout,
-    });
-    return answer.succeeded() && !text::isBlank(answer.output.bytes);
+    return !defaultHandler("x-scheme-handler/" + text::lowercased(url.scheme)).empty();
 }
 
 bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
