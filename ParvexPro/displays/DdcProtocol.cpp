@@ -41,8 +41,8 @@ void check(std::int32_t status, std::string_view operation) {
 
 Bytes send(ByteView message, std::string_view operation, platform::DdcChannel& channel,
            platform::Scheduler& scheduler) {
-    Bytes packet{static_cast<std::uint8_t>(lengthMark | message.size())};
-    append(packet, message);
+    Bytes packet = toBytes(message);
+    packet.insert(packet.begin(), static_cast<std::uint8_t>(lengthMark | message.size()));
     packet.push_back(checksum(packet, hostChecksumSeed));
     for (int count = 0; count < sendCount; ++count) {
         check(channel.write(address, packet), operation);
