@@ -1,5 +1,6 @@
 #include "ParvexPro/display-modes/ModeSwitchFlow.h"
 
+#include "ParvexPro/display-modes/Alerts.h"
 #include "libs/shared-core/Localization.h"
 
 namespace parvex::displays {
@@ -52,16 +53,15 @@ bool ModeSwitchFlow::asksToKeep(const std::string& displayName, const std::strin
     };
     const auto answer = dialogs_.run({.title = localizedString("Keep this resolution?"),
                                       .message = message(),
-                                      .buttons = {localizedString("Keep Resolution"), localizedString("Revert")}},
+                                      .buttons = {localizedString("Keep Resolution"), localizedString("Revert")},
+.placement = platform::Alert::Placement::floating},
                                      countDown);
     // Running out of time wins over a late click: the user may be looking at a black screen.
     return answer.isFirstButton() && !timedOut();
 }
 
 void ModeSwitchFlow::showResolutionAlert(std::string_view titleKey, platform::DisplayStatus status) {
-    dialogs_.run({.title = localizedString(titleKey),
-                  .message = localizedFormat("CoreGraphics returned error %@.", std::to_string(status)),
-                  .style = platform::Alert::Style::warning});
+    showWarningAlert(dialogs_, localizedString(titleKey), localizedFormat("CoreGraphics returned error %@.", std::to_string(status)));
 }
 
 } // namespace parvex::displays

@@ -9,7 +9,6 @@ namespace {
 using enum platform::ServiceStatus;
 
 constexpr std::string_view appearancePane = "x-apple.systempreferences:com.apple.Appearance-Settings.extension";
-constexpr std::string_view loginItemsPane = "x-apple.systempreferences:com.apple.LoginItems-Settings.extension";
 constexpr std::string_view systemSettings = "/System/Applications/System Settings.app";
 
 struct LoginItemTexts {
@@ -56,7 +55,7 @@ void SystemActions::openAppearanceSettings() {
 }
 
 void SystemActions::openLoginItemsSettings() {
-    workspace_.open(Url::parse(loginItemsPane).value());
+    workspace_.open(Url::parse(platform::loginItemsPane).value());
 }
 
 void SystemActions::readLoginItemStatus() {

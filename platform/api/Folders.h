@@ -16,6 +16,7 @@ struct Folders {
     Path desktop;
     Path temporary; ///< exists, and only this user can enter it
     std::optional<Path> groupContainers;
+    Path displayOverrides = "/Library/Displays/Contents/Resources/Overrides"; ///< the system's, not the user's
 
     [[nodiscard]] std::optional<Path> groupContainer(std::string_view appGroupIdentifier) const {
         return groupContainers ? std::optional(*groupContainers / appGroupIdentifier) : std::nullopt;

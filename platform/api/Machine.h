@@ -13,6 +13,7 @@ class DdcBus;
 class DefaultsSuites;
 class Dialogs;
 class DisplayBacklight;
+class DisplayConfigConnection;
 class DisplayGamma;
 class Displays;
 class DistributedNotifications;
@@ -77,6 +78,7 @@ struct Machine {
     Power& power;
     RegisteredService& loginItem;
     RegisteredService& displayConfigDaemon;
+    DisplayConfigConnection& displayConfigConnection;
     Permissions& permissions;
     SecurityScopes& securityScopes;
     AudioSystem& audio;

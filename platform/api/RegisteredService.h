@@ -5,11 +5,18 @@
 
 namespace parvex::platform {
 
+/// Where the user approves what is registered.
+inline constexpr std::string_view loginItemsPane = "x-apple.systempreferences:com.apple.LoginItems-Settings.extension";
+
 enum class ServiceStatus { notRegistered, enabled, requiresApproval, notFound };
 
 class ServiceError : public Error {
 public:
-    using Error::Error;
+    enum class Case { notPermitted, other };
+
+    explicit ServiceError(const std::string& description, Case kind = Case::other) : Error(description), kind(kind) {}
+
+    Case kind;
 };
 
 /// Something that the system starts for us once it is registered. Changes throw `ServiceError`.

@@ -9,6 +9,7 @@
 #include "platform/linux/NetworkManagerRadio.h"
 #include "platform/linux/core/AbsentSecurityScopes.h"
 #include "platform/linux/core/CoreServices.h"
+#include "platform/linux/core/DisplayConfigChannel.h"
 #include "platform/linux/http/CurlHttp.h"
 #include "platform/linux/pipewire/PipeWireAudioSystem.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
@@ -47,6 +48,7 @@ struct LinuxMachine::Parts {
     UnavailablePower power;
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     AbsentSecurityScopes securityScopes;
+    display_config_channel::Connection displayConfigConnection;
     PipeWireAudioSystem audio{core.runLoop, core.workspace};
     LinuxLocation location{core.scheduler};
     NetworkManagerRadio wifiRadio{core.scheduler};
@@ -86,6 +88,7 @@ struct LinuxMachine::Parts {
         .power = power,
         .loginItem = core.loginItem,
         .displayConfigDaemon = core.displayConfigDaemon,
+        .displayConfigConnection = displayConfigConnection,
         .permissions = permissions,
         .securityScopes = securityScopes,
         .audio = audio,

@@ -24,6 +24,7 @@ public:
     /// While set, the change throws a `ServiceError` with this description.
     std::optional<std::string> registerFailure;
     std::optional<std::string> unregisterFailure;
+    ServiceError::Case failureKind = ServiceError::Case::other;
     /// Attempts, failed ones included.
     int registerCount = 0;
     int unregisterCount = 0;
@@ -31,7 +32,7 @@ public:
 private:
     void change(ServiceStatus status, const std::optional<std::string>& failure) {
         if (failure) {
-            throw ServiceError(*failure);
+            throw ServiceError(*failure, failureKind);
         }
         currentStatus = status;
     }

@@ -14,6 +14,7 @@ platform::Folders makeFolders(const TemporaryFolder& disk) {
         .desktop = home / "Desktop",
         .temporary = disk.makeFolder("tmp"),
         .groupContainers = home / "Library/Group Containers",
+        .displayOverrides = disk / "Library/Displays/Contents/Resources/Overrides",
     };
 }
 
@@ -64,6 +65,7 @@ SimulatedMachine::SimulatedMachine()
           .power = power,
           .loginItem = loginItem,
           .displayConfigDaemon = displayConfigDaemon,
+          .displayConfigConnection = displayConfigConnection,
           .permissions = permissions,
           .securityScopes = securityScopes,
           .audio = audio,

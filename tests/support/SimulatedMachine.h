@@ -11,6 +11,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedDialogs.h"
 #include "platform/sim/SimulatedDisplayBacklight.h"
+#include "platform/sim/SimulatedDisplayConfigConnection.h"
 #include "platform/sim/SimulatedDisplayGamma.h"
 #include "platform/sim/SimulatedDisplays.h"
 #include "platform/sim/SimulatedDistributedNotifications.h"
@@ -80,6 +81,7 @@ public:
     platform::SimulatedOverlays overlays;
     platform::SimulatedRegisteredService loginItem;
     platform::SimulatedRegisteredService displayConfigDaemon;
+    platform::SimulatedDisplayConfigConnection displayConfigConnection;
     platform::SimulatedPermissions permissions;
     platform::SimulatedSecurityScopes securityScopes;
     platform::SimulatedAudioSystem audio{scheduler};

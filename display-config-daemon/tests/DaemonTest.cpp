@@ -1,0 +1,152 @@
+#include "display-config-daemon/ParvexProDisplayConfigHelper.h"
+#include "display-config-daemon/tests/support/RunningDaemon.h"
+#include "libs/foundation/PropertyList.h"
+#include "platform/linux/core/SocketChannel.h"
+#include "platform/sim/SimulatedSystemLog.h"
+#include "tests/support/FaultySystemCalls.h"
+
+#include <future>
+
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace parvex::display_config {
+namespace {
+
+using platform::DaemonReply;
+using Method = platform::display_config_channel::Request::Method;
+
+const std::string overrides = "/Library/Displays/Contents/Resources/Overrides";
+const std::string vendor = overrides + "/DisplayVendorID-610";
+const std::string target = vendor + "/DisplayProductID-a050";
+const DaemonReply yes{.success = true};
+
+Bytes payload(Value resolutions = Value::Array{0x04380780}, Value product = 0xa050) {
+    return plist::write(
+        Value::Object{{"DisplayVendorID", 0x610}, {"DisplayProductID", product}, {"scale-resolutions", resolutions}},
+        plist::Format::binary);
+}
+
+/// A binary property list of arrays that each hold the next one twice; the last holds the first, or nothing.
+Bytes nestedArrays(std::uint8_t count, bool isCyclic) {
+    Bytes data = toBytes("bplist00");
+    Bytes offsets;
+    for (std::uint8_t next = 1; next <= count; ++next) {
+        offsets.push_back(static_cast<std::uint8_t>(data.size()));
+        append(data, next < count ? Bytes{0xa2, next, next} : (isCyclic ? Bytes{0xa1, 0} : Bytes{0xa0}));
+    }
+    const std::uint64_t table = data.size();
+    append(data, offsets);
+    for (const std::uint64_t field : {std::uint64_t{0x0101}, std::uint64_t{count}, std::uint64_t{0}, table}) {
+        appendBigEndian(data, field);
+    }
+    return data;
+}
+
+class DaemonTest : public testing::Test {
+protected:
+    DaemonReply send(Method method, std::string_view path = {}, ByteView data = {}) {
+        return daemon.connection().send({method, path, data}, 60s).value();
+    }
+    DaemonReply write(std::string_view path, ByteView data) { return send(Method::writeDisplayOverride, path, data); }
+
+    test::TemporaryFolder root;
+    test::RunningDaemon daemon{root.path()};
+};
+
+TEST_F(DaemonTest, WritesTheBytesAsSentAndRemovesAFolderOnlyWithItsLastFile) {
+    auto other = std::async([&] { return write(vendor + "/DisplayProductID-0B", payload(Value::Array{65537}, 11)); });
+    EXPECT_EQ(write(overrides + "/x/../DisplayVendorID-610/DisplayProductID-a050", payload()), yes);
+    EXPECT_EQ(other.get(), yes);
+    EXPECT_EQ(root.read(target.substr(1)), asText(payload()));
+    EXPECT_EQ(root.permissions(target.substr(1)), 0644);
+    EXPECT_EQ(root.permissions(vendor.substr(1)), 0755);
+
+    EXPECT_EQ(write(target, payload(Value::Array{}, "another")), yes);
+    EXPECT_THAT(root.list(vendor.substr(1)), testing::ElementsAre("DisplayProductID-0B"));
+    EXPECT_EQ(send(Method::removeDisplayOverride, vendor + "/DisplayProductID-0B"), yes);
+    EXPECT_FALSE(root.exists(vendor.substr(1)));
+    EXPECT_EQ(send(Method::removeDisplayOverride, target), yes);
+}
+
+TEST_F(DaemonTest, RefusesABadPathBeforeLookingAtThePayload) {
+    for (const std::string& path : {target + "/x", target + "g", target + "12345", vendor + "/DisplayProductID-",
+                                    vendor + "/DisplayProductID--1", vendor + "/../../DisplayProductID-1",
+                                    target.substr(1), std::string("/etc/passwd")}) {
+        EXPECT_EQ(write(path, {}).message, "Rejected display override path: " + path);
+    }
+    EXPECT_EQ(write("a\r\nb", {}).message, "Rejected display override path: a b");
+    EXPECT_EQ(write("\n", {}).message, "Rejected display override path: (empty)");
+    EXPECT_EQ(write(std::string(5000, 'a'), {}).message,
+              "Rejected display override path: " + std::string(240, 'a') + "...");
+    EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
+TEST_F(DaemonTest, RefusesBadPayloadsAndKeepsServing) {
+    for (const Bytes& data :
+         {payload("text"), payload(Value::Array{true}), payload(Value::Array{Bytes(7, 1)}), payload(Value::Array{65536}),
+          payload(Value::Array(4097, 65537)), payload(Value::Array{65537}, 7), nestedArrays(2, false),
+          plist::write(Value::Object{{"Foreign", 1}}, plist::Format::xml)}) {
+        EXPECT_EQ(write(target, data).message, "The display override payload is not a valid dictionary property list.");
+    }
+    EXPECT_EQ(write(target, Bytes(8'388'609)).message, "The display override payload is too large to process safely.");
+    for (const Bytes& data : {nestedArrays(3, true), nestedArrays(60, false), toBytes("no list")}) {
+        EXPECT_FALSE(write(target, data).success);
+    }
+    EXPECT_THROW(platform::channel::request(daemon.socket(), Bytes{1, 0, 0, 0, 9, '/'}), platform::channel::ChannelError);
+
+    const int client = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{.sun_family = AF_UNIX};
+    daemon.socket().native().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::write(client, "\0\0\1\0cut", 7), 7);
+    EXPECT_EQ(send(Method::ping), yes);
+    close(client);
+
+    EXPECT_EQ(send(Method::ping), yes);
+    EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
+TEST_F(DaemonTest, NeverFollowsOrReplacesALinkOrASpecialFile) {
+    const auto expectRejected = [&](const std::string& item) {
+        const test::Tree before = root.tree();
+        EXPECT_EQ(write(target, payload()).message, "Rejected display override path: " + item);
+        EXPECT_FALSE(send(Method::removeDisplayOverride, target).success);
+        EXPECT_EQ(root.tree(), before);
+        root.remove(item.substr(1));
+    };
+    for (const std::string& link : {std::string("/Library/Displays"), vendor, target}) {
+        root.makeLink(link.substr(1), root.makeFolder("elsewhere"));
+        expectRejected(link);
+    }
+    root.makeFifo(target.substr(1));
+    expectRejected(target);
+}
+
+TEST_F(DaemonTest, HangsUpOnAnotherProgram) {
+    for (const char* client : {"/bin/sh", "/no/such/program"}) {
+        const test::RunningDaemon strict(root.path(), client);
+        EXPECT_THROW((void)strict.connection().writeDisplayOverride(target, payload(), 60s),
+                     platform::DaemonConnectionError);
+    }
+    EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
+TEST(DisplayConfigHelperTest, AnyFailureLeavesTheOldOverrideOrTheNewOne) {
+    test::forEveryFailure([](test::FailingRun& run) {
+        const test::TemporaryFolder root;
+        root.write(target.substr(1), "old");
+        test::FaultySystemCalls calls;
+        const FileSystem files(calls);
+        platform::SimulatedSystemLog log;
+        const ParvexProDisplayConfigHelper helper(files, root.path(), {log, "test", "test"});
+        DaemonReply reply;
+        run.attempt(calls, [&] { reply = helper.writeDisplayOverrideAtPath(target, payload()); });
+        const std::string expected(reply.success ? asText(payload()) : "old");
+        EXPECT_EQ(root.tree(vendor.substr(1)), (test::Tree{{"DisplayProductID-a050", expected}}));
+    });
+}
+
+} // namespace
+} // namespace parvex::display_config
