@@ -40,7 +40,8 @@ std::optional<std::uint32_t> identifierIn(std::string_view name, std::string_vie
 bool isValidEntry(const Value& entry) {
     if (const auto* data = entry.as<Bytes>()) {
         return data->size() >= shortestDataEntry && data->size() <= longestDataEntry &&
-               readBigEndian<std::uint32_t>(*data) != 0 && readBigEndian<std::uint32_t>(ByteView(*data).subspan(4)) != 0;
+               readBigEndian<std::uint32_t>(*data) != 0 &&
+               readBigEndian<std::uint32_t>(ByteView(*data).subspan(4)) != 0;
     }
     // A height in the upper half of 32 bits and a width in the lower, neither of them 0.
     constexpr double half = 0x1p16;

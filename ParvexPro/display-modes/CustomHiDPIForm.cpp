@@ -25,8 +25,13 @@ void syncCustomHiDPICounterpartField(std::string& counterpart, std::string_view 
 } // namespace
 
 std::vector<AspectChoice> customHiDPIAspectChoices() {
-    return {{"16:9", {{16, 9}}}, {"16:10", {{16, 10}}}, {"21:9", {{21, 9}}}, {"4:3", {{4, 3}}}, {"3:2", {{3, 2}}},
-            {"2:1", {{2, 1}}}, {localizedString("Other"), std::nullopt}};
+    return {{"16:9", {{16, 9}}},
+            {"16:10", {{16, 10}}},
+            {"21:9", {{21, 9}}},
+            {"4:3", {{4, 3}}},
+            {"3:2", {{3, 2}}},
+            {"2:1", {{2, 1}}},
+            {localizedString("Other"), std::nullopt}};
 }
 
 std::optional<std::int64_t> companionSideLength(std::int64_t side, std::int64_t numerator, std::int64_t denominator) {

@@ -53,7 +53,8 @@ bool HiDPIPresetFlows::confirmAndInstall(std::string title, std::string message,
     }
     message += "\n\n" + localizedString("If the display configuration helper is not already enabled, macOS will ask "
                                         "you to approve it in System Settings before the preset can be installed.");
-    if (!confirm(dialogs_, std::move(title), std::move(message), {localizedString("Install"), localizedString("Cancel")})) {
+    if (!confirm(dialogs_, std::move(title), std::move(message),
+                 {localizedString("Install"), localizedString("Cancel")})) {
         return false;
     }
     try {

@@ -55,13 +55,18 @@ std::optional<HiDPIPresetManifest> ManifestStore::loadManifest(const Display& di
     return readManifest(manifestURL(display));
 }
 
-void ManifestStore::prepareChange(const Display& display, std::string_view label) const {
+std::optional<HiDPIPresetManifest> ManifestStore::prepareChange(const Display& display, std::string_view label) const {
     for (const Path& folder : {rootURL_, manifestsURL_, backupsURL_}) {
         storage_.ensureStorageDirectory(folder);
     }
     const Path file = manifestURL(display);
     storage_.validateDestination(file);
-    backupManifest(file, label);
+    if (!files_.exists(file)) {
+        return std::nullopt;
+    }
+    const Bytes data = files_.read(file, manifestRules.maximumBytes);
+    backupManifest(file, data, label);
+    return json::tryDecode<HiDPIPresetManifest>(data, manifestFormat);
 }
 
 void ManifestStore::writeManifest(const HiDPIPresetManifest& manifest, const Display& display) const {
@@ -103,10 +108,8 @@ std::optional<HiDPIPresetManifest> ManifestStore::readManifest(const Path& file)
     return data ? json::tryDecode<HiDPIPresetManifest>(*data, manifestFormat) : std::nullopt;
 }
 
-void ManifestStore::backupManifest(const Path& file, std::string_view label) const {
-    if (const auto data = readManifestData(file)) {
-        storage_.write(backupsURL_ / backupTimeStamp(clock_.now()) / label / file.filename(), *data);
-    }
+void ManifestStore::backupManifest(const Path& file, ByteView data, std::string_view label) const {
+    storage_.write(backupsURL_ / backupTimeStamp(clock_.now()) / label / file.filename(), data);
 }
 
 void ManifestStore::migrateLegacyManifests(const std::string& key, const Path& current) const {

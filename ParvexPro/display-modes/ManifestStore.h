@@ -17,8 +17,10 @@ public:
     /// Nothing also for a file that is damaged, too large, or reached through a link.
     [[nodiscard]] std::optional<HiDPIPresetManifest> loadManifest(const Display& display) const;
 
-    /// Makes the folders, checks that the manifest could be written, and backs it up under that label.
-    void prepareChange(const Display& display, std::string_view label) const;
+    /// Makes the folders, checks that the manifest could be written, and backs it up under that label. The answer is
+    /// the manifest that was backed up: one that cannot be read just now is an error here, never taken for a missing
+    /// one.
+    std::optional<HiDPIPresetManifest> prepareChange(const Display& display, std::string_view label) const;
     void writeManifest(const HiDPIPresetManifest& manifest, const Display& display) const;
     void removeManifest(const Display& display) const;
 
@@ -27,7 +29,7 @@ private:
     [[nodiscard]] Path manifestURL(const Display& display) const;
     [[nodiscard]] std::optional<Bytes> readManifestData(const Path& file) const;
     [[nodiscard]] std::optional<HiDPIPresetManifest> readManifest(const Path& file) const;
-    void backupManifest(const Path& file, std::string_view label) const;
+    void backupManifest(const Path& file, ByteView data, std::string_view label) const;
     void migrateLegacyManifests(const std::string& key, const Path& current) const;
     void mergeLegacyManifests(const std::vector<Path>& candidates, const Path& current) const;
 

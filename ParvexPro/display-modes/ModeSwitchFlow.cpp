@@ -54,14 +54,15 @@ bool ModeSwitchFlow::asksToKeep(const std::string& displayName, const std::strin
     const auto answer = dialogs_.run({.title = localizedString("Keep this resolution?"),
                                       .message = message(),
                                       .buttons = {localizedString("Keep Resolution"), localizedString("Revert")},
-.placement = platform::Alert::Placement::floating},
+                                      .placement = platform::Alert::Placement::floating},
                                      countDown);
     // Running out of time wins over a late click: the user may be looking at a black screen.
     return answer.isFirstButton() && !timedOut();
 }
 
 void ModeSwitchFlow::showResolutionAlert(std::string_view titleKey, platform::DisplayStatus status) {
-    showWarningAlert(dialogs_, localizedString(titleKey), localizedFormat("CoreGraphics returned error %@.", std::to_string(status)));
+    showWarningAlert(dialogs_, localizedString(titleKey),
+                     localizedFormat("CoreGraphics returned error %@.", std::to_string(status)));
 }
 
 } // namespace parvex::displays

@@ -47,8 +47,8 @@ void ParvexProDisplayConfigHelperWriter::sendWithRetry(const Path& path, ByteVie
     if (!first) {
         return;
     }
-    log_.notice("{}", platform::Private{fmt::format("display config helper unreachable ({}); re-registering and retrying",
-                                                    first->message)});
+    log_.notice("{}", platform::Private{fmt::format(
+                          "display config helper unreachable ({}); re-registering and retrying", first->message)});
     reregisterHelper(first->message);
     if (const auto second = sendDisplayOverride(path, data)) {
         throw InstallerError(second->message);

@@ -58,8 +58,8 @@ ParvexProDisplayOverrideStore::prepareWriteRequest(const Display& display,
                                                    const std::vector<DisplayResolutionSize>& sizes) const {
     const Path file = overrideFile(overrideRootURL_, display);
     const auto existing = readExistingOverride(file);
-    DisplayOverrideMergeResult merged = mergingScaledResolutions(sizes, existing ? ByteView(*existing) : ByteView(),
-                                                                 display.vendorID, display.productID, display.displayName);
+    DisplayOverrideMergeResult merged = mergingScaledResolutions(
+        sizes, existing ? ByteView(*existing) : ByteView(), display.vendorID, display.productID, display.displayName);
     return {
         .display = display,
         .targetDirectoryURL = file.parent_path(),

@@ -86,11 +86,12 @@ void ParvexProDisplayResolutionWindowController::readSelectedDisplay(const Displ
 
     std::vector<DisplayModeDescriptor> descriptors;
     std::ranges::transform(modes, std::back_inserter(descriptors), &ParvexProDisplayResolutionMode::descriptor);
-    standing_ = PresetStanding{.nativeSize = display.nativeSize,
-                               .modes = descriptors,
-                               .manifest = installer_.loadManifest(display),
-                               .installedPresetAvailability = installer_.installedPresetAvailability(display, descriptors),
-                               .lastBootDate = clock_.bootDate()};
+    standing_ =
+        PresetStanding{.nativeSize = display.nativeSize,
+                       .modes = descriptors,
+                       .manifest = installer_.loadManifest(display),
+                       .installedPresetAvailability = installer_.installedPresetAvailability(display, descriptors),
+                       .lastBootDate = clock_.bootDate()};
 }
 
 } // namespace parvex::displays

@@ -55,7 +55,7 @@ ParvexProHiDPIPresetInstaller::installPreset(const std::vector<HiDPIPreset>& pre
     Sizes requested;
     std::ranges::transform(presets, std::back_inserter(requested), &HiDPIPreset::backingSize);
 
-    manifests_.prepareChange(display, beforeInstallLabel);
+    const auto former = manifests_.prepareChange(display, beforeInstallLabel);
     const auto request = overrideStore_.prepareWriteRequest(display, requested);
     if (!writer_.isAvailable()) {
         log_.notice("{}",
@@ -65,12 +65,12 @@ ParvexProHiDPIPresetInstaller::installPreset(const std::vector<HiDPIPreset>& pre
     }
     writer_.write(request);
 
-    const HiDPIPresetManifest manifest = makeManifest(requested, display);
+    const HiDPIPresetManifest manifest = makeManifest(former, requested, display);
     afterOverrideChanged([&] { manifests_.writeManifest(manifest, display); });
-    log_.notice("{}", Private{fmt::format("hidpi install success displayID={} added=[{}] existing=[{}] backupCreated={}",
-                                          display.displayID, listed(request.addedScaledResolutions),
-                                          listed(request.alreadyPresentScaledResolutions),
-                                          request.backupFileURL.has_value())});
+    log_.notice(
+        "{}", Private{fmt::format("hidpi install success displayID={} added=[{}] existing=[{}] backupCreated={}",
+                                  display.displayID, listed(request.addedScaledResolutions),
+                                  listed(request.alreadyPresentScaledResolutions), request.backupFileURL.has_value())});
     return {manifest.addedScaledResolutions, !request.addedScaledResolutions.empty()};
 }
 
@@ -88,8 +88,9 @@ std::size_t ParvexProHiDPIPresetInstaller::removeInstalledPresets(const Display&
         return recorded.size();
     }
     if (!writer_.isAvailable()) {
-        log_.notice("{}", Private{fmt::format("hidpi remove blocked displayID={} reason=writer-unavailable managed=[{}]",
-                                              display.displayID, listed(recorded))});
+        log_.notice("{}",
+                    Private{fmt::format("hidpi remove blocked displayID={} reason=writer-unavailable managed=[{}]",
+                                        display.displayID, listed(recorded))});
         throw InstallerError(InstallerError::Case::privilegedWriterUnavailable);
     }
     writer_.remove(*request);
@@ -112,14 +113,15 @@ ParvexProHiDPIPresetInstaller::installedPresetAvailability(const Display& displa
     return availability;
 }
 
-HiDPIPresetManifest ParvexProHiDPIPresetInstaller::makeManifest(const Sizes& sizes, const Display& display) const {
+HiDPIPresetManifest ParvexProHiDPIPresetInstaller::makeManifest(const std::optional<HiDPIPresetManifest>& former,
+                                                                const Sizes& sizes, const Display& display) const {
     const Date now = clock_.now();
     const HiDPIPresetManifest blank{.displayKey = display.stableKey,
                                     .displayName = display.displayName,
                                     .nativeSize = display.nativeSize,
                                     .createdAt = now,
                                     .appVersion = appVersion_};
-    return loadManifest(display).value_or(blank).addingScaledResolutions(sizes, now);
+    return former.value_or(blank).addingScaledResolutions(sizes, now);
 }
 
 } // namespace parvex::displays

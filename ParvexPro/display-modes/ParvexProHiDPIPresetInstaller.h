@@ -36,7 +36,8 @@ public:
     installedPresetAvailability(const Display& display, std::span<const DisplayModeDescriptor> modes) const;
 
 private:
-    [[nodiscard]] HiDPIPresetManifest makeManifest(const std::vector<DisplayResolutionSize>& sizes,
+    [[nodiscard]] HiDPIPresetManifest makeManifest(const std::optional<HiDPIPresetManifest>& former,
+                                                   const std::vector<DisplayResolutionSize>& sizes,
                                                    const Display& display) const;
 
     const platform::Clock& clock_;

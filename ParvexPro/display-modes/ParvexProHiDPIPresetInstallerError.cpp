@@ -18,7 +18,8 @@ std::string sanitizedHelperMessage(std::string_view message) {
 
 std::string describe(InstallerError::Case kind) {
     switch (kind) {
-    case privilegedWriterUnavailable: return localizedString("Custom HiDPI preset writing is not enabled in this build.");
+    case privilegedWriterUnavailable:
+        return localizedString("Custom HiDPI preset writing is not enabled in this build.");
     case privilegedWriterRequiresApproval:
         return localizedString("The display configuration helper needs approval in System Settings.");
     case privilegedWriterFailed: break;

@@ -71,9 +71,9 @@ TEST_F(DaemonTest, WritesTheBytesAsSentAndRemovesAFolderOnlyWithItsLastFile) {
 }
 
 TEST_F(DaemonTest, RefusesABadPathBeforeLookingAtThePayload) {
-    for (const std::string& path : {target + "/x", target + "g", target + "12345", vendor + "/DisplayProductID-",
-                                    vendor + "/DisplayProductID--1", vendor + "/../../DisplayProductID-1",
-                                    target.substr(1), std::string("/etc/passwd")}) {
+    for (const std::string& path :
+         {target + "/x", target + "g", target + "12345", vendor + "/DisplayProductID-", vendor + "/DisplayProductID--1",
+          vendor + "/../../DisplayProductID-1", target.substr(1), std::string("/etc/passwd")}) {
         EXPECT_EQ(write(path, {}).message, "Rejected display override path: " + path);
     }
     EXPECT_EQ(write("a\r\nb", {}).message, "Rejected display override path: a b");
@@ -85,16 +85,17 @@ TEST_F(DaemonTest, RefusesABadPathBeforeLookingAtThePayload) {
 
 TEST_F(DaemonTest, RefusesBadPayloadsAndKeepsServing) {
     for (const Bytes& data :
-         {payload("text"), payload(Value::Array{true}), payload(Value::Array{Bytes(7, 1)}), payload(Value::Array{65536}),
-          payload(Value::Array(4097, 65537)), payload(Value::Array{65537}, 7), nestedArrays(2, false),
-          plist::write(Value::Object{{"Foreign", 1}}, plist::Format::xml)}) {
+         {payload("text"), payload(Value::Array{true}), payload(Value::Array{Bytes(7, 1)}),
+          payload(Value::Array{65536}), payload(Value::Array(4097, 65537)), payload(Value::Array{65537}, 7),
+          nestedArrays(2, false), plist::write(Value::Object{{"Foreign", 1}}, plist::Format::xml)}) {
         EXPECT_EQ(write(target, data).message, "The display override payload is not a valid dictionary property list.");
     }
     EXPECT_EQ(write(target, Bytes(8'388'609)).message, "The display override payload is too large to process safely.");
     for (const Bytes& data : {nestedArrays(3, true), nestedArrays(60, false), toBytes("no list")}) {
         EXPECT_FALSE(write(target, data).success);
     }
-    EXPECT_THROW(platform::channel::request(daemon.socket(), Bytes{1, 0, 0, 0, 9, '/'}), platform::channel::ChannelError);
+    EXPECT_THROW(platform::channel::request(daemon.socket(), Bytes{1, 0, 0, 0, 9, '/'}),
+                 platform::channel::ChannelError);
 
     const int client = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{.sun_family = AF_UNIX};

@@ -87,8 +87,9 @@ Bytes scaledResolutionData(DisplayResolutionSize size, std::uint32_t flags, std:
 
 std::array<Bytes, 4> scaleResolutionEntries(DisplayResolutionSize backingSize) {
     constexpr Word flags = firstHiDPIFlag | secondHiDPIFlag;
-    return {scaledResolutionData(backingSize.halved(), flags, hiDPISecondWord), plainResolutionData(backingSize.halved()),
-            scaledResolutionData(backingSize, flags, hiDPISecondWord), plainResolutionData(backingSize)};
+    return {scaledResolutionData(backingSize.halved(), flags, hiDPISecondWord),
+            plainResolutionData(backingSize.halved()), scaledResolutionData(backingSize, flags, hiDPISecondWord),
+            plainResolutionData(backingSize)};
 }
 
 std::optional<DisplayResolutionSize> decodeScaledResolution(const Value& entry) {

@@ -67,7 +67,8 @@ inline constexpr std::uint32_t hiDPISecondWord = 0x00200000;
 /// Both keep the file's format, its other keys and the entries that are not byte for byte ours.
 [[nodiscard]] DisplayOverrideMergeResult mergingScaledResolutions(const std::vector<DisplayResolutionSize>& sizes,
                                                                   ByteView existing, std::uint32_t vendorID,
-                                                                  std::uint32_t productID, std::string_view displayName);
+                                                                  std::uint32_t productID,
+                                                                  std::string_view displayName);
 [[nodiscard]] DisplayOverrideRemovalResult removingScaledResolutions(const std::vector<DisplayResolutionSize>& sizes,
                                                                      ByteView existing);
 

@@ -63,8 +63,8 @@ HiDPIPreset makePreset(DisplayResolutionSize logicalSize, DisplayAspectRatio nat
             logicalSize.text(), ratio.text(), nativeRatio.text()));
     }
     if (backing.width >= framebufferLimit.width || backing.height >= framebufferLimit.height) {
-        warnings.push_back(localizedFormat("The %@ backing mode may be rejected by macOS, the GPU, or the display path.",
-                                           backing.text()));
+        warnings.push_back(localizedFormat(
+            "The %@ backing mode may be rejected by macOS, the GPU, or the display path.", backing.text()));
     }
     return {.logicalWidth = logicalSize.width,
             .logicalHeight = logicalSize.height,
@@ -103,7 +103,8 @@ HiDPIPresetStatus presetStatus(const HiDPIPreset& preset, std::span<const Displa
     if (!modes.empty() && preset.aspectRatio != DisplayAspectRatio(modes.front().nativeSize) && preset.warning) {
         return unsupportedAspectRatio;
     }
-    const bool isTooLarge = preset.backingWidth > framebufferLimit.width || preset.backingHeight > framebufferLimit.height;
+    const bool isTooLarge =
+        preset.backingWidth > framebufferLimit.width || preset.backingHeight > framebufferLimit.height;
     return isTooLarge ? mayExceedFramebufferLimit : installable;
 }
 

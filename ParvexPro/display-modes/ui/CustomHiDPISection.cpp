@@ -33,9 +33,10 @@ CustomHiDPISection::CustomHiDPISection(ParvexProDisplayResolutionWindowControlle
       customHiDPIBackingLabel_(makeValueLabel({})),
       customHiDPIStatusLabel_(makeWrappingValueLabel({})),
       customHiDPIInstallButton_(ui::button(localized("Install"), [this] { installCustomPresetButtonPressed(); })) {
-    QLayout* controls = ui::row({makeValueLabel(localized("Logical HiDPI Size"), ui::Tone::primary),
-                                 customHiDPIWidthField_, makeValueLabel("×"), customHiDPIHeightField_,
-                                 customHiDPIAspectPopup_, customHiDPIAspectLabel_, customHiDPIInstallButton_, ui::Stretch{}});
+    QLayout* controls =
+        ui::row({makeValueLabel(localized("Logical HiDPI Size"), ui::Tone::primary), customHiDPIWidthField_,
+                 makeValueLabel("×"), customHiDPIHeightField_, customHiDPIAspectPopup_, customHiDPIAspectLabel_,
+                 customHiDPIInstallButton_, ui::Stretch{}});
     setLayout(ui::column({makeSection(localized("Create Custom HiDPI Preset"),
                                       ui::column({controls, customHiDPIBackingLabel_, customHiDPIStatusLabel_}))}));
 }

@@ -24,8 +24,10 @@ platform::Logger resolutionLog(const platform::Machine& machine) {
 struct DisplayModesFeature::WindowParts {
     explicit WindowParts(const platform::Machine& machine)
         : writer(machine.displayConfigDaemon, machine.displayConfigConnection, resolutionLog(machine)),
-          installer(machine.files, machine.scheduler.clock(), machine.bundle, machine.folders, writer, resolutionLog(machine)),
-          controller({machine.displays, resolutionLog(machine)}, installer, machine.scheduler, machine.dialogs, machine.workspace),
+          installer(machine.files, machine.scheduler.clock(), machine.bundle, machine.folders, writer,
+                    resolutionLog(machine)),
+          controller({machine.displays, resolutionLog(machine)}, installer, machine.scheduler, machine.dialogs,
+                     machine.workspace),
           defaults(machine.defaults.standard()),
           systemEvents(machine.systemEvents) {}
 
@@ -62,8 +64,9 @@ void DisplayModesFeature::populate(QMenu& submenu) {
     if (!submenu.isEmpty()) {
         submenu.addSeparator();
     }
-    auto* other = ui::addRow<ui::MenuSelectableItemView>(submenu, ui::localized("Other / Custom…"),
-        [this, &submenu] { openDisplayResolution(preferredDisplay(submenu)); });
+    auto* other = ui::addRow<ui::MenuSelectableItemView>(submenu, ui::localized("Other / Custom…"), [this, &submenu] {
+        openDisplayResolution(preferredDisplay(submenu));
+    });
     other->setHoverToolTip(tooltip_, ui::localized("Open all modes, HiDPI presets, and custom sizes."));
 }
 

@@ -73,16 +73,21 @@ QWidget* makeDisplayIdentitySection(const ParvexProDisplayResolutionDisplay& dis
 QWidget* makeModeTableSection(ParvexProDisplayResolutionWindowController& controller) {
     const QString title = localized("Existing Modes");
     if (controller.modeGroups().empty()) {
-        return makeSection(
-            title, makeWrappingValueLabel(localized("No HiDPI display modes were reported by macOS for this display.")));
+        return makeSection(title, makeWrappingValueLabel(
+                                      localized("No HiDPI display modes were reported by macOS for this display.")));
     }
     std::vector<TableRow> rows;
     for (std::size_t row = 0; row < controller.modeGroups().size(); ++row) {
         rows.push_back(makeModeRow(controller, row));
     }
     const std::vector<TableColumn> columns{
-        {localized("Resolution"), 110}, {localized("Aspect"), 58},  {localized("Type"), 72}, {localized("Backing"), 110},
-        {localized("Refresh"), 96},     {localized("Current"), 52}, {},
+        {localized("Resolution"), 110},
+        {localized("Aspect"), 58},
+        {localized("Type"), 72},
+        {localized("Backing"), 110},
+        {localized("Refresh"), 96},
+        {localized("Current"), 52},
+        {},
     };
     return makeSection(title, makeTable(columns, rows));
 }

@@ -59,8 +59,8 @@ QLayout* makeInstalledLine(const PresetStanding& standing, DisplayResolutionSize
     } else {
         verdict = state("waiting for reboot", Tone::warning);
     }
-    const std::string description = fmt::format("{} HiDPI · backing {} · {}:  ", backing.halved().text(), backing.text(),
-                                                commonAspectRatio(backing.halved()).text());
+    const std::string description = fmt::format("{} HiDPI · backing {} · {}:  ", backing.halved().text(),
+                                                backing.text(), commonAspectRatio(backing.halved()).text());
     return ui::row({makeValueLabel(qt(description)), verdict, ui::Stretch{}}, 0);
 }
 
@@ -69,8 +69,8 @@ QLayout* makeInstalledLine(const PresetStanding& standing, DisplayResolutionSize
 QWidget* makeCuratedPresetsSection(Controller& controller, const PresetStanding& standing) {
     const QString title = localized("HiDPI Presets");
     if (controller.presets().empty()) {
-        return makeSection(
-            title, makeWrappingValueLabel(localized("No curated HiDPI preset list is available for this display yet.")));
+        return makeSection(title, makeWrappingValueLabel(
+                                      localized("No curated HiDPI preset list is available for this display yet.")));
     }
     const ui::LayoutItems content{
         makeWrappingValueLabel(

@@ -18,7 +18,7 @@ struct TableColumn {
 };
 
 struct TableRow {
-    std::vector<QWidget*> cells; ///< one for each column
+    std::vector<QWidget*> cells;   ///< one for each column
     QPushButton* button = nullptr; ///< at the trailing edge
 };
 

@@ -63,8 +63,9 @@ Bytes encodedReply(const DaemonReply& reply) {
 
 std::optional<DaemonReply> Connection::send(const Request& request, Seconds timeout) const {
     try {
-        return decodedReply(channel::request(
-            socket_, request.encoded(), {.requestLimit = requestLimit, .timeout = timeout, .accepts = isRootOrSameUser}));
+        return decodedReply(
+            channel::request(socket_, request.encoded(),
+                             {.requestLimit = requestLimit, .timeout = timeout, .accepts = isRootOrSameUser}));
     } catch (const channel::ChannelError& error) {
         throw DaemonConnectionError(error.code == ETIMEDOUT ? Case::timedOut : Case::unreachable, error.what());
     }

@@ -6,6 +6,7 @@
 #include "tests/support/ui/Widgets.h"
 
 #include <QScrollArea>
+
 #include <gmock/gmock.h>
 
 namespace parvex::displays {
@@ -105,7 +106,8 @@ entries = [entry.hex() for entry in override.pop("scale-resolutions")]
 assert override == {"DisplayVendorID": 0x610, "DisplayProductID": 0xa050, "DisplayProductName": "Studio"}
 assert entries[4:] == ["00000a00000005a00000000900200000", "00000a00000005a0",
                        "0000140000000b400000000900200000", "0000140000000b40"]
-)", machine.disk / overrideFile});
+)",
+                               machine.disk / overrideFile});
     EXPECT_EQ(python.wait(), 0);
 
     machine.dialogs.willPress("Remove");

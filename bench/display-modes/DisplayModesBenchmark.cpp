@@ -1,0 +1,85 @@
+#include "ParvexPro/display-modes/DisplayResolutionQuickSwitchController.h"
+#include "display-config-daemon/RequestValidation.h"
+#include "libs/display-features/DisplayOverrideStore.h"
+#include "platform/sim/SimulatedDialogs.h"
+#include "platform/sim/SimulatedDisplays.h"
+#include "platform/sim/SimulatedScheduler.h"
+#include "platform/sim/SimulatedSystemLog.h"
+
+#include <benchmark/benchmark.h>
+
+namespace parvex::displays {
+namespace {
+
+using namespace DisplayOverrideStore;
+
+constexpr DisplayResolutionSize lastSize{5120, 2880};
+
+/// An override with room for the four entries of one more size.
+Bytes almostFullOverride() {
+    Value::Array entries;
+    for (std::int64_t side = 1; entries.size() < maximumEntries - 4; ++side) {
+        entries.emplace_back(scaledResolutionData({side, side}, 1, 0));
+    }
+    return plist::write(Value::Object{{"scale-resolutions", entries}}, plist::Format::xml);
+}
+
+Bytes mergeLastSize(ByteView data) {
+    return mergingScaledResolutions({lastSize}, data, 1, 2, "Display").propertyListData;
+}
+
+void measure(benchmark::State& state, const Bytes& data, const auto& work) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(work(data));
+    }
+}
+
+void parseAndWrite(benchmark::State& state) {
+    measure(state, mergeLastSize(almostFullOverride()),
+            [](ByteView data) { return plist::write(plist::parse(data), plist::Format::xml); });
+}
+
+void merge(benchmark::State& state) {
+    measure(state, almostFullOverride(), mergeLastSize);
+}
+
+void removal(benchmark::State& state) {
+    measure(state, mergeLastSize(almostFullOverride()),
+            [](ByteView data) { return removingScaledResolutions({lastSize}, data); });
+}
+
+void validation(benchmark::State& state) {
+    measure(state, mergeLastSize(almostFullOverride()), display_config::validatedDisplayOverridePropertyList);
+}
+
+/// The options and their titles for 500 modes, without the toolkit's rows.
+void submenu(benchmark::State& state) {
+    platform::SimulatedDisplays displays;
+    displays.connect(1);
+    for (int index = 1; index < 500; ++index) {
+        const int step = 40 + index * 37 % 125;
+        const int scale = 1 + index % 2;
+        displays.modeLists[1].push_back(
+            {0, 16 * step, 9 * step, 16 * step * scale, 9 * step * scale, 30.0 + index / 125 * 30});
+    }
+    platform::SimulatedSystemLog log;
+    platform::SimulatedScheduler scheduler;
+    platform::SimulatedDialogs dialogs;
+    const DisplayResolutionQuickSwitchController controller({displays, {log, "bench", "bench"}}, scheduler, dialogs);
+    for (auto _ : state) {
+        for (const auto& option : controller.menuResolutionOptions(1)) {
+            benchmark::DoNotOptimize(DisplayResolutionQuickSwitchController::optionTitle(option));
+        }
+    }
+}
+
+BENCHMARK(merge)->Name("OverrideMerge/ours");
+BENCHMARK(parseAndWrite)->Name("OverrideMerge/baseline");
+BENCHMARK(removal)->Name("OverrideRemoval/ours");
+BENCHMARK(parseAndWrite)->Name("OverrideRemoval/baseline");
+BENCHMARK(validation)->Name("OverrideValidation/ours");
+BENCHMARK(parseAndWrite)->Name("OverrideValidation/baseline");
+BENCHMARK(submenu)->Name("ResolutionSubmenu/ours");
+
+} // namespace
+} // namespace parvex::displays
