@@ -1,10 +1,13 @@
 #include "platform/linux/LinuxMachine.h"
 
+#include "platform/linux/DesktopServices.h"
 #include "platform/linux/LinuxKeyboard.h"
+#include "platform/linux/LinuxKeyboardBacklight.h"
 #include "platform/linux/LinuxKeychain.h"
 #include "platform/linux/LinuxLocation.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxPermissions.h"
+#include "platform/linux/LinuxPower.h"
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/NetworkManagerRadio.h"
 #include "platform/linux/core/AbsentSecurityScopes.h"
@@ -12,11 +15,7 @@
 #include "platform/linux/core/DisplayConfigChannel.h"
 #include "platform/linux/http/CurlHttp.h"
 #include "platform/linux/pipewire/PipeWireAudioSystem.h"
-#include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
-#include "platform/linux/unavailable/UnavailableKeys.h"
-#include "platform/linux/unavailable/UnavailablePower.h"
-#include "platform/linux/unavailable/UnavailableWindows.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -32,21 +31,11 @@ struct LinuxMachine::Parts {
 
     // A service may use those above it.
     LinuxPasteboard pasteboard;
-    UnavailableScreens screens;
-    UnavailableApplications applications;
-    UnavailableWindows windows;
-    UnavailableWindowList windowList;
-    UnavailableHotKeys hotKeys;
-    UnavailableOverlays overlays;
     LinuxSystemEvents systemEvents{core.scheduler};
-    UnavailableDisplays displays;
-    UnavailableDisplayGamma displayGamma;
-    UnavailableDisplayBacklight displayBacklight;
-    UnavailableDdcBus ddcBus;
-    UnavailableKeyboardBacklight keyboardBacklight;
-    UnavailableKeyState keyState;
-    UnavailablePower power;
+    LinuxKeyboardBacklight keyboardBacklight{core.scheduler};
+    LinuxPower power{core.scheduler, systemEvents};
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
+    const DesktopServices desktop = makeDesktopServices(core, permissions, systemEvents, power);
     AbsentSecurityScopes securityScopes;
     display_config_channel::Connection displayConfigConnection;
     PipeWireAudioSystem audio{core.runLoop, core.workspace};
@@ -72,19 +61,19 @@ struct LinuxMachine::Parts {
         .dialogs = dialogs,
         .pasteboard = pasteboard,
         .workspace = core.workspace,
-        .screens = screens,
-        .applications = applications,
-        .windows = windows,
-        .windowList = windowList,
-        .hotKeys = hotKeys,
-        .overlays = overlays,
+        .screens = desktop.screens,
+        .applications = desktop.applications,
+        .windows = desktop.windows,
+        .windowList = desktop.windowList,
+        .hotKeys = desktop.hotKeys,
+        .overlays = desktop.overlays,
         .systemEvents = systemEvents,
-        .displays = displays,
-        .displayGamma = displayGamma,
-        .displayBacklight = displayBacklight,
-        .ddcBus = ddcBus,
+        .displays = desktop.displays,
+        .displayGamma = desktop.displayGamma,
+        .displayBacklight = desktop.displayBacklight,
+        .ddcBus = desktop.ddcBus,
         .keyboardBacklight = keyboardBacklight,
-        .keyState = keyState,
+        .keyState = desktop.keyState,
         .power = power,
         .loginItem = core.loginItem,
         .displayConfigDaemon = core.displayConfigDaemon,

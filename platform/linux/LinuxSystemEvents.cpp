@@ -1,16 +1,13 @@
 #include "platform/linux/LinuxSystemEvents.h"
 
-#include <QDBusConnection>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace parvex::platform {
 
-LinuxSystemEvents::LinuxSystemEvents(Scheduler& scheduler)
-    : scheduler_(scheduler), busQueue_(scheduler.makeQueue("systemBus")) {
+LinuxSystemEvents::LinuxSystemEvents(Scheduler& scheduler) : scheduler_(scheduler) {
     watchScreens();
-    watchSleep();
     qGuiApp->installEventFilter(this);
 }
 
@@ -45,17 +42,6 @@ void LinuxSystemEvents::watchScreen(const QScreen& screen) {
     connect(&screen, &QScreen::geometryChanged, this, changed);
     connect(&screen, &QScreen::availableGeometryChanged, this, changed);
     connect(&screen, &QScreen::refreshRateChanged, this, changed);
-}
-
-void LinuxSystemEvents::watchSleep() {
-    connect(&sleepRelay_, &QAction::triggered, this,
-            [this](bool isStarting) { emit(isStarting ? SystemEvent::willSleep : SystemEvent::didWake); });
-    // Connecting waits for the bus, and start-up must not. Without a bus there simply are no such events.
-    busQueue_->post([this] {
-        QDBusConnection::systemBus().connect("org.freedesktop.login1", "/org/freedesktop/login1",
-                                             "org.freedesktop.login1.Manager", "PrepareForSleep", &sleepRelay_,
-                                             SIGNAL(triggered(bool)));
-    });
 }
 
 } // namespace parvex::platform

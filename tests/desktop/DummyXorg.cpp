@@ -91,11 +91,17 @@ DummyXorg::DummyXorg(const Options& options) {
         xrandr(arguments);
     }
     plugIn("DUMMY0", 0);
+    // A server that looks for no devices numbers its keys in the old way, which no desktop has any more.
+    run({"setxkbmap", "-rules", "evdev", "-model", "pc105", "-layout", "us"});
 }
 
 std::string DummyXorg::xrandr(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "xrandr");
-    ChildProcess program(arguments, {.environment = {{"DISPLAY", display_}}, .logFile = folder_ / "xrandr.log"});
+    return run(arguments);
+}
+
+std::string DummyXorg::run(const std::vector<std::string>& arguments) const {
+    ChildProcess program(arguments, {.environment = {{"DISPLAY", display_}}, .logFile = folder_ / "run.log"});
     if (program.wait() != 0) {
         throw std::runtime_error(fmt::format("\"{}\" failed: {}", text::joined(arguments, " "), program.log()));
     }

@@ -27,6 +27,8 @@ public:
     void unplug(const std::string& output) const;
 
 private:
+    std::string run(const std::vector<std::string>& arguments) const;
+
     TemporaryFolder folder_;
     std::optional<ChildProcess> server_;
     std::string display_;

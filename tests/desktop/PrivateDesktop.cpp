@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 
 #include <fmt/format.h>
 
@@ -53,6 +54,7 @@ constexpr std::array inheritedVariables = {
     "XDG_CACHE_HOME",
     "XDG_CONFIG_HOME",
     "XDG_CURRENT_DESKTOP",
+    "XDG_DATA_DIRS",
     "XDG_DATA_HOME",
     "XDG_SESSION_TYPE",
     "XDG_STATE_HOME",
@@ -86,6 +88,15 @@ std::string exactPattern(std::string_view title) {
         pattern += character;
     }
     return pattern + '$';
+}
+
+/// What follows the label in the output of xwininfo.
+std::string fieldOf(const std::string& output, const std::string& label) {
+    std::smatch match;
+    if (!std::regex_search(output, match, std::regex(label + R"(: +(\S+))"))) {
+        throw std::runtime_error(fmt::format("There is no \"{}\" in: {}", label, output));
+    }
+    return match[1];
 }
 
 } // namespace
@@ -173,7 +184,7 @@ void PrivateDesktop::startTray() {
     const char* color = options_.appearance == Appearance::dark ? "0x202022" : "0xececec";
     launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
             std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
-            "--transparent", "true", "--alpha", "0", "--tint", color});
+            "--transparent", "true", "--alpha", "0", "--tint", color, "--SetPartialStrut", "true"});
     waitForWindow("panel");
 }
 
@@ -221,6 +232,32 @@ std::string PrivateDesktop::waitForWindow(std::string_view title) {
 
 void PrivateDesktop::waitForWindowToClose(std::string_view title) {
     waitUntil(fmt::format("the window \"{}\" to close", title), [&] { return !findWindow(title); });
+}
+
+ChildProcess& PrivateDesktop::launchWindow(const std::string& title, const std::string& geometry) {
+    ChildProcess& program = launch({"stdbuf", "-oL", "xev", "-name", title, "-geometry", geometry, "-bw", "0", "-event",
+                                    "button", "-event", "keyboard"});
+    xdotool({"windowactivate", "--sync", waitForWindow(title)});
+    return program;
+}
+
+Rect PrivateDesktop::frameOf(std::string_view title) {
+    const std::string window = waitForWindow(title);
+    const std::string family = run({"xwininfo", "-children", "-id", window});
+    const std::string parent = fieldOf(family, "Parent window id");
+    const std::string facts = run({"xwininfo", "-id", parent == fieldOf(family, "Root window id") ? window : parent});
+    const auto number = [&](const std::string& label) { return std::stod(fieldOf(facts, label)); };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+void PrivateDesktop::waitForFrame(std::string_view title, const Rect& frame) {
+    const auto text = [](const Rect& rect) {
+        return fmt::format("{}x{}+{}+{}", rect.width, rect.height, rect.x, rect.y);
+    };
+    if (!test::waitUntil([&] { return frameOf(title) == frame; })) {
+        throw std::runtime_error(
+            fmt::format("\"{}\" is at {}, not at {}.\n{}", title, text(frameOf(title)), text(frame), diagnosis()));
+    }
 }
 
 void PrivateDesktop::pressKey(std::string_view windowTitle, const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/foundation/Geometry.h"
 #include "tests/desktop/Control.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateSessionBus.h"
@@ -57,6 +58,11 @@ public:
     [[nodiscard]] std::optional<std::string> findWindow(std::string_view title);
     std::string waitForWindow(std::string_view title);
     void waitForWindowToClose(std::string_view title);
+    /// Starts a program whose one window takes any size, and which logs the clicks and keys that reach it.
+    ChildProcess& launchWindow(const std::string& title, const std::string& geometry = "400x300+200+150");
+    /// With the decorations, in pixels from the top left.
+    [[nodiscard]] Rect frameOf(std::string_view title);
+    void waitForFrame(std::string_view title, const Rect& frame);
     /// Focuses the window and presses a key in it, such as "Escape" or "ctrl+w".
     void pressKey(std::string_view windowTitle, const std::string& key);
 

@@ -3,6 +3,7 @@
 #include "libs/foundation/Text.h"
 #include "platform/linux/core/Bundles.h"
 #include "platform/linux/core/ProcessTable.h"
+#include "platform/linux/core/SettingsPrograms.h"
 
 #include <algorithm>
 #include <csignal>
@@ -25,6 +26,13 @@ InstalledApplication installed(const DesktopEntry& entry) {
     return {entry.path(), entry.identifier(), entry.name()};
 }
 
+/// What the identifiers of all bundles of one family begin with: "com.example" for "com.example.Program.Part".
+std::string vendorOf(const std::string& identifier) {
+    const std::size_t firstDot = identifier.find('.');
+    const std::size_t secondDot = identifier.find('.', firstDot + 1);
+    return identifier.substr(0, secondDot != std::string::npos ? secondDot : firstDot);
+}
+
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(const FileSystem& files, Scheduler& scheduler, Processes& processes,
@@ -41,7 +49,12 @@ LinuxWorkspace::LinuxWorkspace(const FileSystem& files, Scheduler& scheduler, Pr
 
 bool LinuxWorkspace::open(const Url& url) {
     const auto path = url.filePath();
+    const auto settings = settingsCommand(url, processes_.environmentVariable("XDG_CURRENT_DESKTOP").value_or(""));
     try {
+        if (!settings.empty()) {
+            processes_.launchDetached(program(settings.front()), {settings.begin() + 1, settings.end()});
+            return true;
+        }
         if (const auto bundle = path ? bundleAt(*path) : std::nullopt) {
             openBundle(*bundle, {});
             return true;
@@ -134,6 +147,10 @@ std::optional<Bytes> LinuxWorkspace::applicationIcon(const Path& application, in
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications(std::string_view bundleIdentifier) const {
     const auto entry = entries_.withIdentifier(bundleIdentifier);
+    // Every window shortcut asks after a rival that is not there, and reading the process table takes milliseconds.
+    if (!entry && !bundleIdentifier.starts_with(vendorOf(ownBundle_.identifier().value_or("")))) {
+        return {};
+    }
     const auto entryExecutable = entry ? entries_.executable(*entry) : std::nullopt;
     std::vector<RunningApplication> running;
     for (const int process : process_table::identifiers(files_)) {

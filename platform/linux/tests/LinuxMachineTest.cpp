@@ -1,11 +1,16 @@
 #include "platform/linux/LinuxMachine.h"
 
+#include "platform/api/Displays.h"
+#include "platform/api/HotKeys.h"
+#include "platform/api/KeyboardBacklight.h"
 #include "platform/api/Pasteboard.h"
 #include "platform/api/SystemEvents.h"
 #include "platform/linux/LinuxPermissions.h"
+#include "platform/linux/LinuxPower.h"
 #include "platform/linux/core/tests/CoreServicesFixture.h"
 #include "platform/sim/SimulatedDialogs.h"
 #include "platform/sim/SimulatedProcesses.h"
+#include "tests/support/MockPowerServices.h"
 #include "tests/support/PrivateSessionBus.h"
 
 #include <QApplication>
@@ -56,26 +61,64 @@ TEST_F(LinuxMachineTest, WaitsForBackgroundJobsBeforeItsServicesGo) {
     EXPECT_TRUE(hasFinished);
 }
 
-TEST_F(LinuxMachineTest, HearsOfSleepAndWakeFromLogind) {
-    // The bus passes on only the signals of the program that owns logind's name.
-    constexpr auto logind = R"(
-import dbus, dbus.lowlevel, time
-bus = dbus.SystemBus()
-bus.request_name("org.freedesktop.login1")
-while True:
-    for isStarting in (True, False):
-        signal = dbus.lowlevel.SignalMessage("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep")
-        signal.append(isStarting)
-        bus.send_message(signal)
-    bus.flush()
-    time.sleep(0.02)
-)";
-    std::string heard;
-    const auto sleep = events.observe(SystemEvent::willSleep, [&] { heard += "sleep "; });
-    const auto wake = events.observe(SystemEvent::didWake, [&] { heard += "wake "; });
-    test::ChildProcess service({"/usr/bin/python3", "-c", logind}, {.logFile = disk / "logind.log"});
+TEST_F(LinuxMachineTest, WithoutX11OrSystemServicesSaysThatTheyAreUnavailable) {
+    const Machine& services = machine->services();
+    EXPECT_THAT(services.displays.onlineDisplays(), testing::IsEmpty());
+    EXPECT_FALSE(services.hotKeys.registerHotKey(keys::space, modifiers::command, {}));
+    EXPECT_EQ(services.power.requestSleep(), std::nullopt);
+    EXPECT_EQ(services.power.powerSource(), std::nullopt);
+    EXPECT_FALSE(services.keyboardBacklight.write(KeyboardBacklight::defaultKeyboard, 1));
+}
 
-    EXPECT_TRUE(runQtUntil([&] { return heard.find("sleep wake sleep") != std::string::npos; })) << service.log();
+class SystemServicesTest : public CoreServicesFixture {
+protected:
+    test::ScopedEnvironment busEnvironment{test::sharedSessionBus().environment()};
+    test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
+    test::MockPowerServices mock{test::sharedSessionBus()};
+    SimulatedDialogs dialogs;
+    LinuxMachine machine{core, dialogs};
+    Power& power = machine.services().power;
+    SystemEvents& events = machine.services().systemEvents;
+};
+
+TEST_F(SystemServicesTest, SleepWaitsForItsObservers) {
+    std::string heard;
+    const auto sleep =
+        events.observe(SystemEvent::willSleep, [&] { heard += mock.isSleepDelayed() ? "held " : "late "; });
+    const auto wake = events.observe(SystemEvent::didWake, [&] { heard += "wake"; });
+    ASSERT_TRUE(runQtUntil([&] { return power.powerSource() && mock.isSleepDelayed(); }));
+
+    EXPECT_EQ(power.requestSleep(), 0U);
+    EXPECT_THAT(mock.logindCalls(), testing::HasSubstr("Suspend False"));
+    mock.announceSleep(true);
+    EXPECT_TRUE(runQtUntil([&] { return !mock.isSleepDelayed(); }));
+    mock.announceSleep(false);
+    EXPECT_TRUE(runQtUntil([&] { return heard.ends_with("wake") && mock.isSleepDelayed(); }));
+    EXPECT_EQ(heard, "held wake");
+}
+
+TEST_F(SystemServicesTest, FollowsThePowerSourceAndTheSession) {
+    std::string heard;
+    const auto source = power.observePowerSource([&] { heard += power.powerSource().value(); });
+    const auto session = events.observe(SystemEvent::sessionDidBecomeActive, [&] { heard += ", active"; });
+    ASSERT_TRUE(runQtUntil([&] { return power.powerSource() == "AC Power" && power.session(); }));
+
+    mock.setOnBattery(true);
+    mock.setSessionActive(false);
+    EXPECT_TRUE(runQtUntil([&] { return !heard.empty() && power.session()->isOnConsole == false; }));
+    mock.setSessionActive(true);
+    EXPECT_TRUE(runQtUntil([&] { return heard == "Battery Power, active"; })) << heard;
+}
+
+TEST_F(SystemServicesTest, SetsTheBacklightsOfKeyboardAndPanel) {
+    KeyboardBacklight& keyboard = machine.services().keyboardBacklight;
+    ASSERT_TRUE(runQtUntil([&] { return keyboard.isAvailable() && power.session(); }));
+    EXPECT_EQ(keyboard.read(keyboard.keyboards().at(0)).value, 0.25F);
+    EXPECT_TRUE(keyboard.write(KeyboardBacklight::defaultKeyboard, 0.7F));
+    EXPECT_EQ(keyboard.read(KeyboardBacklight::defaultKeyboard).value, 0.75F);
+
+    EXPECT_TRUE(dynamic_cast<LinuxPower&>(power).writeBacklight("panel0", 42));
+    EXPECT_THAT(mock.logindCalls(), testing::HasSubstr(R"(SetBrightness "backlight" "panel0" 42)"));
 }
 
 TEST_F(LinuxMachineTest, HearsOfANewPalette) {

@@ -10,7 +10,7 @@ namespace {
 /// In units of four bytes. Any client can write any property, so none is read without a bound.
 constexpr std::uint32_t propertyLengthLimit = 16'384;
 
-xcb_screen_t screenOf(xcb_connection_t* connection, int number) {
+const xcb_screen_t& screenOf(xcb_connection_t* connection, int number) {
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; number > 0; --number) {
         xcb_screen_next(&screens);

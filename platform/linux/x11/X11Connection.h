@@ -93,7 +93,7 @@ private:
     RunLoop& runLoop_;
     Handle connection_;
     int screenNumber_;
-    xcb_screen_t screen_;
+    const xcb_screen_t& screen_; ///< within the setup, where its visuals follow it
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
     std::map<xcb_window_t, std::multiset<std::uint32_t>> eventMasks_;
     std::deque<XcbPointer<xcb_generic_event_t>> pendingEvents_;

@@ -172,6 +172,20 @@ TEST_F(LinuxWorkspaceTest, OpensOnlyWhatHasAHandler) {
     EXPECT_THAT(calls(1), ElementsAre("<x://y>"));
 }
 
+TEST_F(LinuxWorkspaceTest, OpensTheDesktopsOwnSettingsWhereItHasThem) {
+    const Url appearance = *Url::parse("x-apple.systempreferences:com.apple.Appearance-Settings.extension");
+    writeRecorder("bin/gnome-control-center");
+    environment.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+
+    EXPECT_TRUE(workspace.open(appearance));
+    EXPECT_THAT(calls(1), ElementsAre("<background>"));
+    EXPECT_TRUE(workspace.open(Url::fromPath("/System/Applications/System Settings.app")));
+    EXPECT_THAT(calls(1), ElementsAre("<>"));
+    EXPECT_FALSE(workspace.open(*Url::parse("x-apple.systempreferences:com.apple.preference.security?Privacy")));
+    environment.set("XDG_CURRENT_DESKTOP", "unknown");
+    EXPECT_FALSE(workspace.open(appearance));
+}
+
 TEST_F(LinuxWorkspaceTest, RevealsThroughTheFileManagerOrElseOpensTheFolder) {
     writeRecorder("bin/xdg-open");
     writeRecorder("bin/dbus-send");

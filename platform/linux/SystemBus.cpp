@@ -1,0 +1,53 @@
+#include "platform/linux/SystemBus.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+namespace parvex::platform {
+namespace {
+
+constexpr int timeoutMilliseconds = 3000;
+
+} // namespace
+
+BusObject::Answer BusObject::call(const QString& method, const QVariantList& arguments) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMilliseconds);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        return {Outcome::answered, reply.arguments().value(0)};
+    }
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    const bool isAbsent = error == QDBusError::ServiceUnknown || error == QDBusError::Disconnected;
+    return {isAbsent ? Outcome::absent : Outcome::refused};
+}
+
+std::optional<bool> BusObject::flag(const QString& property) const {
+    const Answer answer = properties().call("Get", {interface, property});
+    return answer ? std::optional(answer.value.value<QDBusVariant>().variant().toBool()) : std::nullopt;
+}
+
+void SystemBus::listen(const BusObject& object, const QString& signal, std::function<void()> handler) {
+    QObject::connect(&addRelay(object, signal, SIGNAL(hovered())), &QAction::hovered,
+                     [this, handler = std::move(handler)] { scheduler_.post(lifetime_.guard(handler)); });
+}
+
+void SystemBus::listenForFlag(const BusObject& object, const QString& signal, std::function<void(bool)> handler) {
+    QObject::connect(&addRelay(object, signal, SIGNAL(triggered(bool))), &QAction::triggered,
+                     [this, handler = std::move(handler)](bool flag) {
+                         scheduler_.post(lifetime_.guard([handler, flag] { handler(flag); }));
+                     });
+}
+
+QAction& SystemBus::addRelay(const BusObject& object, const QString& signal, const char* relaySignal) {
+    QAction& relay = relays_.emplace_back();
+    queue_->post([object, signal, &relay, relaySignal] {
+        QDBusConnection::systemBus().connect(object.service, object.path, object.interface, signal, &relay,
+                                             relaySignal);
+    });
+    return relay;
+}
+
+} // namespace parvex::platform

@@ -1,0 +1,155 @@
+#include "libs/foundation/Text.h"
+#include "tests/desktop/OutputProperties.h"
+#include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/MockPowerServices.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+namespace {
+
+/// Half, which is also what a blackout ends with.
+constexpr int usualBacklight = OutputProperties::brightestBacklight / 2;
+constexpr std::string_view outline = "Parvex Pro Outline";
+
+/// A laptop, whose own display has the tray, with an external display on its right.
+class WindowsAndDisplaysTest : public testing::Test {
+protected:
+    WindowsAndDisplaysTest() {
+        properties.makeBuiltIn(0);
+        properties.addBacklight(0, usualBacklight);
+        desktop.environment()["XDG_SESSION_ID"] = std::nullopt;
+        server.plugIn("DUMMY1", 1280);
+    }
+
+    void start() {
+        application = &desktop.launchApplication();
+        desktop.waitUntil("the launch", [&] { return text::contains(application->log(), "application did launch"); });
+    }
+
+    void quit() {
+        desktop.chooseFromStatusMenu({"Quit"});
+        EXPECT_EQ(application->wait(), 0);
+    }
+
+    void waitForBacklight(int value) {
+        desktop.waitUntil(fmt::format("a backlight of {}", value), [&] { return properties.backlight(0) == value; });
+    }
+
+    void waitForOutput(std::string_view description) {
+        desktop.waitUntil(description, [&] { return text::contains(server.xrandr({"--current"}), description); });
+    }
+
+    void waitForDiagnostic(std::string_view line) {
+        const Path log = desktop.home() / ".local/share/ParvexPro/diagnostics.log";
+        desktop.waitUntil(line, [&] { return std::filesystem::exists(log) && text::contains(readFile(log), line); });
+    }
+
+    DummyXorg server;
+    OutputProperties properties{server};
+    PrivateDesktop desktop{{.display = server.display()}};
+    ChildProcess* application = nullptr;
+};
+
+TEST_F(WindowsAndDisplaysTest, ShortcutsArrangeAWindowMoveItToTheNextDisplayAndRestoreIt) {
+    start();
+    desktop.launchWindow("Document");
+    const Rect original = desktop.frameOf("Document");
+    const double panel = desktop.frameOf("panel").height;
+
+    desktop.xdotool({"key", "ctrl+alt+Left"});
+    desktop.waitForFrame("Document", {0, panel, 640, 800 - panel});
+    desktop.xdotool({"key", "ctrl+alt+super+Right"});
+    desktop.waitForFrame("Document", {1280, 0, 640, 800});
+    desktop.xdotool({"key", "ctrl+alt+BackSpace"});
+    // A restored window stays on the display that it is on.
+    desktop.waitForFrame("Document", {1280, original.y, original.width, original.height});
+}
+
+TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThrough) {
+    const auto around = [&](std::string_view title) { return desktop.frameOf(title).inset(-2, -2); };
+    start();
+    const ChildProcess& below = desktop.launchWindow("Below", "600x500+100+100");
+    desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
+    desktop.waitForFrame(outline, around("Below"));
+
+    desktop.launchWindow("Above", "300x200+300+300");
+    desktop.waitForFrame(outline, around("Above"));
+    desktop.xdotool({"windowmove", "--sync", desktop.waitForWindow("Above"), "340", "280"});
+    desktop.waitForFrame(outline, around("Above"));
+
+    const Rect line = around("Above");
+    desktop.xdotool({"mousemove", fmt::to_string(line.x + 1), fmt::to_string(line.center().y), "click", "1"});
+    desktop.waitUntil("the click", [&] { return text::contains(below.log(), "ButtonPress"); });
+    desktop.waitForFrame(outline, around("Below"));
+}
+
+TEST_F(WindowsAndDisplaysTest, AModeFromTheMenuIsRealAndRevertsUnlessKept) {
+    start();
+    desktop.chooseFromStatusMenu({"Change Resolution", "1600x900  ·  16:9  ·  60 Hz"});
+    waitForOutput("1600x900+0+0");
+    desktop.click("Revert");
+    waitForOutput("1280x800+0+0");
+    waitForOutput("1280x800+1280+0");
+}
+
+TEST_F(WindowsAndDisplaysTest, MirroringDarkensTheBuiltInDisplayUntilUnpluggingOrQuitting) {
+    start();
+    desktop.xdotool({"key", "ctrl+super+m"});
+    waitForOutput("current 1280 x 800");
+    waitForBacklight(0);
+    server.unplug("DUMMY1");
+    waitForBacklight(usualBacklight);
+
+    server.plugIn("DUMMY1", 0);
+    waitForBacklight(0);
+    quit();
+    EXPECT_EQ(properties.backlight(0), usualBacklight);
+}
+
+TEST_F(WindowsAndDisplaysTest, TheContrastSliderChangesTheGammaTableUntilQuitting) {
+    const auto original = properties.gammaRamp(0);
+    start();
+    desktop.openStatusMenu();
+    Control slider = desktop.waitForControl("Contrast", Control::Place::menu);
+    slider.width /= 3;
+    desktop.click(slider);
+    desktop.waitUntil("another gamma table", [&] { return properties.gammaRamp(0) != original; });
+    quit();
+    EXPECT_EQ(properties.gammaRamp(0), original);
+}
+
+TEST_F(WindowsAndDisplaysTest, DimmedDisplaysComeBackWithAKeyThatReachesNoApplication) {
+    const auto original = properties.gammaRamp(1);
+    start();
+    const ChildProcess& document = desktop.launchWindow("Document");
+    const std::string documentWindow = desktop.xdotool({"getwindowfocus", "-f"});
+    desktop.xdotool({"key", "ctrl+super+d"});
+    waitForBacklight(0);
+    desktop.waitUntil("the key catcher", [&] { return desktop.xdotool({"getwindowfocus", "-f"}) != documentWindow; });
+    EXPECT_EQ(properties.gammaRamp(1).back(), 0);
+
+    desktop.xdotool({"key", "x"});
+    waitForBacklight(usualBacklight);
+    desktop.waitUntil("the gamma table", [&] { return properties.gammaRamp(1) == original; });
+    desktop.waitUntil("the focus", [&] { return desktop.xdotool({"getwindowfocus", "-f"}) == documentWindow; });
+    EXPECT_THAT(document.log(), Not(testing::ContainsRegex("KeyPress event[^\n]*\n[^\n]*\n[^\n]*keysym 0x78")));
+}
+
+TEST_F(WindowsAndDisplaysTest, SleepLightsTheBuiltInDisplayAndWakingStartsACycleThatDarkensIt) {
+    const MockPowerServices services(desktop.bus());
+    server.plugIn("DUMMY1", 0);
+    start();
+    waitForBacklight(0);
+    desktop.waitUntil("the sleep lock", [&] { return services.isSleepDelayed(); });
+
+    services.announceSleep(true);
+    desktop.waitUntil("leave to sleep", [&] { return !services.isSleepDelayed(); });
+    EXPECT_EQ(properties.backlight(0), usualBacklight);
+    services.announceSleep(false);
+    waitForDiagnostic("wake first built-in detected");
+    waitForBacklight(0);
+}
+
+} // namespace
+} // namespace parvex::test
