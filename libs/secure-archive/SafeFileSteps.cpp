@@ -2,6 +2,7 @@
 
 #include "libs/foundation/Text.h"
 #include "libs/foundation/Uuid.h"
+#include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 
 #include <fmt/format.h>
@@ -13,7 +14,6 @@ using Case = SecureArchiveError::Case;
 
 constexpr unsigned privateFolderPermissions = 0700;
 constexpr unsigned defaultFolderPermissions = 0777;
-constexpr std::size_t longestFileName = 255;
 
 void createFoldersWithoutLinks(const FileSystem& files, const Path& folder, unsigned permissions) {
     requireNoSymbolicLink(files, folder);

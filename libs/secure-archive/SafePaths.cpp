@@ -21,6 +21,15 @@ bool isForbiddenComponent(std::string_view component) {
     return component.empty() || component == "." || component == "..";
 }
 
+/// Cuts the stem, and the ending too when that alone is most of the name, so that the two fit in a file name.
+std::string fittedName(std::string_view stem, std::string_view ending) {
+    if (stem.size() + ending.size() > longestFileName) {
+        ending = text::prefixBytes(ending, longestFileName / 2);
+        stem = text::prefixBytes(stem, longestFileName - ending.size());
+    }
+    return std::string(stem).append(ending);
+}
+
 } // namespace
 
 bool SecureArchivePathValidator::isValidRelativePath(std::string_view path) {
@@ -106,7 +115,8 @@ std::string validEntryName(std::string_view name) {
         repaired, [](char character) { return character == '/' || character == '\\' || character == ':'; }, '-');
     std::erase(repaired, '\0');
     if (repaired.starts_with('~')) {
-        repaired.insert(0, 1, '_');
+        const std::string stem = baseName(repaired);
+        repaired = fittedName('_' + stem, repaired.substr(stem.size()));
     }
     return SecureArchivePathValidator::isValidRelativePath(repaired) ? repaired : "Archive Item";
 }
@@ -137,11 +147,13 @@ std::string UsedNames::uniqueEntryName(const std::string& name, Extension extens
 }
 
 std::string UsedNames::numbered(std::string_view path, Extension extension, const Test& isTakenElsewhere) {
-    const std::string base = childPath(parentPath(path), baseName(path));
+    const std::string_view folder = parentPath(path);
+    const std::string base = baseName(path);
     const std::string ending = extension == Extension::kept ? pathExtension(path) : "";
-    std::uint64_t& number = nextNumbers_.try_emplace(foldedPathKey(base + '/' + ending), firstCopyNumber).first->second;
+    const std::string series = foldedPathKey(childPath(folder, base) + '/' + ending);
+    std::uint64_t& number = nextNumbers_.try_emplace(series, firstCopyNumber).first->second;
     while (true) {
-        std::string candidate = numberedName(base, number++, ending);
+        std::string candidate = childPath(folder, fittedName(base, numberedName("", number++, ending)));
         if (!(isTakenElsewhere && isTakenElsewhere(candidate)) && insert(candidate)) {
             return candidate;
         }

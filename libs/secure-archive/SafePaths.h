@@ -20,6 +20,9 @@ struct SecureArchivePathValidator {
     static std::vector<std::string> validateSelectionPaths(const PathSelection& paths);
 };
 
+/// In bytes. A longer name could be stored in a Safe, but never restored from it.
+inline constexpr std::size_t longestFileName = 255;
+
 using FoldedKeys = std::unordered_set<std::string>;
 
 /// Two paths with one key name the same item, whatever the volume thinks.
@@ -61,7 +64,8 @@ public:
     bool insert(std::string_view path);
     /// Takes the name itself when it is free, else the first free numbered one.
     [[nodiscard]] std::string uniqueEntryName(const std::string& name, Extension extension = Extension::kept);
-    /// Takes the first numbered form of the path that is free both here and elsewhere.
+    /// Takes the first numbered form of the path that is free both here and elsewhere. A long name is shortened
+    /// to make room for the number.
     [[nodiscard]] std::string numbered(std::string_view path, Extension extension, const Test& isTakenElsewhere = {});
 
 private:

@@ -155,6 +155,10 @@ std::vector<Path> restoreEntries(const FileSystem& files, OpenedArchive& archive
     Restore restore(files, destination, policy);
     ContentReader content(archive, entries, progress);
     std::vector<Path> results = restore.stageEntries(entries, content);
+    if (policy == Policy::replace && isAmongSources(archive.file.path(), results)) {
+        // The Safe would go with the item that is replaced, and with it whatever was not chosen.
+        throw SecureArchiveError(Case::conflict, archive.file.path().native());
+    }
     restore.publishStagedItems();
     return results;
 }

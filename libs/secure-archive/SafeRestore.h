@@ -6,7 +6,8 @@
 namespace parvex::safes {
 
 /// Decrypts the entries into a private folder beside the destination, and only then moves them in. Returns where
-/// each of them went. A failure while moving leaves every item either as it was or complete.
+/// each of them went. A failure while moving leaves every item either as it was or complete. Replacing the
+/// Safe itself, or a folder that holds it, is refused with `conflict`.
 std::vector<Path> restoreEntries(const FileSystem& files, OpenedArchive& archive, const EntryList& entries,
                                  const Path& destination, SecureArchiveConflictPolicy policy,
                                  const ProgressCallback& progress);

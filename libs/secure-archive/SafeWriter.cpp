@@ -4,6 +4,7 @@
 #include "libs/foundation/Uuid.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 #include "libs/secure-archive/SafeFormat.h"
+#include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 
 #include <cerrno>
@@ -163,10 +164,28 @@ File writeArchiveFile(const FileSystem& files, const Path& path, const ArchiveCr
     return archive;
 }
 
+/// The old items wait in a temporary folder, which anything may clean meanwhile, and the Safe is their only copy.
+void requireFormerEntries(const SecureArchiveManifest& manifest, std::span<const SecureArchiveEntry> formerEntries) {
+    if (formerEntries.empty()) {
+        return;
+    }
+    std::unordered_map<std::string, std::uint64_t> sizes(manifest.entries.size());
+    for (const SecureArchiveEntry& entry : manifest.entries) {
+        sizes.emplace(foldedPathKey(entry.path), entry.size);
+    }
+    for (const SecureArchiveEntry& former : formerEntries) {
+        const auto found = sizes.find(foldedPathKey(former.path));
+        if (found == sizes.end() || found->second != former.size) {
+            throw FileError(FileError::Case::open, former.path, ENOENT);
+        }
+    }
+}
+
 } // namespace
 
 void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, std::span<const NamedSource> sources,
-                  const Path& destination, std::string_view password, const ProgressCallback& progress) {
+                  const Path& destination, std::string_view password, const ProgressCallback& progress,
+ std::span<const SecureArchiveEntry> formerEntries) {
     ArchiveCreation creation{.salt = crypto::randomBytes(saltSize), .iterations = limits.iterations};
     const DerivedKeys keys = deriveKeys(password, creation.salt, creation.iterations);
     const auto items = walkSources(files, sources, limits.maxManifestEntryCount);
@@ -182,6 +201,7 @@ void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, st
     archive.write(header);
     const SecureArchiveManifest manifest = ContentWriter(files, limits, keys.contentKey, archive, progress, total)
                                                .addEntriesAndSealChunks(items, expected);
+    requireFormerEntries(manifest, formerEntries);
     if (manifest.entries.empty()) {
         throw SecureArchiveError(Case::emptySelection);
     }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "libs/secure-archive/SecureArchiveConstants.h"
+#include "libs/secure-archive/SecureArchiveManifest.h"
 #include "libs/secure-archive/SecureArchiveTypes.h"
 #include "libs/secure-archive/SourceScan.h"
 
 namespace parvex::safes {
 
 /// Seals the sources into a new Safe under fresh keys. It is built in a hidden folder on the destination's volume and
-/// reaches the destination, complete and synced, in one rename.
+/// reaches the destination, complete and synced, in one rename. It does so only if it holds all the former entries.
 void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, std::span<const NamedSource> sources,
-                  const Path& destination, std::string_view password, const ProgressCallback& progress);
+                  const Path& destination, std::string_view password, const ProgressCallback& progress,
+ std::span<const SecureArchiveEntry> formerEntries = {});
 
 } // namespace parvex::safes

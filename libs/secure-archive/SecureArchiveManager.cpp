@@ -41,7 +41,8 @@ std::vector<NamedSource> mergedTopLevel(const FileSystem& files, const Path& con
     UsedNames names;
     std::vector<NamedSource> sources;
     for (const std::string& name : files.list(contents)) {
-        sources.push_back(named(contents / name, names));
+        names.insert(name);
+        sources.push_back({contents / name, name, NamedSource::Origin::formerSafe});
     }
     for (const Path& source : added) {
         const bool isFolder = itemType(files, source) == FileStatus::Type::folder;
@@ -114,11 +115,15 @@ void SecureArchiveManager::addItems(const Path& archive, std::span<const Path> s
     const std::vector<Path> added = checkAddableSelection(archive, sources);
     const StagingFolder work = makeTemporaryWorkFolder(files_, temporaryDirectory_, "SecureArchiveAdd");
     const Path contents = work.path() / "contents";
-    extractArchive(archive, contents, password, std::nullopt, SecureArchiveConflictPolicy::fail, progress);
+    mappingCryptoErrors([&] {
+        OpenedArchive former = openArchive(files_, archive, password, limits_);
+        restoreEntries(files_, former, selectEntries(former.manifest, std::nullopt), contents,
+                       SecureArchiveConflictPolicy::fail, progress);
 
-    // The new items are sealed from where they are: a copy would only be more plaintext to clean up.
-    const std::vector<NamedSource> topLevel = mergedTopLevel(files_, contents, added);
-    mappingCryptoErrors([&] { writeArchive(files_, limits_, topLevel, standardized(archive), password, progress); });
+        // The new items are sealed from where they are: a copy would only be more plaintext to clean up.
+        writeArchive(files_, limits_, mergedTopLevel(files_, contents, added), standardized(archive), password, progress,
+                     former.manifest.entries);
+    });
 }
 
 } // namespace parvex::safes

@@ -12,6 +12,7 @@ namespace parvex::safes {
 namespace {
 
 using Case = SecureArchiveError::Case;
+using Origin = NamedSource::Origin;
 using Type = FileStatus::Type;
 
 bool isCovered(Path item, const std::unordered_set<std::string>& retained) {
@@ -28,7 +29,7 @@ class SourceWalk {
 public:
     SourceWalk(const FileSystem& files, std::size_t entryLimit) : files_(files), entriesLeft_(entryLimit) {}
 
-    void visit(const Path& location, const std::string& path) {
+    void visit(const Path& location, const std::string& path, Origin origin) {
         const FileStatus status = statusOf(location, path);
         if (status.type == Type::folder || status.type == Type::regular) {
             SecureArchivePathValidator::validateRelativePath(path);
@@ -38,7 +39,7 @@ public:
         }
         items.push_back({location.native(), path, status.type, status.type == Type::regular ? status.size : 0});
         if (status.type == Type::folder) {
-            visitChildren(location, path);
+            visitChildren(location, path, origin);
         }
     }
 
@@ -58,12 +59,13 @@ private:
         }
     }
 
-    void visitChildren(const Path& folder, const std::string& path) {
+    void visitChildren(const Path& folder, const std::string& path, Origin origin) {
         std::vector<std::string> children = files_.list(folder);
         std::ranges::stable_sort(children, isListedBefore);
         UsedNames names;
         for (const std::string& child : children) {
-            visit(folder / child, childPath(path, names.uniqueEntryName(validEntryName(child))));
+            const std::string name = origin == Origin::formerSafe ? child : names.uniqueEntryName(validEntryName(child));
+            visit(folder / child, childPath(path, name), origin);
         }
     }
 
@@ -99,8 +101,8 @@ std::vector<Path> scanSources(const FileSystem& files, std::span<const Path> sel
 std::vector<SourceItem> walkSources(const FileSystem& files, std::span<const NamedSource> sources,
                                     std::size_t entryLimit) {
     SourceWalk walk(files, entryLimit);
-    for (const auto& [location, name] : sources) {
-        walk.visit(location, name);
+    for (const auto& [location, name, origin] : sources) {
+        walk.visit(location, name, origin);
     }
     return std::move(walk.items);
 }

@@ -12,8 +12,12 @@ namespace parvex::safes {
 
 /// An item on disk, and the valid and unique name that it gets at the top level of a Safe.
 struct NamedSource {
+    /// What comes out of a Safe has valid and unique names already, and keeps them.
+    enum class Origin { selection, formerSafe };
+
     Path location;
     std::string name;
+    Origin origin = Origin::selection;
 };
 
 /// An item as the walk found it.

@@ -95,6 +95,17 @@ TEST_F(SafeRestore, AConflictOrCancellationChangesNothing) {
     EXPECT_EQ(disk.tree("restored"), Tree{});
 }
 
+TEST_F(SafeRestore, NeverReplacesTheFolderThatHoldsTheSafe) {
+    safe = destination / "docs/a.safe";
+    makeSafe({{"docs/a", "1"}, {"other", "2"}});
+    const Tree before = disk.tree("restored");
+    EXPECT_EQ(errorOf([&] { restore(Policy::replace, {{"docs"}}); }), SecureArchiveError(Case::conflict, safe.native()));
+    EXPECT_EQ(disk.tree("restored"), before);
+
+    restore(Policy::replace, {{"docs/a"}});
+    EXPECT_THAT(disk.list(destination / "docs"), ElementsAre("a", "a.safe"));
+}
+
 TEST_F(SafeRestore, ReplacesItemsWithTheLongestNames) {
     const std::string name(255, 'n');
     makeSafe({{name, "new"}});

@@ -1,3 +1,5 @@
+#include "libs/secure-archive/SafeWriter.h"
+
 #include "libs/secure-archive/tests/SafeFixture.h"
 
 namespace parvex::safes {
@@ -120,6 +122,37 @@ TEST_F(SafeWriter, AddingNumbersTheNewItemsAndNeverTheOld) {
     EXPECT_EQ(reports.back().completedUnitCount, 18);
     EXPECT_EQ(std::ranges::count_if(reports, [](const auto& report) { return report.warning.has_value(); }), 1);
     EXPECT_EQ(disk.tree("temporary/SecureArchiveAdd"), Tree{});
+}
+
+TEST_F(SafeWriter, ANumberOrARepairNeverMakesANameTooLongToRestore) {
+    const auto name = [](std::size_t length, const std::string& ending) { return std::string(length, 'n') + ending; };
+    const Tree old{{name(251, ".txt"), "old"}, {"a." + name(253, ""), "old"}};
+    makeSafe(old);
+    manager.addItems(safe, put("new", {{name(251, ".txt"), "1"}, {"a." + name(253, ""), "2"}, {"~" + name(250, ".txt"), "3"}}), password);
+
+    Tree expected{{name(249, " 2.txt"), "1"}, {"a 2." + name(124, ""), "2"}, {"_~" + name(249, ".txt"), "3"}};
+    expected.insert(old.begin(), old.end());
+    EXPECT_EQ(contentsOfSafe(), expected);
+}
+
+TEST_F(SafeWriter, AddingKeepsAnOldNameThatANewItemCouldNotHave) {
+    put("source", {{"d/~draft", "old"}});
+    const std::vector<NamedSource> asIs{{disk / "source/d", "d", NamedSource::Origin::formerSafe}};
+    writeArchive(files, limits, asIs, safe, password, {});
+    manager.addItems(safe, put("new", {{"b", "new"}}), password);
+    EXPECT_EQ(contentsOfSafe(), (Tree{{"b", "new"}, {"d/", ""}, {"d/~draft", "old"}}));
+}
+
+TEST_F(SafeWriter, AddingFailsWhenAnOldItemIsCleanedOutOfTheWorkFolder) {
+    makeSafe({{"z", "old"}});
+    const std::string before = disk.read(safe);
+    const auto clean = [this](const SecureArchiveProgress& report) {
+        if (const Path base = "temporary/SecureArchiveAdd"; report.currentPath == "b") {
+            disk.remove(base / disk.list(base).at(0) / "contents/z");
+        }
+    };
+    EXPECT_THROW(manager.addItems(safe, put("new", {{"b", "new"}}), password, clean), FileError);
+    EXPECT_EQ(disk.read(safe), before);
 }
 
 TEST_F(SafeWriter, AFailedAddKeepsTheOldSafeAndNoPlaintext) {
