@@ -165,7 +165,10 @@ void SevenZipArchives::extractSevenZipArchive(const Path& archive, const Path& d
 }
 
 StagingFolder SevenZipArchives::makeExtractionStagingFolder(const Path& destination) const {
-    return {steps_.files(), replacementDirectory(steps_.files(), destination), ".secure-archive-extract"};
+    // The parent of a home folder or of a volume's root is not the user's to write in.
+    const FileSystem& files = steps_.files();
+    const Path folder = files.isFolder(destination) ? destination : replacementDirectory(files, destination);
+    return {files, folder, ".secure-archive-extract"};
 }
 
 void SevenZipArchives::mergeStagedItems(const Path& from, const Path& into) const {

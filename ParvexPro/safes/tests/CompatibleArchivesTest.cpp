@@ -87,6 +87,8 @@ TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFol
         disk.write(name, "old");
     }
     disk.makeLink("to/out/linked", disk.makeFolder("outside"));
+    // As with a home folder, nothing can be made beside the destination.
+    systemCalls.fail({.call = "makeFolderAt", .path = "/to/.", .code = EACCES});
 
     const auto error = test::thrown<SecureArchiveError>([&] {
         real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt,
