@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QListView>
 #include <QStandardPaths>
 
 namespace parvex::ui {
@@ -96,6 +98,7 @@ public:
         configure(*this, panel);
         if (namesFolder_) {
             setOption(DontUseNativeDialog);
+            keepPrompt();
         }
     }
 
@@ -109,6 +112,18 @@ protected:
     }
 
 private:
+    /// Qt retitles the button "Open" whenever a folder is named, but here it chooses that folder.
+    void keepPrompt() {
+        const auto retitle = [this, prompt = labelText(Accept)] { setLabelText(Accept, prompt); };
+        if (const auto* name = findChild<QLineEdit*>("fileNameEdit")) {
+            connect(name, &QLineEdit::textChanged, this, retitle, Qt::QueuedConnection);
+        }
+        if (const auto* list = findChild<QListView*>("listView")) {
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, retitle,
+                    Qt::QueuedConnection);
+        }
+    }
+
     bool namesFolder_;
 };
 

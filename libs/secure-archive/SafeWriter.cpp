@@ -185,7 +185,7 @@ void requireFormerEntries(const SecureArchiveManifest& manifest, std::span<const
 
 void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, std::span<const NamedSource> sources,
                   const Path& destination, std::string_view password, const ProgressCallback& progress,
- std::span<const SecureArchiveEntry> formerEntries) {
+                  std::span<const SecureArchiveEntry> formerEntries) {
     ArchiveCreation creation{.salt = crypto::randomBytes(saltSize), .iterations = limits.iterations};
     const DerivedKeys keys = deriveKeys(password, creation.salt, creation.iterations);
     const auto items = walkSources(files, sources, limits.maxManifestEntryCount);

@@ -11,6 +11,6 @@ namespace parvex::safes {
 /// reaches the destination, complete and synced, in one rename. It does so only if it holds all the former entries.
 void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, std::span<const NamedSource> sources,
                   const Path& destination, std::string_view password, const ProgressCallback& progress,
- std::span<const SecureArchiveEntry> formerEntries = {});
+                  std::span<const SecureArchiveEntry> formerEntries = {});
 
 } // namespace parvex::safes

@@ -121,8 +121,8 @@ void SecureArchiveManager::addItems(const Path& archive, std::span<const Path> s
                        SecureArchiveConflictPolicy::fail, progress);
 
         // The new items are sealed from where they are: a copy would only be more plaintext to clean up.
-        writeArchive(files_, limits_, mergedTopLevel(files_, contents, added), standardized(archive), password, progress,
-                     former.manifest.entries);
+        writeArchive(files_, limits_, mergedTopLevel(files_, contents, added), standardized(archive), password,
+                     progress, former.manifest.entries);
     });
 }
 

@@ -64,7 +64,8 @@ private:
         std::ranges::stable_sort(children, isListedBefore);
         UsedNames names;
         for (const std::string& child : children) {
-            const std::string name = origin == Origin::formerSafe ? child : names.uniqueEntryName(validEntryName(child));
+            const std::string name =
+                origin == Origin::formerSafe ? child : names.uniqueEntryName(validEntryName(child));
             visit(folder / child, childPath(path, name), origin);
         }
     }

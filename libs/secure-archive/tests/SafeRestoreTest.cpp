@@ -99,7 +99,8 @@ TEST_F(SafeRestore, NeverReplacesTheFolderThatHoldsTheSafe) {
     safe = destination / "docs/a.safe";
     makeSafe({{"docs/a", "1"}, {"other", "2"}});
     const Tree before = disk.tree("restored");
-    EXPECT_EQ(errorOf([&] { restore(Policy::replace, {{"docs"}}); }), SecureArchiveError(Case::conflict, safe.native()));
+    EXPECT_EQ(errorOf([&] { restore(Policy::replace, {{"docs"}}); }),
+              SecureArchiveError(Case::conflict, safe.native()));
     EXPECT_EQ(disk.tree("restored"), before);
 
     restore(Policy::replace, {{"docs/a"}});

@@ -128,7 +128,9 @@ TEST_F(SafeWriter, ANumberOrARepairNeverMakesANameTooLongToRestore) {
     const auto name = [](std::size_t length, const std::string& ending) { return std::string(length, 'n') + ending; };
     const Tree old{{name(251, ".txt"), "old"}, {"a." + name(253, ""), "old"}};
     makeSafe(old);
-    manager.addItems(safe, put("new", {{name(251, ".txt"), "1"}, {"a." + name(253, ""), "2"}, {"~" + name(250, ".txt"), "3"}}), password);
+    manager.addItems(
+        safe, put("new", {{name(251, ".txt"), "1"}, {"a." + name(253, ""), "2"}, {"~" + name(250, ".txt"), "3"}}),
+        password);
 
     Tree expected{{name(249, " 2.txt"), "1"}, {"a 2." + name(124, ""), "2"}, {"_~" + name(249, ".txt"), "3"}};
     expected.insert(old.begin(), old.end());

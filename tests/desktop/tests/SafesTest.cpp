@@ -1,0 +1,72 @@
+#include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/SourcePath.h"
+
+#include <csignal>
+
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+namespace {
+
+class SafesTest : public testing::Test {
+protected:
+    SafesTest() { writeFile(safe, readFile(sourcePath("libs/secure-archive/tests/fixtures/sample.safe"))); }
+
+    void enterPassword(const std::string& password) {
+        desktop.click("Password");
+        desktop.xdotool({"type", password});
+        desktop.click("Continue");
+    }
+
+    void chooseEverythingAndTheProposedFolder() {
+        enterPassword("correct horse battery");
+        desktop.waitForControl("3 selected");
+        desktop.click("Decrypt");
+        desktop.waitForWindowToClose("Choose Items to Decrypt");
+        desktop.waitForControl("Choose where to restore the contents.");
+        desktop.click("Decrypt");
+    }
+
+    void waitForRestored(const std::string& name) {
+        desktop.waitUntil(name, [&] { return std::filesystem::exists(restored / name); });
+    }
+
+    PrivateDesktop desktop;
+    Path safe = desktop.home() / "my safes/Tax #1.safe";
+    Path restored = desktop.home() / "my safes/Tax #1 Contents";
+};
+
+TEST_F(SafesTest, AnOpenedSafeIsRestoredAndASecondTimeKeepsBoth) {
+    desktop.launchApplication({safe});
+    chooseEverythingAndTheProposedFolder();
+    waitForRestored("readme.txt");
+    desktop.waitForWindowToClose("Decrypting Safe");
+    EXPECT_EQ(readFile(restored / "docs/nested/deep/pattern.bin").size(), 2500U);
+
+    writeFile(restored / "readme.txt", "edited");
+    EXPECT_EQ(desktop.launchApplication({safe}).wait(), 0);
+    chooseEverythingAndTheProposedFolder();
+    desktop.waitForControl("Keep Both");
+    desktop.click("Keep Both");
+    waitForRestored("readme 2.txt");
+    EXPECT_EQ(readFile(restored / "readme.txt"), "edited");
+}
+
+TEST_F(SafesTest, AWrongPasswordIsReportedAndQuittingInADialogRestoresNothing) {
+    ChildProcess& application = desktop.launchApplication({safe});
+    enterPassword("wrong");
+    desktop.waitForControl("The password is incorrect, or the secure archive is damaged.");
+    const std::string alert = desktop.waitForControl("OK").windowTitle;
+    desktop.click("OK");
+    desktop.waitForWindowToClose(alert);
+
+    EXPECT_EQ(desktop.launchApplication({safe}).wait(), 0);
+    enterPassword("correct horse battery");
+    desktop.waitForWindow("Choose Items to Decrypt");
+    application.signal(SIGTERM);
+    EXPECT_EQ(application.wait(), 0) << application.log();
+    EXPECT_EQ(treeOf(safe.parent_path()).size(), 1U);
+}
+
+} // namespace
+} // namespace parvex::test
