@@ -4,7 +4,10 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 add_compile_options(-fPIC -pthread "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
-add_link_options(-pthread -fuse-ld=lld -Wl,--as-needed,-z,relro,-z,now)
+add_link_options(-pthread -Wl,--as-needed,-z,relro,-z,now)
+# lld is quicker, but not for optimized code: g++ leaves empty cold sections, lld 14 lets the unwind entry of one hide
+# that of the next function, and an exception that passes through there aborts the program.
+add_link_options($<$<CONFIG:Debug>:-fuse-ld=lld>)
 
 add_compile_options(
     -Werror -Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual

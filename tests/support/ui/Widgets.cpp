@@ -187,19 +187,27 @@ public:
     explicit Watcher(std::function<void(QWidget&)> script) : script_(std::move(script)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { answerIfAsked(); });
         timer_.start(0);
+        waiting.push_back(this);
     }
 
-    ~Watcher() { EXPECT_FALSE(timer_.isActive()) << "No modal dialog appeared."; }
+    ~Watcher() {
+        EXPECT_FALSE(timer_.isActive()) << "No modal dialog appeared.";
+        std::erase(waiting, this);
+    }
 
 private:
+    /// Dialogs are answered in the order in which the answers were made, whichever timer happens to fire first.
+    static inline std::vector<const Watcher*> waiting;
+
     void answerIfAsked() {
         // A script may open a further dialog, and the watcher of that one must leave this one alone.
         constexpr const char* claim = "isBeingAnswered";
         const QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->property(claim).toBool()) {
+        if (!dialog || dialog->property(claim).toBool() || waiting.front() != this) {
             return;
         }
         timer_.stop();
+        std::erase(waiting, this);
         dialog->setProperty(claim, true);
         EXPECT_NO_THROW(script_(*dialog));
         if (dialog && dialog->isVisible()) {
