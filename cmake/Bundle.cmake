@@ -7,6 +7,9 @@
 set(PARVEX_BUILD_NUMBER 1 CACHE STRING "CFBundleVersion")
 set(SecurePocketTreskBaseURL "" CACHE STRING "The address of the Tresk server for Secure Links, or empty")
 set(PrivacyPolicyURL "" CACHE STRING "The address of the privacy notice, or empty")
+set(SupportEmailAddress "" CACHE STRING "Where bug reports and feedback are addressed to, or empty")
+set(UpdateFeedURL "" CACHE STRING "The https address of the update feed, or empty")
+set(UpdatePublicKey "" CACHE STRING "The public half of the release key, in Base64, or empty")
 
 # Every program in the bundle other than the application itself.
 add_custom_target(bundled_programs)

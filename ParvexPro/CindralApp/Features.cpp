@@ -1,9 +1,11 @@
 #include "ParvexPro/CindralApp/Features.h"
 
+#include "ParvexPro/CindralApp/CommandLine.h"
 #include "ParvexPro/audio/ui/AudioMixerFeature.h"
 #include "ParvexPro/display-modes/ui/DisplayModesFeature.h"
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
 #include "ParvexPro/input/ui/InputFeature.h"
+#include "ParvexPro/maintenance/ui/MaintenanceFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
 #include "ParvexPro/safes/ui/SafesFeature.h"
 #include "ParvexPro/wifi/ui/WiFiFeature.h"
@@ -20,6 +22,13 @@ windows::DisplayShortcuts displayShortcuts(displays::BlackoutController& control
     };
 }
 
+platform::Task relaunchAfterUpdate(const platform::Machine& machine, ui::Shell& shell) {
+    return [&machine, &shell] {
+        machine.processes.launchDetached(machine.bundle.executable(), {std::string(relaunchSwitch)});
+        shell.quit("software update");
+    };
+}
+
 } // namespace
 
 // They start in the order of these lines: displays, display modes, maintenance, windows, input, audio, Wi-Fi, Safes,
@@ -28,6 +37,8 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     FeatureList features;
     auto& displayControl = features.add<displays::DisplaysFeature>(QuitStep::displays, machine, shell).controller();
     features.add<displays::DisplayModesFeature>(QuitStep::other, machine, shell);
+    features.add<maintenance::MaintenanceFeature>(QuitStep::other, machine, shell, displayControl,
+                                                  relaunchAfterUpdate(machine, shell));
     features.add<windows::WindowsFeature>(QuitStep::windows, machine, shell, displayShortcuts(displayControl));
     features.add<input::InputFeature>(QuitStep::input, machine, shell);
     features.add<audio::AudioMixerFeature>(QuitStep::audio, machine, shell);

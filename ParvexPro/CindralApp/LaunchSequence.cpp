@@ -1,5 +1,6 @@
 #include "ParvexPro/CindralApp/LaunchSequence.h"
 
+#include "ParvexPro/maintenance/UpgradeReceiver.h"
 #include "libs/shared-core/AppFamily.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "libs/shared-core/Localization.h"
@@ -36,16 +37,24 @@ std::string statusMenuRequestName(const platform::Bundle& bundle) {
     return appBundleIdentifier(bundle) + ".StatusMenuRequest";
 }
 
-LaunchSequence::LaunchSequence(const platform::Machine& machine)
+LaunchSequence::LaunchSequence(const platform::Machine& machine, UpgradeHandlers handlers)
     : machine_(machine),
       identifier_(appBundleIdentifier(machine.bundle)),
       name_(appDisplayName(machine.bundle)),
-      log_(diagnosticsLogger(machine.systemLog, machine.bundle)) {}
+      log_(diagnosticsLogger(machine.systemLog, machine.bundle)),
+      migration_{machine.bundle, machine.folders, machine.files, machine.scheduler.clock(), machine.keychain, machine.systemLog},
+      reloadSettings_(std::move(handlers.reloadSettings)),
+      migrator_({migration_, machine.scheduler, machine.defaults.standard(), machine.processes, machine.workspace,
+                 machine.dialogs, machine.displayConfigDaemon, machine.loginItem}, std::move(handlers.quit)) {}
 
 LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {
     machine_.defaults.standard().registerDefault("NSInitialToolTipDelay", initialToolTipDelayMilliseconds);
+    const auto settings = maintenance::runReceiverLaunchStep(migration_, machine_.defaults.standard());
+    if (settings == maintenance::ReceivedSettings::imported && reloadSettings_) {
+        reloadSettings_();
+    }
 
-    // The upgrade moves the legacy edition's folder to where ours will be, so nothing is created there before this.
+    // The upgrade copies the legacy edition's folder to where ours will be, so nothing is created there before this.
     if (!passesLegacyInstallGate()) {
         return Outcome::blockedByLegacyInstall;
     }
@@ -53,6 +62,7 @@ LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {
         if (const Outcome outcome = becomeOnlyInstance(commandLine); outcome != Outcome::proceed) {
             return outcome;
         }
+        migrator_.runMigratorIfNeeded();
         if (!takeFamilyLocks()) {
             showFamilyConflict();
             return Outcome::familyConflict;
@@ -67,8 +77,7 @@ LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {
 }
 
 bool LaunchSequence::passesLegacyInstallGate() {
-    const Path rollbackFolder = machine_.folders.applicationSupport / "ParvexPro/Rollback";
-    const auto legacy = installedLegacyApplication(machine_.workspace, machine_.files, identifier_, rollbackFolder);
+    const auto legacy = installedLegacyApplication(machine_.workspace, machine_.files, identifier_, migration_.rollbackFolderURL());
     if (!legacy) {
         return true;
     }

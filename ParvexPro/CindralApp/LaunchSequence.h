@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParvexPro/CindralApp/CommandLine.h"
+#include "ParvexPro/maintenance/UpgradeMigrator.h"
 #include "platform/api/Bundle.h"
 #include "platform/api/Machine.h"
 
@@ -21,7 +22,13 @@ public:
         failed,
     };
 
-    explicit LaunchSequence(const platform::Machine& machine);
+    /// What the upgrade from the legacy edition asks of the program around it.
+    struct UpgradeHandlers {
+        std::function<void()> reloadSettings; ///< those that were read before `run` may have changed
+        std::function<void()> quit;
+    };
+
+    explicit LaunchSequence(const platform::Machine& machine, UpgradeHandlers handlers = {});
 
     /// The user has been told about every outcome that needs telling.
     [[nodiscard]] Outcome run(const CommandLine& commandLine);
@@ -38,9 +45,13 @@ private:
     std::string identifier_;
     std::string name_;
     platform::Logger log_;
+    maintenance::ParvexProMigration migration_;
+    std::function<void()> reloadSettings_;
     /// Declared first so that it is released last: a successor that gets it finds the family's locks free.
     std::optional<File> instanceLock_;
     std::vector<File> familyLocks_;
+    /// After the locks, so that its last step ends while they are held.
+    maintenance::UpgradeMigrator migrator_;
 };
 
 } // namespace parvex::app

@@ -2,7 +2,6 @@
 
 #include "ParvexPro/ui-kit/Menus.h"
 #include "libs/shared-core/AppIdentity.h"
-#include "platform/api/Workspace.h"
 
 namespace parvex::app {
 
@@ -25,7 +24,6 @@ void ShellFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
         }
         ui::addAction(menu, ui::localized("App Permissions..."), [this] { showPermissions(); });
     } else if (section == ui::MenuSection::help) {
-        ui::addAction(menu, ui::localized("Privacy Notice"), [this] { openPrivacyNotice(); });
         ui::addAction(menu, ui::localized("About"), [this] { showAbout(); });
     }
 }
@@ -54,18 +52,6 @@ void ShellFeature::showPermissions() {
                                                                     permissionEntries_);
     }
     permissionsWindow_->present();
-}
-
-void ShellFeature::openPrivacyNotice() {
-    const auto address = privacyPolicyURL(machine_.bundle);
-    if (address && machine_.workspace.open(*address)) {
-        return;
-    }
-    machine_.dialogs.run({
-        .title = localizedString("Could not open privacy notice"),
-        .message = address ? localizedFormat("Visit %@", address->text())
-                           : localizedString("No address for it is configured in this build."),
-    });
 }
 
 void ShellFeature::showAbout() {

@@ -8,7 +8,7 @@
 
 namespace parvex::app {
 
-/// The shell's own rows and windows: Language, App Permissions, Privacy Notice and About.
+/// The shell's own rows and windows: Language, App Permissions and About.
 class ShellFeature final : public ui::Feature {
 public:
     ShellFeature(const platform::Machine& machine, ui::Shell& shell, AppPermissionsWindow::Source permissionEntries);
@@ -21,7 +21,6 @@ public:
 private:
     void addLanguageRow(QMenu& menu, const std::string& title, const LanguageChoice::Selection& language);
     void showPermissions();
-    void openPrivacyNotice();
     void showAbout();
 
     const platform::Machine& machine_;

@@ -2,10 +2,12 @@
 #include "ParvexPro/CindralApp/LanguageChoice.h"
 #include "ParvexPro/CindralApp/LaunchSequence.h"
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
+#include "ParvexPro/maintenance/UpgradeReceiver.h"
 #include "ParvexPro/ui-kit/Strings.h"
 #include "ParvexPro/ui-kit/Symbols.h"
 #include "ParvexPro/ui-kit/WidgetDialogs.h"
 #include "libs/shared-core/AppIdentity.h"
+#include "platform/linux/LinuxKeychain.h"
 #include "platform/linux/LinuxMachine.h"
 #include "platform/linux/core/CoreServices.h"
 #include "platform/linux/core/TerminationSignals.h"
@@ -24,6 +26,16 @@ void exitWithoutDisplay(QtMsgType type, const QMessageLogContext& /*context*/, c
         std::_Exit(EXIT_FAILURE);
     }
     fmt::print(stderr, "{}\n", ui::plain(message));
+}
+
+void loadChosenLanguage(platform::CoreServices& core) {
+    loadLocalization(core.files, core.bundle, applySavedLanguageChoice(core.defaults.standard(), core.systemInfo));
+}
+
+std::optional<int> verifyUpgradeIfRequested(platform::CoreServices& core, const CommandLine& commandLine) {
+    platform::LinuxKeychain keychain(core.files, core.desktopFolders.runtime);
+    return maintenance::runReceiverVerificationIfRequested(
+        {core.bundle, core.folders, core.files, core.scheduler.clock(), keychain, core.systemLog}, commandLine.switches);
 }
 
 int runApplication(platform::CoreServices& core, const CommandLine& commandLine, char** arguments) {
@@ -49,7 +61,11 @@ int runApplication(platform::CoreServices& core, const CommandLine& commandLine,
     };
     const Subscription termination = platform::observeTerminationSignals(core.runLoop, endEventLoop);
 
-    LaunchSequence launch(machine.services());
+    const auto reloadSettings = [&core] {
+        loadChosenLanguage(core);
+        ui::installStyle(core.defaults.standard());
+    };
+    LaunchSequence launch(machine.services(), {.reloadSettings = reloadSettings, .quit = endEventLoop});
     if (const auto outcome = launch.run(commandLine); outcome != LaunchSequence::Outcome::proceed) {
         return outcome == LaunchSequence::Outcome::failed ? EXIT_FAILURE : EXIT_SUCCESS;
     }
@@ -74,7 +90,10 @@ int run(int argumentCount, char** arguments) {
         return unregisterServices(core.displayConfigDaemon, core.loginItem,
                                   appLogger(core.systemLog, core.bundle, "service-management"));
     }
-    loadLocalization(core.files, core.bundle, applySavedLanguageChoice(core.defaults.standard(), core.systemInfo));
+    if (const auto status = verifyUpgradeIfRequested(core, commandLine)) {
+        return *status;
+    }
+    loadChosenLanguage(core);
     return runApplication(core, commandLine, arguments);
 }
 

@@ -257,20 +257,5 @@ TEST_F(ProMenuDelegateTest, ItKeepsRunningWhenItsSuccessorCannotStart) {
     EXPECT_EQ(quitCount, 0);
 }
 
-TEST_F(ProMenuDelegateTest, ThePrivacyNoticeOpensOrSaysWhyNot) {
-    launch();
-    choose("Privacy Notice");
-    EXPECT_EQ(machine.dialogs.lastAlert().message, "No address for it is configured in this build.");
-
-    machine.bundle.info.set("PrivacyPolicyURL", "https://example.org/privacy");
-    choose("Privacy Notice");
-    EXPECT_THAT(machine.workspace.openedUrlTexts(), ElementsAre("https://example.org/privacy"));
-    EXPECT_EQ(machine.dialogs.alerts.size(), 1);
-
-    machine.workspace.canOpen = [](const Url&) { return false; };
-    choose("Privacy Notice");
-    EXPECT_EQ(machine.dialogs.lastAlert().message, "Visit https://example.org/privacy");
-}
-
 } // namespace
 } // namespace parvex::app

@@ -1,6 +1,7 @@
 #include "platform/linux/core/LinuxProcesses.h"
 
 #include "libs/foundation/Numbers.h"
+#include "libs/foundation/SystemCalls.h"
 #include "platform/linux/core/Bundles.h"
 #include "platform/linux/core/Descriptor.h"
 #include "platform/linux/core/PlatformTools.h"
@@ -208,21 +209,35 @@ private:
     ProcessResult result_;
 };
 
+Path helpersOf(const Bundle& bundle) {
+    return enclosingApplication(bundle.path) / "Contents/Helpers";
+}
+
 } // namespace
 
-LinuxProcesses::LinuxProcesses(const Bundle& bundle)
-    : helpers_(enclosingApplication(bundle.path) / "Contents/Helpers") {}
+LinuxProcesses::LinuxProcesses(const Bundle& bundle) : helpers_(helpersOf(bundle)) {}
 
 ProcessResult LinuxProcesses::run(const Command& command) {
-    const Command localCommand = withStandIns(command, helpers_);
+    const Command localCommand = withStandIns(command, currentHelpers());
     return ProcessRun(localCommand).finish();
 }
 
 void LinuxProcesses::launchDetached(const Path& executable, const std::vector<std::string>& arguments) {
     const pid_t child =
-        spawn(withStandIns({executable, arguments}, helpers_), {.grouping = SpawnOptions::Grouping::ownSession});
+        spawn(withStandIns({executable, arguments}, currentHelpers()), {.grouping = SpawnOptions::Grouping::ownSession});
     // Unreaped, a program that has ended would still look alive. The thread holds nothing, so it may outlive us.
     std::thread([child] { TEMP_FAILURE_RETRY(::waitpid(child, nullptr, 0)); }).detach();
+}
+
+Path LinuxProcesses::currentHelpers() const {
+    SystemCalls calls;
+    const FileSystem files(calls);
+    if (files.isFolder(helpers_)) {
+        return helpers_;
+    }
+    // The upgrade moves the bundle while its program runs.
+    const Path moved = helpersOf(mainBundle(files));
+    return files.isFolder(moved) ? moved : helpers_;
 }
 
 int LinuxProcesses::currentProcessIdentifier() const {

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] std::optional<std::string> environmentVariable(std::string_view name) const override;
 
 private:
+    [[nodiscard]] Path currentHelpers() const;
+
     Path helpers_;
 };
 

@@ -1,0 +1,116 @@
+#include "ParvexPro/maintenance/ui/CenteredUpdateStatusWindowController.h"
+
+#include "ParvexPro/ui-kit/Controls.h"
+#include "ParvexPro/ui-kit/KeyPresses.h"
+#include "ParvexPro/ui-kit/Symbols.h"
+
+#include <QProgressBar>
+
+namespace parvex::maintenance {
+namespace {
+
+constexpr int windowHeight = 320;
+constexpr int minimumButtonWidth = 124;
+constexpr int checkingIconSize = 88;
+constexpr int resultIconSize = 116;
+constexpr double checkingFontSize = 17;
+constexpr double resultFontSize = 24;
+
+} // namespace
+
+CenteredUpdateStatusWindowController::CenteredUpdateStatusWindowController(platform::Queue& mainQueue,
+                                                                           const QString& title, const QString& message,
+                                                                           const QString& buttonTitle,
+                                                                           ui::Handler cancellation)
+    : FloatingUpdateWindow(title, windowHeight),
+      mainQueue_(mainQueue),
+      cancellation_(std::move(cancellation)),
+      iconView_(new QLabel),
+      messageLabel_(ui::wrappingLabel()),
+      informativeLabel_(ui::wrappingLabel({}, {.size = 15, .tone = ui::Tone::secondary})),
+      progressIndicator_(makeProgressBar()),
+      actionButton_(ui::button({}, [this] { performPrimaryAction(); })) {
+    actionButton_->setMinimumWidth(minimumButtonWidth);
+    setCenteredContent({iconView_, messageLabel_, informativeLabel_, progressIndicator_, actionButton_});
+    onClose = [this] { handleWindowClose(); };
+    showCheckingState(message, buttonTitle);
+}
+
+void CenteredUpdateStatusWindowController::showCheckingState(const QString& message, const QString& buttonTitle) {
+    isShowingResult_ = false;
+    acknowledgement_ = nullptr;
+    didAcknowledge_ = false;
+    shouldRunCloseCallback_ = true;
+    showHeading(checkingIconSize, message, checkingFontSize);
+    informativeLabel_->clear();
+    informativeLabel_->hide();
+    progressIndicator_->show();
+    ui::setTitle(*actionButton_, buttonTitle);
+    actionButton_->setDefault(false);
+}
+
+void CenteredUpdateStatusWindowController::showResultState(const QString& title, const QString& text,
+                                                           const QString& buttonTitle, ui::Handler acknowledgement) {
+    isShowingResult_ = true;
+    acknowledgement_ = std::move(acknowledgement);
+    didAcknowledge_ = false;
+    shouldRunCloseCallback_ = true;
+    showHeading(resultIconSize, title, resultFontSize);
+    informativeLabel_->setText(text);
+    informativeLabel_->show();
+    progressIndicator_->hide();
+    ui::setTitle(*actionButton_, buttonTitle);
+    actionButton_->setDefault(true);
+}
+
+void CenteredUpdateStatusWindowController::showNow() {
+    delayedShowTask_.reset();
+    raiseToFront(*this);
+}
+
+void CenteredUpdateStatusWindowController::scheduleDelayedShow(Seconds delay) {
+    delayedShowTask_ = mainQueue_.after(delay, [this] { raiseToFront(*this); });
+}
+
+void CenteredUpdateStatusWindowController::dismiss() {
+    delayedShowTask_.reset();
+    shouldRunCloseCallback_ = false;
+    close();
+}
+
+void CenteredUpdateStatusWindowController::keyPressEvent(QKeyEvent* event) {
+    if (ui::isCancelKey(*event)) {
+        actionButton_->click();
+    } else {
+        FloatingUpdateWindow::keyPressEvent(event);
+    }
+}
+
+void CenteredUpdateStatusWindowController::showHeading(int iconSize, const QString& message, double fontSize) {
+    iconView_->setPixmap(ui::cachedAppIconImage(iconSize));
+    messageLabel_->setText(message);
+    messageLabel_->setFont(ui::systemFont(fontSize, QFont::DemiBold));
+}
+
+void CenteredUpdateStatusWindowController::performPrimaryAction() {
+    answer();
+    dismiss();
+}
+
+void CenteredUpdateStatusWindowController::handleWindowClose() {
+    delayedShowTask_.reset();
+    if (shouldRunCloseCallback_) {
+        answer();
+    }
+    ui::callGuarded(onClosed);
+}
+
+void CenteredUpdateStatusWindowController::answer() {
+    if (!isShowingResult_) {
+        ui::callGuarded(cancellation_);
+    } else if (!std::exchange(didAcknowledge_, true)) {
+        ui::callGuarded(acknowledgement_);
+    }
+}
+
+} // namespace parvex::maintenance

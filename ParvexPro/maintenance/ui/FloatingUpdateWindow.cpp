@@ -1,0 +1,58 @@
+#include "ParvexPro/maintenance/ui/FloatingUpdateWindow.h"
+
+#include "ParvexPro/ui-kit/Placement.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QWindow>
+
+namespace parvex::maintenance {
+namespace {
+
+constexpr int windowWidth = 440;
+constexpr int itemSpacing = 16;
+/// Makes 36 points with the window's own margin.
+constexpr int sideInset = 12;
+constexpr int progressBarWidth = 250;
+
+} // namespace
+
+void raiseToFront(QWidget& window) {
+    if (!window.isVisible()) {
+        ui::centerOnScreen(window);
+    }
+    ui::bringForward(window);
+    // Through the native window: changing the widget's flags would hide it.
+    window.windowHandle()->setFlag(Qt::WindowStaysOnTopHint);
+}
+
+FloatingUpdateWindow::FloatingUpdateWindow(const QString& title, int height)
+    : CindralEscapeClosingWindow(title, {windowWidth, height}) {
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void FloatingUpdateWindow::setCenteredContent(const std::vector<QWidget*>& items) {
+    QVBoxLayout* stack = ui::column({ui::Stretch{}}, itemSpacing);
+    stack->setContentsMargins(sideInset, 0, sideInset, 0);
+    for (QWidget* item : items) {
+        if (auto* label = qobject_cast<QLabel*>(item)) {
+            label->setAlignment(Qt::AlignCenter);
+            stack->addWidget(label);
+        } else {
+            stack->addWidget(item, 0, Qt::AlignHCenter);
+        }
+    }
+    ui::append(*stack, ui::Stretch{});
+    setContent(stack);
+}
+
+QProgressBar* FloatingUpdateWindow::makeProgressBar() const {
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(progressBarWidth);
+    bar->setAccessibleName(windowTitle());
+    return bar;
+}
+
+} // namespace parvex::maintenance

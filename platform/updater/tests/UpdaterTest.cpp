@@ -1,0 +1,170 @@
+#include "platform/updater/Updater.h"
+
+#include "libs/foundation/Json.h"
+#include "libs/foundation/PropertyList.h"
+#include "platform/linux/core/LinuxProcesses.h"
+#include "platform/linux/http/CurlHttp.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SimulatedMachine.h"
+#include "tests/support/SourcePath.h"
+#include "tests/support/http/LoopbackServer.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex::platform {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Agrees to every update, and notes how the session ends.
+struct WillingUser final : UserDriver, UpdaterDelegate {
+    void showUserInitiatedUpdateCheck(Task /*cancellation*/) override {}
+    void showUpdateFound(const UpdateItem&, UpdateCheck, Reply reply) override { reply(Choice::install); }
+    void showUpdateNotFound(Task acknowledgement) override { end("up to date", acknowledgement); }
+    void showUpdaterError(const std::string& text, Task acknowledgement) override { end(text, acknowledgement); }
+    void showDownloadInitiated(Task /*cancellation*/) override {}
+    void showDownloadProgress(double fraction) override { progress = fraction; }
+    void showInstallingUpdate() override { didBeginInstalling = true; }
+    void dismissUpdateInstallation() override {}
+    void showUpdateInFocus() override {}
+    void didFindValidUpdate() override {}
+    void didFinishUpdateCycle() override {}
+    void relaunch() override { outcome = "relaunched"; }
+
+    void end(std::string text, const Task& acknowledgement) {
+        outcome = std::move(text);
+        acknowledgement();
+    }
+
+    std::string outcome;
+    double progress = 0;
+    bool didBeginInstalling = false;
+};
+
+/// Real releases from the release script, a real HTTPS server and the real tar.
+class UpdaterTest : public testing::Test {
+protected:
+    UpdaterTest() {
+        run({"openssl", "req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=test", "-addext",
+             "subjectAltName=IP:127.0.0.1", "-keyout", disk / "tls.key", "-out", disk / "tls.pem"});
+        const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+            const Path file = "site" + request.path;
+            response.status = disk.exists(file) ? 200 : 404;
+            response.body = disk.exists(file) ? disk.read(file) : "gone";
+        };
+        server.emplace(serve, test::LoopbackOptions{.certificate = disk / "tls.pem", .key = disk / "tls.key"});
+        machine.bundle.info.set("CFBundleVersion", "9");
+        machine.bundle.info.set(updateFeedUrlKey, server->url("/feed.json").text());
+        machine.bundle.info.set(updatePublicKeyKey, run({script, "key", disk / "release.key"}));
+        writeBundle(machine.bundle, "installed");
+        before = disk.tree(machine.folders.applications);
+        updater.start();
+    }
+
+    std::string run(const std::vector<std::string>& arguments) {
+        test::ChildProcess program(arguments, {.logFile = disk / "run.log"});
+        EXPECT_EQ(program.wait(), 0) << program.log();
+        return program.log();
+    }
+
+    void writeBundle(const Bundle& bundle, std::string_view program) {
+        disk.write(bundle.path / "Contents/Info.plist", asText(plist::write(bundle.info, plist::Format::xml)));
+        disk.writeExecutable(bundle.executable(), program);
+    }
+
+    void publish(std::string_view build, std::string_view key = "release.key",
+                 std::string_view identifier = "com.vellomarco.ParvexPro") {
+        Bundle release{disk / "Release.app", machine.bundle.info};
+        release.info.set("CFBundleVersion", build);
+        release.info.set("CFBundleIdentifier", identifier);
+        writeBundle(release, "released");
+        disk.remove("site");
+        run({script, "feed", disk / key, release.path, server->url().text(), disk / "site"});
+        archive = fmt::format("site/ParvexPro-{}.tar.gz", build);
+    }
+
+    void editFeed(std::string_view name, Value value) {
+        Value feed = json::parse(asBytes(disk.read("site/feed.json")));
+        feed.set(name, std::move(value));
+        disk.write("site/feed.json", asText(json::write(feed)));
+    }
+
+    std::string check() {
+        updater.checkForUpdates();
+        machine.scheduler.runUntilIdle();
+        return std::exchange(user.outcome, {});
+    }
+
+    void expectRefusal(const std::string& reason) {
+        EXPECT_THAT(check(), HasSubstr(reason));
+        EXPECT_EQ(disk.tree(machine.folders.applications), before) << reason;
+    }
+
+    test::SimulatedMachine machine;
+    test::TemporaryFolder& disk = machine.disk;
+    Path script = test::sourcePath("scripts/sign-release");
+    Path archive;
+    test::Tree before;
+    std::optional<test::LoopbackServer> server;
+    CurlHttp http{disk / "tls.pem"};
+    LinuxProcesses processes{machine.bundle};
+    WillingUser user;
+    Updater updater{{machine.bundle, machine.files, machine.scheduler, machine.defaults.standard(), processes, http},
+                    user,
+                    user};
+};
+
+TEST_F(UpdaterTest, AGoodUpdateReplacesTheBundle) {
+    publish("10");
+
+    EXPECT_EQ(check(), "relaunched");
+    EXPECT_EQ(user.progress, 1);
+    EXPECT_EQ(disk.read(machine.bundle.executable()), "released");
+    EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre("Parvex Pro.app"));
+}
+
+TEST_F(UpdaterTest, NothingIsUnpackedThatTheReleaseKeyDoesNotVouchFor) {
+    run({script, "key", disk / "other.key"});
+    publish("10", "other.key");
+    expectRefusal("not correctly signed");
+
+    publish("10");
+    std::string bytes = disk.read(archive);
+    bytes[4] ^= 1;
+    disk.write(archive, bytes);
+    expectRefusal("not correctly signed");
+    disk.write(archive, bytes.substr(0, bytes.size() / 2));
+    expectRefusal("incomplete");
+    disk.write(archive, bytes + "more");
+    expectRefusal("incomplete");
+    disk.remove(archive);
+    expectRefusal("could not provide");
+    editFeed("url", "http://127.0.0.1/update");
+    expectRefusal("could not be read");
+
+    publish("8");
+    expectRefusal("up to date");
+    editFeed("version", "10");
+    expectRefusal("not correctly signed");
+    EXPECT_FALSE(user.didBeginInstalling);
+}
+
+TEST_F(UpdaterTest, AnotherApplicationOrAFailedSwapLeavesTheBundleInPlace) {
+    publish("10", "release.key", "com.vellomarco.Parvex");
+    expectRefusal("not a newer version of this application");
+
+    publish("10");
+    machine.systemCalls.fail({.call = "renameAt", .path = "unpacked"});
+    expectRefusal("Input/output error");
+}
+
+TEST(UpdateFeedTest, BuildsCompareAsNumbers) {
+    EXPECT_TRUE(isNewerBuild("1.10", "1.9.5"));
+    for (const char* build : {"1.2", "1.2.0", "1.1.9", "", "2b", "2..1"}) {
+        EXPECT_FALSE(isNewerBuild(build, "1.2")) << build;
+    }
+}
+
+} // namespace
+} // namespace parvex::platform
