@@ -42,10 +42,12 @@ LaunchSequence::LaunchSequence(const platform::Machine& machine, UpgradeHandlers
       identifier_(appBundleIdentifier(machine.bundle)),
       name_(appDisplayName(machine.bundle)),
       log_(diagnosticsLogger(machine.systemLog, machine.bundle)),
-      migration_{machine.bundle, machine.folders, machine.files, machine.scheduler.clock(), machine.keychain, machine.systemLog},
+      migration_{machine.bundle,   machine.folders,  machine.files, machine.scheduler.clock(),
+                 machine.keychain, machine.systemLog},
       reloadSettings_(std::move(handlers.reloadSettings)),
       migrator_({migration_, machine.scheduler, machine.defaults.standard(), machine.processes, machine.workspace,
-                 machine.dialogs, machine.displayConfigDaemon, machine.loginItem}, std::move(handlers.quit)) {}
+                 machine.dialogs, machine.displayConfigDaemon, machine.loginItem},
+                std::move(handlers.quit)) {}
 
 LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {
     machine_.defaults.standard().registerDefault("NSInitialToolTipDelay", initialToolTipDelayMilliseconds);
@@ -77,7 +79,8 @@ LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {
 }
 
 bool LaunchSequence::passesLegacyInstallGate() {
-    const auto legacy = installedLegacyApplication(machine_.workspace, machine_.files, identifier_, migration_.rollbackFolderURL());
+    const auto legacy =
+        installedLegacyApplication(machine_.workspace, machine_.files, identifier_, migration_.rollbackFolderURL());
     if (!legacy) {
         return true;
     }

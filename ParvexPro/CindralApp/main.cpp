@@ -35,7 +35,8 @@ void loadChosenLanguage(platform::CoreServices& core) {
 std::optional<int> verifyUpgradeIfRequested(platform::CoreServices& core, const CommandLine& commandLine) {
     platform::LinuxKeychain keychain(core.files, core.desktopFolders.runtime);
     return maintenance::runReceiverVerificationIfRequested(
-        {core.bundle, core.folders, core.files, core.scheduler.clock(), keychain, core.systemLog}, commandLine.switches);
+        {core.bundle, core.folders, core.files, core.scheduler.clock(), keychain, core.systemLog},
+        commandLine.switches);
 }
 
 int runApplication(platform::CoreServices& core, const CommandLine& commandLine, char** arguments) {

@@ -3,6 +3,7 @@
 #include "libs/foundation/Text.h"
 
 #include <algorithm>
+
 #include <fmt/format.h>
 
 namespace parvex::maintenance {

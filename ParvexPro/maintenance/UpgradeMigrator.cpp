@@ -100,12 +100,9 @@ void UpgradeMigrator::runMigrator() {
             quarantineOldBundle();
             advance(Stage::quarantined);
             break;
-        case Stage::quarantined:
-            scheduleHandoff();
-            return;
+        case Stage::quarantined: scheduleHandoff(); return;
         case Stage::completed:
-        case Stage::failed:
-            return;
+        case Stage::failed: return;
         }
     }
 }

@@ -116,7 +116,8 @@ TEST_F(UpgradeTest, EverythingIsCarriedOverAndTheRollbackCopyGoesAtTheThirdLaunc
     expectUpgraded();
     EXPECT_EQ(machine.keychain.items[newToken], toBytes("token"));
     EXPECT_EQ(machine.loginItem.unregisterCount, 1);
-    EXPECT_THAT(machine.processes.argumentsOf("/usr/bin/pluginkit"), ElementsAre(ElementsAre("-r", HasSubstr("appex"))));
+    EXPECT_THAT(machine.processes.argumentsOf("/usr/bin/pluginkit"),
+                ElementsAre(ElementsAre("-r", HasSubstr("appex"))));
     EXPECT_THAT(machine.processes.detachedCommands.at(0).arguments.at(1),
                 HasSubstr("\n  /usr/bin/open '" + machine.bundle.path.string() + "' && break\n"));
 

@@ -223,8 +223,8 @@ ProcessResult LinuxProcesses::run(const Command& command) {
 }
 
 void LinuxProcesses::launchDetached(const Path& executable, const std::vector<std::string>& arguments) {
-    const pid_t child =
-        spawn(withStandIns({executable, arguments}, currentHelpers()), {.grouping = SpawnOptions::Grouping::ownSession});
+    const pid_t child = spawn(withStandIns({executable, arguments}, currentHelpers()),
+                              {.grouping = SpawnOptions::Grouping::ownSession});
     // Unreaped, a program that has ended would still look alive. The thread holds nothing, so it may outlive us.
     std::thread([child] { TEMP_FAILURE_RETRY(::waitpid(child, nullptr, 0)); }).detach();
 }

@@ -256,7 +256,11 @@ std::optional<Date> LinuxWorkspace::launchDate(int processIdentifier) const {
 
 void LinuxWorkspace::openBundle(const Bundle& bundle, const OpenOptions& options) {
     if (const auto identifier = bundle.identifier(); identifier && !options.createsNewInstance) {
-        if (options.urls.empty() ? !runningApplications(*identifier).empty()
+        // Another copy may belong to another session; where it does not, the instance lock settles it.
+        const auto isThisCopy = [path = files_.resolved(bundle.path)](const RunningApplication& application) {
+            return application.bundlePath == path;
+        };
+        if (options.urls.empty() ? std::ranges::any_of(runningApplications(*identifier), isThisCopy)
                                  : openedUrls_.deliver(*identifier, options.urls)) {
             return;
         }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+
 #include <fmt/format.h>
 
 namespace parvex::platform {

@@ -110,9 +110,8 @@ protected:
     CurlHttp http{disk / "tls.pem"};
     LinuxProcesses processes{machine.bundle};
     WillingUser user;
-    Updater updater{{machine.bundle, machine.files, machine.scheduler, machine.defaults.standard(), processes, http},
-                    user,
-                    user};
+    Updater updater{
+        {machine.bundle, machine.files, machine.scheduler, machine.defaults.standard(), processes, http}, user, user};
 };
 
 TEST_F(UpdaterTest, AGoodUpdateReplacesTheBundle) {

@@ -30,7 +30,8 @@ protected:
     }
 
     std::optional<int> codesign(const Path& bundle) {
-        return ChildProcess({legacyPath / "Contents/Helpers/codesign", "--verify", "--deep", "--strict", bundle}).wait();
+        return ChildProcess({legacyPath / "Contents/Helpers/codesign", "--verify", "--deep", "--strict", bundle})
+            .wait();
     }
 
     PrivateDesktop desktop{{.launch = PrivateDesktop::Launch::first}};
@@ -64,8 +65,8 @@ TEST_F(RealUpgradeTest, ALegacyInstallBecomesTheNewEdition) {
     const ScopedEnvironment environment(desktop.environment());
     platform::CoreServices core(legacyPath);
     platform::LinuxKeychain keychain(files, core.desktopFolders.runtime);
-    const maintenance::ParvexProMigration migration{core.bundle,            core.folders, files,
-                                                    core.scheduler.clock(), keychain,     core.systemLog};
+    const maintenance::ParvexProMigration migration{core.bundle, core.folders,  files, core.scheduler.clock(),
+                                                    keychain,    core.systemLog};
     const auto vaultOf = [&](const platform::Bundle& bundle) {
         return pocket::makeVaultStore(bundle, core.folders, files, keychain, core.scheduler.clock());
     };
@@ -83,7 +84,10 @@ TEST_F(RealUpgradeTest, ALegacyInstallBecomesTheNewEdition) {
     const auto quitAfterLaunch = [&](int count) {
         desktop.waitUntil("the launch", [&] { return migration.loadMigrationState()->cleanLaunchCount == count; });
         desktop.chooseFromStatusMenu({"Quit"});
-        desktop.waitUntil("the end", [&] { return core.workspace.runningApplications(*installed.identifier()).empty(); });
+        desktop.waitUntil("the end", [&] {
+            return std::ranges::count(core.workspace.runningApplications(*installed.identifier()), installed.path,
+                                      &platform::RunningApplication::bundlePath) == 0;
+        });
     };
     // The hand-off makes the first launch.
     quitAfterLaunch(1);

@@ -102,7 +102,8 @@ TEST(UpdateConfiguration, NeedsASecureFeedAndAKeyThatWereFilledIn) {
     for (const std::string& feed : {std::string(" HTTPS://a/feed\n"), longest}) {
         EXPECT_TRUE(isValidUpdateFeedURL(feed)) << feed;
     }
-    for (const std::string& feed : std::vector<std::string>{"", "http://a", "https:///a", "https://$(A)", longest + "x"}) {
+    for (const std::string& feed :
+         std::vector<std::string>{"", "http://a", "https:///a", "https://$(A)", longest + "x"}) {
         EXPECT_FALSE(isValidUpdateFeedURL(feed)) << feed;
     }
     EXPECT_TRUE(isPlausibleUpdatePublicKey(std::string(512, 'k')));
