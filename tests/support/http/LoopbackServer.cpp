@@ -5,6 +5,8 @@ namespace {
 
 constexpr const char* loopback = "127.0.0.1";
 constexpr std::size_t requestsPerConnection = 10'000;
+/// The library's five seconds are too few for a client on a busy machine.
+constexpr std::chrono::minutes patience{2};
 
 } // namespace
 
@@ -14,6 +16,7 @@ LoopbackServer::LoopbackServer(const httplib::Server::Handler& handler, const Lo
                        : std::make_unique<httplib::Server>();
     server_->Get(".*", handler).Post(".*", handler).Put(".*", handler).Delete(".*", handler);
     server_->set_keep_alive_max_count(requestsPerConnection).set_tcp_nodelay(true);
+    server_->set_read_timeout(patience).set_write_timeout(patience);
     int port = options.port;
     if (port == 0) {
         port = server_->bind_to_any_port(loopback);
