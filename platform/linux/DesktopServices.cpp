@@ -4,9 +4,12 @@
 #include "platform/linux/LinuxPower.h"
 #include "platform/linux/core/CoreServices.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
+#include "platform/linux/unavailable/UnavailableInput.h"
 #include "platform/linux/unavailable/UnavailableKeys.h"
 #include "platform/linux/unavailable/UnavailableWindows.h"
 #include "platform/linux/x11/X11Desktop.h"
+#include "platform/linux/xinput/XInputEvents.h"
+#include "platform/linux/xinput/XInputHidDevices.h"
 
 namespace parvex::platform {
 namespace {
@@ -23,13 +26,39 @@ struct UnavailableDesktop {
     UnavailableDisplayGamma displayGamma;
     UnavailableDisplayBacklight displayBacklight;
     UnavailableDdcBus ddcBus;
+    UnavailableInputEvents inputEvents;
+    UnavailableHidDevices hidDevices;
+};
+
+std::unique_ptr<HidDevices> makeHidDevices(X11Connection& connection, const FileSystem& files) {
+    if (const auto xinput = XInput::open(connection)) {
+        return std::make_unique<XInputHidDevices>(*xinput, files);
+    }
+    return std::make_unique<UnavailableHidDevices>();
+}
+
+struct X11DesktopWithInput : X11Desktop {
+    X11DesktopWithInput(std::unique_ptr<X11Connection> opened, CoreServices& core, LinuxSystemEvents& events,
+                        LinuxPower& power)
+        : X11Desktop(std::move(opened), core.scheduler, core.files, std::bind_front(&LinuxSystemEvents::emit, &events),
+                     std::bind_front(&LinuxPower::writeBacklight, &power)),
+          inputEvents(core.scheduler, core.systemLog, core.bundle),
+          ownedHidDevices(makeHidDevices(*connection, core.files)) {}
+
+    XInputEvents inputEvents;
+    std::unique_ptr<HidDevices> ownedHidDevices;
+    HidDevices& hidDevices = *ownedHidDevices;
 };
 
 template <class Desktop>
 DesktopServices servicesOf(const std::shared_ptr<Desktop>& desktop) {
-    return {desktop->screens,      desktop->applications,     desktop->windows,  desktop->windowList,
-            desktop->hotKeys,      desktop->keyState,         desktop->overlays, desktop->displays,
-            desktop->displayGamma, desktop->displayBacklight, desktop->ddcBus,   desktop};
+    return {desktop->screens,      desktop->applications,
+            desktop->windows,      desktop->windowList,
+            desktop->hotKeys,      desktop->keyState,
+            desktop->overlays,     desktop->displays,
+            desktop->displayGamma, desktop->displayBacklight,
+            desktop->ddcBus,       desktop->inputEvents,
+            desktop->hidDevices,   desktop};
 }
 
 } // namespace
@@ -40,9 +69,7 @@ DesktopServices makeDesktopServices(CoreServices& core, const Permissions& permi
     if (!connection) {
         return servicesOf(std::make_shared<UnavailableDesktop>());
     }
-    return servicesOf(std::make_shared<X11Desktop>(std::move(connection), core.scheduler, core.files,
-                                                   std::bind_front(&LinuxSystemEvents::emit, &events),
-                                                   std::bind_front(&LinuxPower::writeBacklight, &power)));
+    return servicesOf(std::make_shared<X11DesktopWithInput>(std::move(connection), core, events, power));
 }
 
 } // namespace parvex::platform

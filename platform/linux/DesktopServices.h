@@ -23,6 +23,8 @@ struct DesktopServices {
     DisplayGamma& displayGamma;
     DisplayBacklight& displayBacklight;
     DdcBus& ddcBus;
+    InputEvents& inputEvents;
+    HidDevices& hidDevices;
 
     std::shared_ptr<void> owner;
 };

@@ -15,7 +15,6 @@
 #include "platform/linux/core/DisplayConfigChannel.h"
 #include "platform/linux/http/CurlHttp.h"
 #include "platform/linux/pipewire/PipeWireAudioSystem.h"
-#include "platform/linux/unavailable/UnavailableInput.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -44,8 +43,6 @@ struct LinuxMachine::Parts {
     LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
     CurlHttp http;
     LinuxKeyboard keyboard;
-    UnavailableInputEvents inputEvents;
-    UnavailableHidDevices hidDevices;
 
     const Machine services{
         .bundle = core.bundle,
@@ -87,8 +84,8 @@ struct LinuxMachine::Parts {
         .http = http,
         .openedUrls = core.openedUrls,
         .keyboard = keyboard,
-        .inputEvents = inputEvents,
-        .hidDevices = hidDevices,
+        .inputEvents = desktop.inputEvents,
+        .hidDevices = desktop.hidDevices,
     };
 };
 

@@ -92,7 +92,10 @@ DummyXorg::DummyXorg(const Options& options) {
     }
     plugIn("DUMMY0", 0);
     // A server that looks for no devices numbers its keys in the old way, which no desktop has any more.
-    run({"setxkbmap", "-rules", "evdev", "-model", "pc105", "-layout", "us"});
+    // Keyboards that the test has configured keep their own layouts.
+    if (!text::contains(options.sections, "XkbLayout")) {
+        run({"setxkbmap", "-rules", "evdev", "-model", "pc105", "-layout", "us"});
+    }
 }
 
 std::string DummyXorg::xrandr(std::vector<std::string> arguments) const {

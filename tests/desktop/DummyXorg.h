@@ -19,7 +19,8 @@ public:
 
     [[nodiscard]] const std::string& display() const { return display_; }
 
-    /// Gives its output; it must succeed.
+    /// These run a program on this display and give its output; it must succeed.
+    std::string run(const std::vector<std::string>& arguments) const;
     std::string xrandr(std::vector<std::string> arguments) const;
     /// Shows "1280x800_60" there, and offers "1280x800_120" and "1600x900_60" too.
     void plugIn(const std::string& output, int x, int y = 0) const;
@@ -27,8 +28,6 @@ public:
     void unplug(const std::string& output) const;
 
 private:
-    std::string run(const std::vector<std::string>& arguments) const;
-
     TemporaryFolder folder_;
     std::optional<ChildProcess> server_;
     std::string display_;

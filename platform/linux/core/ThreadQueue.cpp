@@ -21,7 +21,7 @@ std::string threadName(const std::string& label) {
 ThreadQueue::ThreadQueue(std::string label, SystemLog& log) : label_(std::move(label)), log_(log) {}
 
 ThreadQueue::~ThreadQueue() {
-    if (!thread_.joinable()) {
+    if (!isStarted()) {
         return;
     }
     *isClosed_ = true;

@@ -20,8 +20,12 @@ public:
     /// From one of the queue's own tasks it runs the task at once.
     void sync(const Task& task) override;
 
-private:
+    /// For tasks that watch descriptors.
     [[nodiscard]] RunLoop& loop();
+    /// Not while another thread may be handing in the first task.
+    [[nodiscard]] bool isStarted() const { return thread_.joinable(); }
+
+private:
     [[nodiscard]] bool isCurrent() const;
     [[nodiscard]] Task unlessClosed(Task task) const;
 

@@ -1,11 +1,7 @@
 #include "platform/linux/x11/X11HotKeys.h"
 
 #include "platform/linux/core/KeyCodes.h"
-
-// The header has a member that is called like a keyword of C++.
-#define explicit explicit_ // NOLINT
-#include <xcb/xkb.h>
-#undef explicit
+#include "platform/linux/x11/XcbXkb.h"
 
 namespace parvex::platform {
 namespace {
