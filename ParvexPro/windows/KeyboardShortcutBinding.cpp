@@ -54,6 +54,16 @@ constexpr auto namedKeys = std::to_array<NamedKey>({
 constexpr auto functionKeyCodes =
     std::to_array<std::uint32_t>({122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111});
 
+/// A key that prints nothing types a private character, which no font shows. F1 to F35 are among those.
+constexpr char32_t firstPrivateKeyCharacter = 0xF700;
+constexpr char32_t firstFunctionKeyCharacter = 0xF704;
+constexpr char32_t lastFunctionKeyCharacter = 0xF726;
+constexpr char32_t lastPrivateKeyCharacter = 0xF8FF;
+
+std::string functionKeyName(std::size_t index) {
+    return "F" + std::to_string(index + 1);
+}
+
 const NamedKey* keyWithCode(std::uint32_t keyCode) {
     const auto* found = std::ranges::find(namedKeys, keyCode, &NamedKey::keyCode);
     return found != namedKeys.end() ? found : nullptr;
@@ -66,16 +76,19 @@ const NamedKey* keyThatTypes(std::string_view keyEquivalent) {
 
 /// The text of a key that has no row of its own, in that column's form where it types what a named key does.
 std::string unnamedKeyText(const KeyboardShortcutBinding& binding, std::string (*textOf)(const NamedKey&)) {
-    // What a function key types is a private character, which no font of this desktop shows.
-    if (const auto* found = std::ranges::find(functionKeyCodes, binding.keyCode); found != functionKeyCodes.end()) {
-        return "F" + std::to_string(found - functionKeyCodes.begin() + 1);
-    }
     if (const NamedKey* key = keyThatTypes(binding.keyEquivalent)) {
         return textOf(*key);
     }
-    return text::characterCount(binding.keyEquivalent) == 1
-               ? text::uppercased(binding.keyEquivalent)
-               : localizedFormat("Key %@", std::to_string(binding.keyCode));
+    if (text::characterCount(binding.keyEquivalent) == 1) {
+        const char32_t typed = text::scalars(binding.keyEquivalent).front();
+        if (typed >= firstFunctionKeyCharacter && typed <= lastFunctionKeyCharacter) {
+            return functionKeyName(typed - firstFunctionKeyCharacter);
+        }
+        if (typed < firstPrivateKeyCharacter || typed > lastPrivateKeyCharacter) {
+            return text::uppercased(binding.keyEquivalent);
+        }
+    }
+    return localizedFormat("Key %@", std::to_string(binding.keyCode));
 }
 
 std::string symbolOf(const NamedKey& key) {
@@ -132,6 +145,9 @@ std::string KeyboardShortcutBinding::keyText() const {
 }
 
 std::string KeyboardShortcutBinding::keyName() const {
+    if (const auto* found = std::ranges::find(functionKeyCodes, keyCode); found != functionKeyCodes.end()) {
+        return functionKeyName(found - functionKeyCodes.begin());
+    }
     const NamedKey* key = keyWithCode(keyCode);
     return key != nullptr ? nameOf(*key) : unnamedKeyText(*this, nameOf);
 }
