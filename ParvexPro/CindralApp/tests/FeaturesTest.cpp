@@ -1,0 +1,57 @@
+#include "ParvexPro/CindralApp/Features.h"
+
+#include "ParvexPro/CindralApp/ProMenuDelegate.h"
+#include "tests/support/SimulatedMachine.h"
+
+#include <gtest/gtest.h>
+
+namespace parvex::app {
+namespace {
+
+/// The application with all its real features, on a laptop with one monitor beside it.
+class FeaturesTest : public testing::Test, public test::SimulatedMachine {
+protected:
+    static constexpr platform::DisplayId panel = platform::SimulatedDisplays::builtIn;
+    static constexpr platform::DisplayId monitor = 2;
+    static constexpr platform::KeyCode keyD = 2;
+    static constexpr platform::KeyCode keyM = 46;
+
+    FeaturesTest() {
+        displays.connect(panel);
+        displays.connect(monitor);
+        delegate.emplace(services(), makeFeatures, [] {});
+        delegate->applicationDidFinishLaunching();
+        scheduler.advance(10s);
+    }
+
+    void pressWithControlCommand(platform::KeyCode keyCode) {
+        EXPECT_TRUE(hotKeys.press(keyCode, platform::modifiers::control | platform::modifiers::command));
+        scheduler.advance(10s);
+    }
+
+    std::optional<ProMenuDelegate> delegate;
+};
+
+TEST_F(FeaturesTest, TheMirroringShortcutMirrorsAndUnmirrors) {
+    pressWithControlCommand(keyM);
+    EXPECT_EQ(displays.infos.at(panel).mirrors, monitor);
+    pressWithControlCommand(keyM);
+    EXPECT_FALSE(displays.infos.at(panel).mirrors);
+}
+
+TEST_F(FeaturesTest, TheDimShortcutDimsAndTheSleepShortcutsEndThatAndSleep) {
+    pressWithControlCommand(keyD);
+    EXPECT_EQ(displayGamma.white(monitor), 0);
+    EXPECT_EQ(power.sleepRequestCount, 0);
+
+    pressWithControlCommand(platform::keys::returnKey);
+    pressWithControlCommand(platform::keys::keypadEnter);
+    EXPECT_EQ(displayGamma.white(monitor), 1);
+    EXPECT_EQ(power.sleepRequestCount, 2);
+
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(hotKeys.registered.empty());
+}
+
+} // namespace
+} // namespace parvex::app
