@@ -8,6 +8,37 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
+/// Two bytes of text can become fifty of tree, so a limit on bytes does not bound memory. The largest document that we
+/// write, the manifest of a full Safe, has under two million values.
+constexpr std::size_t maximumValueCount = 3'000'000;
+
+/// The closing quote of the string that opens there, or the end of the text when it has none.
+std::size_t endOfString(std::string_view text, std::size_t opening) {
+    for (auto quote = text.find('"', opening + 1); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
+        const std::size_t backslashCount = quote - text.find_last_not_of('\\', quote - 1) - 1;
+        if (backslashCount % 2 == 0) {
+            return quote;
+        }
+    }
+    return text.size();
+}
+
+/// Counts the places where a value can begin. It comes before the parser, whose own tables grow with the count too.
+void checkValueCount(std::string_view text) {
+    if (text.size() < maximumValueCount) {
+        return;
+    }
+    std::size_t count = 1;
+    for (std::size_t position = 0; position < text.size(); ++position) {
+        const char character = text[position];
+        if (character == '"') {
+            position = endOfString(text, position);
+        } else if ((character == ',' || character == '[' || character == '{') && ++count > maximumValueCount) {
+            throw CodingError(CodingError::Case::dataCorrupted, "The JSON holds too many values.");
+        }
+    }
+}
+
 Value convert(element source, std::size_t depth);
 
 void checkDepth(std::size_t depth) {
@@ -62,6 +93,7 @@ void parseInto(simdjson::dom::document& document, ByteView text) {
 } // namespace
 
 Value parse(ByteView text) {
+    checkValueCount(asText(text));
     // A parser's buffers are several times the size of its input, so none is kept between calls, and those that
     // only parsing needs are gone before the tree is built.
     simdjson::dom::document document;

@@ -60,6 +60,22 @@ TEST(Json, BoundsDepthBothWays) {
     EXPECT_THROW(std::ignore = parsed(nestedArrays(1'000'000)), CodingError);
 }
 
+TEST(Json, BoundsTheNumberOfValuesButNotWhatAStringHolds) {
+    constexpr std::size_t limit = 3'000'000;
+    std::string zeros;
+    for (std::size_t count = 2; count < limit; ++count) {
+        zeros += "0,";
+    }
+    EXPECT_EQ(parsed("[" + zeros + "0]").as<Array>()->size(), limit - 1);
+    // Neither escape may hide from the count that the string has ended.
+    for (const std::string first : {"0", R"("")", R"("\\")", R"("\"")"}) {
+        EXPECT_THROW(std::ignore = parsed("[" + first + "," + zeros + "0]"), CodingError) << first;
+    }
+    const std::string commas(limit, ',');
+    EXPECT_TRUE(parsed(R"("\")" + commas + '"') == Value('"' + commas));
+    EXPECT_THROW(std::ignore = parsed('"' + commas), CodingError);
+}
+
 TEST(Json, WritesByteForByte) {
     const Value value = Object{{"b", "é/\"\\\n\x01"}, {"a", Array{1, Object()}}, {"B", Value()}};
     EXPECT_EQ(written(value), R"({"b":"é\/\"\\\n\u0001","a":[1,{}],"B":null})");
