@@ -4,8 +4,6 @@
 #include "libs/pocket-networking/WireChecks.h"
 #include "libs/pocket-storage/ApplicationVault.h"
 
-#include <fmt/format.h>
-
 namespace parvex::pocket {
 namespace {
 
@@ -20,7 +18,7 @@ StoreError::SecurePocketTreskTokenStoreError(std::string_view name, Case kind, K
     : Error(genericErrorDescription("SecurePocketTreskTokenStoreError", name)), kind(kind), status(status) {}
 
 StoreError StoreError::keychainStatus(KeychainStatus status) {
-    return {fmt::format("keychainStatus {}", static_cast<int>(status)), Case::keychainStatus, status};
+    return {"keychainStatus", Case::keychainStatus, status};
 }
 
 StoreError StoreError::invalidToken() {
