@@ -10,9 +10,10 @@
 #include "tests/tresk-server/TreskServer.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
-// The server's work is on other threads, so the CPU column is the client's alone. The baselines talk to a server that
-// does nothing, so their wall time is not comparable.
+// Each baseline makes the same demands of the same server, with no JSON codec and no checks of its own. The server
+// works on other threads: it counts in both wall times, and the CPU column is the client's alone.
 namespace parvex::pocket {
 namespace {
 
@@ -34,11 +35,37 @@ struct Connection {
         server.intercept([this](const httplib::Request& request, auto&) { ports.insert(request.remote_port); });
     }
 
+    /// The body of the answer, which must be a success.
+    Bytes call(platform::HTTPMethod method, std::string_view path, Bytes body = {}) {
+        platform::HttpRequest request{.method = method,
+                                      .url = Url::parse(server.baseURL().text() + std::string(path)).value()};
+        request.headers = {{"Authorization", "Bearer token"}, {"Content-Type", "application/json"}};
+        request.body = std::move(body);
+        platform::HttpResponse response = http.fetch(request, limits);
+        if (!response.isSuccess()) {
+            throw platform::HttpError(platform::HttpError::Case::badServerResponse);
+        }
+        return std::move(response.body).value();
+    }
+
     std::set<int> ports;
     test::TreskServer server{"token"};
     platform::CurlHttp http;
     const TreskSecurePocketClient client{server.baseURL(), std::make_unique<StaticTreskAuthProvider>("token"), http};
 };
+
+/// The text of the last member of that name, in JSON without escapes.
+std::string_view lastText(const Bytes& json, std::string_view name) {
+    const std::string opening = fmt::format(R"("{}":")", name);
+    std::string_view rest = asText(json);
+    std::string_view found;
+    for (auto start = rest.find(opening); start != std::string_view::npos; start = rest.find(opening)) {
+        rest.remove_prefix(start + opening.size());
+        found = rest.substr(0, rest.find('"'));
+        rest.remove_prefix(found.size());
+    }
+    return found;
+}
 
 void send(benchmark::State& state) {
     const Sender user;
@@ -50,18 +77,27 @@ void send(benchmark::State& state) {
 }
 
 void sealHashEncodeAndPut(benchmark::State& state) {
+    using enum platform::HTTPMethod;
     Sender user;
-    const test::LoopbackServer server([](const auto&, auto&) {});
-    platform::CurlHttp http;
+    Connection connection;
     for ([[maybe_unused]] const auto round : state) {
         const Bytes sealed = user.cipher.seal(user.machine.files.read(user.chosen[0], fileSize), {});
-        benchmark::DoNotOptimize(crypto::sha256(sealed));
+        const std::string announcement =
+            fmt::format(R"({{"purpose":"SharePayload","ciphertextBytes":{},"ciphertextSha256":"{}"}})", sealed.size(),
+                        crypto::sha256Hex(sealed));
+        const Bytes session = connection.call(post, "/pocket/v1/uploads", toBytes(announcement));
+        const std::string upload = fmt::format("/pocket/v1/uploads/{}", lastText(session, "uploadId"));
         for (std::size_t offset = 0; offset < sealed.size(); offset += blockSize) {
-            platform::HttpRequest request{.method = platform::HTTPMethod::put, .url = server.url("/")};
-            base64::appendEncoded(request.body,
-                                  ByteView(sealed).subspan(offset, std::min(blockSize, sealed.size() - offset)));
-            benchmark::DoNotOptimize(http.fetch(request, limits));
+            const ByteView block = ByteView(sealed).subspan(offset, std::min(blockSize, sealed.size() - offset));
+            const std::string opening = fmt::format(R"({{"ciphertextBytes":{},"ciphertextBase64":")", block.size());
+            constexpr std::string_view closing = R"("})";
+            Bytes body = toBytes(opening);
+            body.reserve(opening.size() + base64::encodedSize(block.size()) + closing.size());
+            base64::appendEncoded(body, block);
+            append(body, asBytes(closing));
+            connection.call(put, fmt::format("{}/blocks/{}", upload, offset / blockSize), std::move(body));
         }
+        connection.call(post, upload + "/complete");
     }
 }
 
@@ -80,13 +116,20 @@ void receive(benchmark::State& state) {
 /// The text is decoded once to be checked and once to be used, and the vault keeps a payload raw and as Base64.
 void getCheckOpenAndStore(benchmark::State& state) {
     Sender user;
-    const std::string text = base64::encode(user.cipher.seal(crypto::randomBytes(fileSize), {}));
-    const test::LoopbackServer server([&](const auto&, httplib::Response& response) { response.body = text; });
-    platform::CurlHttp http;
+    Connection connection;
     for ([[maybe_unused]] const auto round : state) {
-        const Bytes body = http.fetch({.url = server.url("/")}, limits).body.value();
-        benchmark::DoNotOptimize(crypto::sha256(base64::decode(asText(body)).value()));
-        const Bytes sealed = user.cipher.seal(user.cipher.open(base64::decode(asText(body)).value(), {}).value(), {});
+        state.PauseTiming();
+        const auto link = uploadSecureLink(user.vault, user.chosen, connection.client, user.clock);
+        const std::string binding =
+            fmt::format("ParvexPro.SecurePocket.ItemPayload.v1.{}.0", link.encryptedItemID->text());
+        state.ResumeTiming();
+        const Bytes body =
+            connection.call(platform::HTTPMethod::get, fmt::format("/pocket/public/v1/shares/{}/content?t={}",
+                                                                   link.shareID, link.serverAccessToken));
+        const std::string_view text = lastText(body, "ciphertextBase64");
+        benchmark::DoNotOptimize(crypto::sha256(base64::decode(text).value()));
+        const Bytes sealed = user.cipher.seal(
+            crypto::AesGcm(link.decryptionKey).open(base64::decode(text).value(), asBytes(binding)).value(), {});
         user.machine.files.writeAtomically(user.machine.disk / Uuid::random().text(), sealed);
         user.machine.files.writeAtomically(user.machine.disk / Uuid::random().text(), asBytes(base64::encode(sealed)));
     }
