@@ -12,7 +12,6 @@ namespace {
 using Apps = SupportedFinderApps;
 
 constexpr int iconPixels = 32;
-constexpr std::array applicationFolders{"/Applications", "/System/Applications", "/System/Applications/Utilities"};
 
 bool containsIgnoringCase(const std::vector<std::string>& names, std::string_view name) {
     return std::ranges::count(names, text::foldedKey(name), text::foldedKey) > 0;
@@ -117,20 +116,7 @@ std::optional<MenuImage> ParvexProFinderMenuIconProvider::cachedImage(const std:
 }
 
 std::optional<Path> ParvexProFinderMenuIconProvider::resolveApplicationURL(const SupportedFinderApp& app) const {
-    if (auto known = app.bundleIdentifier ? applicationURL(workspace_, *app.bundleIdentifier) : std::nullopt) {
-        return known;
-    }
-    if (auto configured = Apps::existingApplicationBundleURL(app.applicationPath, files_)) {
-        return configured;
-    }
-    for (const char* folder : applicationFolders) {
-        for (const std::string& name : app.names()) {
-            if (auto named = Apps::existingApplicationBundleURL(fmt::format("{}/{}.app", folder, name), files_)) {
-                return named;
-            }
-        }
-    }
-    return std::nullopt;
+    return locateApplicationURL(app, workspace_, files_);
 }
 
 std::optional<MenuImage> ParvexProFinderMenuIconProvider::resolveAppIcon(const SupportedFinderApp& app) {

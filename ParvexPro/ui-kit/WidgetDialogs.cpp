@@ -127,6 +127,37 @@ private:
     bool namesFolder_;
 };
 
+/// Qt's own panel chooses either files or folders.
+class OpenPanel final : public QFileDialog {
+public:
+    explicit OpenPanel(const FilePanel& panel) : choosesBoth_(panel.choice == FilePanel::Choice::filesAndFolders) {
+        if (panel.choice == FilePanel::Choice::folders) {
+            setFileMode(Directory);
+            setOption(ShowDirsOnly);
+        } else {
+            setFileMode(panel.allowsMultiple ? ExistingFiles : ExistingFile);
+        }
+        configure(*this, panel);
+        if (choosesBoth_) {
+            setOption(DontUseNativeDialog);
+        }
+    }
+
+protected:
+    void accept() override {
+        const QStringList items = selectedFiles();
+        const auto exists = [](const QString& item) { return QFileInfo::exists(item); };
+        if (choosesBoth_ && !items.isEmpty() && std::ranges::all_of(items, exists)) {
+            QDialog::accept();
+        } else {
+            QFileDialog::accept();
+        }
+    }
+
+private:
+    bool choosesBoth_;
+};
+
 QString withAllowedExtension(const QString& name, const std::vector<std::string>& extensions) {
     const auto isThere = [&](const std::string& extension) {
         return name.endsWith('.' + qt(extension), Qt::CaseInsensitive);
@@ -151,14 +182,7 @@ std::vector<Path> WidgetDialogs::chooseToOpen(const FilePanel& panel) {
     if (panel.choice == FilePanel::Choice::applications) {
         return ApplicationPanel(panel).run();
     }
-    QFileDialog dialog;
-    if (panel.choice == FilePanel::Choice::folders) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    } else {
-        dialog.setFileMode(panel.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    }
-    configure(dialog, panel);
+    OpenPanel dialog(panel);
     std::vector<Path> chosen;
     if (dialog.exec() == QDialog::Accepted) {
         std::ranges::transform(dialog.selectedFiles(), std::back_inserter(chosen), toPath);

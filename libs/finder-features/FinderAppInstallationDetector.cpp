@@ -5,10 +5,14 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace parvex::finder {
 namespace {
 
 using Names = FinderAppInstallationDetector::Names;
+
+constexpr std::array applicationFolders{"/Applications", "/System/Applications", "/System/Applications/Utilities"};
 
 /// Collects the names of application bundles, within bounds that keep a huge folder from stalling a window.
 class ApplicationScan {
@@ -65,14 +69,29 @@ private:
     int namesLeft_ = 1000;
 };
 
-Names scanApplicationNames(const FileSystem& files, const Path& userFolder) {
+std::optional<Path> applicationByName(const platform::Workspace& workspace, const SupportedFinderApp& app) {
+    for (const std::string& name : app.names()) {
+        if (auto path = workspace.applicationNamed(name)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+Names scanApplicationNames(const FileSystem& files, const platform::Workspace& workspace, const Path& userFolder) {
     const Path systemFolder = "/Applications";
     ApplicationScan scan(files);
     scan.scan(systemFolder);
     if (standardized(userFolder) != systemFolder) {
         scan.scan(userFolder);
     }
-    return scan.names();
+    Names names = scan.names();
+    for (const SupportedFinderApp& app : SupportedFinderApps::all()) {
+        if (applicationByName(workspace, app)) {
+            names.insert(app.displayName);
+        }
+    }
+    return names;
 }
 
 bool isNamedIn(const Names& names, const SupportedFinderApp& app) {
@@ -87,7 +106,7 @@ FinderAppInstallationDetector::FinderAppInstallationDetector(const FileSystem& f
     : applicationURLForBundleIdentifier(
           [&workspace](std::string_view identifier) { return applicationURL(workspace, identifier); }),
       installedApplicationNames(
-          [&files, folder = folders.applications] { return scanApplicationNames(files, folder); }),
+          [&files, &workspace, folder = folders.applications] { return scanApplicationNames(files, workspace, folder); }),
       files_(files) {}
 
 bool FinderAppInstallationDetector::isInstalled(const SupportedFinderApp& app) const {
@@ -125,6 +144,23 @@ bool FinderAppInstallationDetector::hasKnownPlace(const SupportedFinderApp& app)
 std::optional<Path> applicationURL(const platform::Workspace& workspace, std::string_view bundleIdentifier) {
     const auto paths = workspace.applicationPaths(bundleIdentifier);
     return paths.empty() ? std::nullopt : std::optional(paths.front());
+}
+
+std::optional<Path> locateApplicationURL(const SupportedFinderApp& app, const platform::Workspace& workspace, const FileSystem& files) {
+    if (auto known = app.bundleIdentifier ? applicationURL(workspace, *app.bundleIdentifier) : std::nullopt) {
+        return known;
+    }
+    if (auto configured = SupportedFinderApps::existingApplicationBundleURL(app.applicationPath, files)) {
+        return configured;
+    }
+    for (const char* folder : applicationFolders) {
+        for (const std::string& name : app.names()) {
+            if (auto named = SupportedFinderApps::existingApplicationBundleURL(fmt::format("{}/{}.app", folder, name), files)) {
+                return named;
+            }
+        }
+    }
+    return applicationByName(workspace, app);
 }
 
 } // namespace parvex::finder

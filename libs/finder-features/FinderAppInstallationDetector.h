@@ -34,4 +34,7 @@ private:
 [[nodiscard]] std::optional<Path> applicationURL(const platform::Workspace& workspace,
                                                  std::string_view bundleIdentifier);
 
+/// By its bundle identifier, else by its path, else by one of its names.
+[[nodiscard]] std::optional<Path> locateApplicationURL(const SupportedFinderApp& app, const platform::Workspace& workspace, const FileSystem& files);
+
 } // namespace parvex::finder

@@ -57,7 +57,7 @@ public:
 
 /// What the open and the save panel have in common.
 struct FilePanel {
-    enum class Choice { files, folders, applications };
+    enum class Choice { files, folders, filesAndFolders, applications };
 
     std::string title;
     std::string message;

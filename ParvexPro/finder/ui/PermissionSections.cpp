@@ -1,0 +1,79 @@
+#include "ParvexPro/finder/ui/PermissionSections.h"
+
+namespace parvex::finder {
+namespace {
+
+using ui::localized;
+using ui::Tone;
+
+ui::Label* makeStatusLabel(const QString& text = {}, Tone tone = Tone::secondary) {
+    return ui::label(text, {12, QFont::DemiBold, tone});
+}
+
+QLayout* makePermissionRow(const QString& title, const QString& detail, ui::Label* status, ui::LayoutItems buttons) {
+    constexpr int detailWidth = 360;
+    ui::Label* detailLabel = ui::note(detail);
+    detailLabel->setFixedWidth(detailWidth);
+    status->setAlignment(Qt::AlignRight);
+    buttons.insert(buttons.begin(), ui::Stretch{});
+    QLayout* texts = ui::column({ui::label(title, {13, QFont::DemiBold}), detailLabel}, 3);
+    QLayout* controls = ui::column({status, ui::row(buttons, 6)}, 6);
+    QHBoxLayout* row = ui::row({texts, ui::Stretch{}, controls}, 18);
+    row->setAlignment(controls, Qt::AlignTop);
+    return row;
+}
+
+QLayout* makeGrantedFoldersSection() {
+    return makeSection(localized("Granted Folders"),
+                       {ui::note(localized("Saved folder grants are reused only for Finder menu actions you trigger.")),
+                        ui::note(localized("Parvex Pro is not sandboxed, so folder grants are not needed. Use Full Disk Access in System Settings only for protected macOS locations."))});
+}
+
+} // namespace
+
+QLayout* makeSection(const QString& title, const ui::LayoutItems& views) {
+    return ui::column({ui::label(title, {14, QFont::DemiBold}), ui::card(ui::column(views, 10))}, 6);
+}
+
+PermissionSections::PermissionSections(FinderPermissionsController& controller, const std::string& appName)
+    : controller_(controller),
+      extensionStatusLabel_(makeStatusLabel()),
+      fullDiskAccessStatusLabel_(makeStatusLabel()),
+      enableExtensionButton_(ui::button({}, [this] { controller_.enableExtension(); })),
+      extensionRevokeButton_(ui::button(localized("Disable"), [this] { controller_.revokeExtensionPermission(); })),
+      extensionChanges_(controller.extensionStatus().subscribe([this](auto status) { showExtensionStatus(status); })),
+      fullDiskAccessChanges_(controller.fullDiskAccessStatus().subscribe([this](bool isGranted) { showFullDiskAccessStatus(isGranted); })) {
+    setLayout(ui::column({makePermissionsSection(appName), makeGrantedFoldersSection()}, 12));
+    showExtensionStatus(controller.extensionStatus().get());
+    showFullDiskAccessStatus(controller.fullDiskAccessStatus().get());
+}
+
+QLayout* PermissionSections::makePermissionsSection(const std::string& appName) {
+    const std::string bundleName = appName + ".app";
+    QLayout* extension = makePermissionRow(localized("Finder Extension"), localized("Needed to show %@ actions in Finder context menus.", appName),
+                                           extensionStatusLabel_, {enableExtensionButton_, extensionRevokeButton_});
+    QLayout* folderAccess = makePermissionRow(localized("Folder Access"),
+        localized("Parvex Pro is not sandboxed, so per-folder grants are usually unnecessary. Protected macOS locations may still require Full Disk Access."),
+        makeStatusLabel(localized("Not Needed"), Tone::success), {});
+    QPushButton* fullDiskAccessButton = ui::button(localized("Open Full Disk Access Settings..."), [this] { controller_.openFullDiskAccessSettings(); });
+    QLayout* fullDiskAccess = makePermissionRow(localized("Full Disk Access"),
+        localized("Optional for protected macOS locations. Opening settings asks macOS to add %@ to the Full Disk Access list. Turn it on there; if it is not listed, click + and choose %@.", bundleName, bundleName),
+        fullDiskAccessStatusLabel_, {fullDiskAccessButton});
+    return makeSection(localized("Permissions"), {extension, folderAccess, fullDiskAccess});
+}
+
+void PermissionSections::showExtensionStatus(ExtensionStatus status) {
+    const Tone enabledTone = status == ExtensionStatus::menuHidden ? Tone::secondary : Tone::success;
+    extensionStatusLabel_->setText(ui::qt(statusText(status)));
+    extensionStatusLabel_->setTone(finder::isEnabled(status) ? enabledTone : Tone::error);
+    ui::setTitle(*enableExtensionButton_, localized(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically"));
+    enableExtensionButton_->setEnabled(status == ExtensionStatus::notEnabled);
+    extensionRevokeButton_->setEnabled(finder::isEnabled(status));
+}
+
+void PermissionSections::showFullDiskAccessStatus(bool isGranted) {
+    fullDiskAccessStatusLabel_->setText(localized(isGranted ? "Enabled" : "Turn on in System Settings"));
+    fullDiskAccessStatusLabel_->setTone(isGranted ? Tone::success : Tone::secondary);
+}
+
+} // namespace parvex::finder

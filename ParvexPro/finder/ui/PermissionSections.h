@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ParvexPro/finder/FinderPermissionsController.h"
+#include "ParvexPro/ui-kit/Forms.h"
+
+namespace parvex::finder {
+
+/// The "Permissions" and "Granted Folders" sections of the Finder actions window. They follow the controller.
+class PermissionSections : public QWidget {
+public:
+    PermissionSections(FinderPermissionsController& controller, const std::string& appName);
+
+private:
+    [[nodiscard]] QLayout* makePermissionsSection(const std::string& appName);
+    void showExtensionStatus(ExtensionStatus status);
+    void showFullDiskAccessStatus(bool isGranted);
+
+    FinderPermissionsController& controller_;
+    ui::Label* extensionStatusLabel_;
+    ui::Label* fullDiskAccessStatusLabel_;
+    QPushButton* enableExtensionButton_;
+    QPushButton* extensionRevokeButton_;
+    Subscription extensionChanges_;
+    Subscription fullDiskAccessChanges_;
+};
+
+/// A card under a title.
+[[nodiscard]] QLayout* makeSection(const QString& title, const ui::LayoutItems& views);
+
+} // namespace parvex::finder

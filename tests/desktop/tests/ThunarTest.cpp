@@ -1,0 +1,164 @@
+#include "libs/foundation/Text.h"
+#include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view settingsTitle = "Finder Context Menus";
+
+/// The installed application, its extension and the real Thunar with our plug-in.
+class ThunarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string_view(PARVEX_SANITIZERS) != "") {
+            GTEST_SKIP() << "Thunar cannot load a plug-in that needs a sanitizer's run time.";
+        }
+        const Path bundle = desktop.home() / "Applications/Parvex Pro.app";
+        std::filesystem::create_directories(bundle.parent_path());
+        desktop.run({"cp", "-a", PrivateDesktop::builtBundle(), bundle});
+        desktop.launch({PrivateDesktop::applicationProgram(bundle)});
+        desktop.chooseFromStatusMenu({"Finder Context Menus", "Enabled"});
+        desktop.waitUntil("the extension to be enabled", [&] { return desktop.run({bundle / "Contents/Helpers/pluginkit", "-m"}).starts_with('+'); });
+
+        writeFile(menusFile, "");
+        desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1", "PARVEX_THUNAR_MENUS=" + menusFile.string(),
+                        "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "thunar", desktop.home()});
+        desktop.waitForWindow("home - Thunar");
+    }
+
+    /// Shows the folder of the item, which must be alone in it.
+    void show(const Path& item) {
+        desktop.run({"thunar", item.parent_path()});
+        window = desktop.waitForWindow(lastComponent(item.parent_path()) + " - Thunar");
+    }
+
+    /// Again and again, until the folder is loaded and the extension has started.
+    void openContextMenu() {
+        desktop.waitUntil("the extension's menu of the item", [&] {
+            closeMenus();
+            desktop.xdotool({"windowactivate", "--sync", window, "mousemove", "--window", window, "225", "105", "click", "3"});
+            std::ignore = waitUntil([&] { return !menus().empty(); }, 5s);
+            return text::contains(menus(), "Move Here") && text::contains(menus(), "Rename");
+        });
+    }
+
+    void closeMenus() {
+        desktop.waitUntil("the menus to close", [&] { return menus().empty() || !desktop.xdotool({"key", "Escape"}).empty(); });
+    }
+
+    void choose(std::string_view titleStart) {
+        std::vector<std::string> place;
+        desktop.waitUntil(titleStart, [&] {
+            const std::string shown = menus();
+            const auto former = std::exchange(place, {});
+            for (const std::string_view line : text::split(shown, '\n', text::EmptyPieces::drop)) {
+                const auto words = text::split(line, ' ', text::EmptyPieces::keep);
+                if (line.substr(words[0].size() + words[1].size() + 2).starts_with(titleStart)) {
+                    place = {std::string(words[0]), std::string(words[1])};
+                }
+            }
+            return !place.empty() && place == former;
+        });
+        // GTK takes a release within half a second of opening a menu for the end of the opening click.
+        desktop.xdotool({"mousemove", place[0], place[1], "sleep", "0.6", "click", "1"});
+    }
+
+    void type(std::string_view control, const std::string& text) {
+        desktop.click(control);
+        desktop.xdotool({"type", text});
+    }
+
+    void waitForFile(const Path& file, std::string_view contents) {
+        desktop.waitUntil(file.string(), [&] { return std::filesystem::exists(file) && readFile(file) == contents; });
+    }
+
+    [[nodiscard]] std::string menus() const { return readFile(menusFile); }
+
+    PrivateDesktop desktop;
+    const Path menusFile = desktop.home() / ".menus";
+    std::string window;
+};
+
+TEST_F(ThunarTest, AFileGoesIntoASafeAndComesBackTheSame) {
+    const std::string contents("secret\0\xFF", 8);
+    const Path file = desktop.home() / "plain/notes.txt";
+    writeFile(file, contents);
+    show(file);
+    openContextMenu();
+    choose("Compress / Encrypt");
+    choose("Encrypt/Compress to New File");
+    type("Password", "correct horse");
+    type("Confirm Password", "correct horse");
+    desktop.click("Encrypt");
+    desktop.pressKey("Encrypt to New File", "Return");
+    const Path made = desktop.home() / "plain/notes.txt.safe";
+    desktop.waitUntil("the Safe", [&] { return std::filesystem::exists(made); });
+    EXPECT_THAT(readFile(made), Not(HasSubstr("secret")));
+
+    const Path safe = desktop.home() / "sealed/notes.safe";
+    writeFile(safe, readFile(made));
+    show(safe);
+    openContextMenu();
+    choose("Decrypt");
+    type("Password", "correct horse");
+    desktop.click("Continue");
+    desktop.waitForWindow("Choose Items to Decrypt");
+    desktop.click("Decrypt");
+    desktop.pressKey("Decrypt Safe", "Return");
+    desktop.click("Keep Both");
+    waitForFile(desktop.home() / "sealed/notes Contents/notes.txt", contents);
+}
+
+TEST_F(ThunarTest, TheMenuCopiesAPathOpensATerminalAndFollowsTheSettings) {
+    writeFile(desktop.home() / ".config/xdg-terminals.list", "mine.desktop\n");
+    writeFile(desktop.home() / ".local/share/applications/mine.desktop",
+              "[Desktop Entry]\nType=Application\nCategories=TerminalEmulator;\nExec=xterm -e sh -c 'pwd >../terminal'\n");
+    const Path file = desktop.home() / "it's my_folder/a b.txt";
+    writeFile(file, "");
+    show(file);
+
+    openContextMenu();
+    EXPECT_THAT(menus(), HasSubstr("New File in \"it's my_folder\""));
+    choose("Copy Path");
+    desktop.waitUntil("the path on the clipboard", [&] { return desktop.run({"sh", "-c", "xclip -o -selection clipboard; true"}) == file; });
+
+    openContextMenu();
+    choose("Open in Terminal");
+    waitForFile(desktop.home() / "terminal", file.parent_path().string() + "\n");
+
+    desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    desktop.xdotool({"mousemove", "--window", desktop.waitForWindow(settingsTitle), "450", "60", "click", "--repeat", "40", "--delay", "1", "5"});
+    desktop.click("Copy Path");
+    desktop.click("Done");
+    desktop.waitForWindowToClose(settingsTitle);
+    openContextMenu();
+    EXPECT_THAT(menus(), Not(HasSubstr("Copy Path")));
+
+    choose("New File");
+    desktop.waitUntil("the new file", [&] { return treeOf(file.parent_path()).size() == 2; });
+}
+
+TEST_F(ThunarTest, MoveHereTakesWhatWasCopiedInTheFileManager) {
+    const Path source = desktop.home() / "from/a b.txt";
+    writeFile(source, "moved");
+    show(source);
+    openContextMenu();
+    closeMenus();
+    desktop.xdotool({"key", "ctrl+c"});
+
+    writeFile(desktop.home() / "to/other", "");
+    show(desktop.home() / "to/other");
+    openContextMenu();
+    choose("Move Here");
+    waitForFile(desktop.home() / "to/a b.txt", "moved");
+    EXPECT_FALSE(std::filesystem::exists(source));
+}
+
+} // namespace
+} // namespace parvex::test
