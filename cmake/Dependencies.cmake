@@ -13,6 +13,7 @@ pkg_check_modules(httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(pipewire REQUIRED IMPORTED_TARGET libpipewire-0.3)
 pkg_check_modules(plist REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(secret REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(thunarx REQUIRED IMPORTED_TARGET thunarx-3)
 pkg_check_modules(xcb REQUIRED IMPORTED_TARGET
     xcb xcb-randr xcb-res xcb-screensaver xcb-shape xcb-xinput xcb-xkb xcb-xtest)
 

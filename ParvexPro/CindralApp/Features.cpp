@@ -4,6 +4,7 @@
 #include "ParvexPro/audio/ui/AudioMixerFeature.h"
 #include "ParvexPro/display-modes/ui/DisplayModesFeature.h"
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
+#include "ParvexPro/finder/ui/FinderFeature.h"
 #include "ParvexPro/input/ui/InputFeature.h"
 #include "ParvexPro/maintenance/ui/MaintenanceFeature.h"
 #include "ParvexPro/pocket/ui/SecurePocketFeature.h"
@@ -29,6 +30,14 @@ platform::Task relaunchAfterUpdate(const platform::Machine& machine, ui::Shell& 
     };
 }
 
+finder::SecurePocketEntries securePocketEntries(pocket::SecurePocketFeature& feature) {
+    return {
+        .open = [&feature](const Url& url) { return feature.open(url); },
+        .startSecureLinkUpload =
+            [&feature](const auto& files) { feature.transferCoordinator().startSecureLinkUpload(files); },
+    };
+}
+
 } // namespace
 
 // They start in the order of these lines: displays, display modes, maintenance, windows, input, audio, Wi-Fi, Safes,
@@ -44,7 +53,8 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     features.add<audio::AudioMixerFeature>(QuitStep::audio, machine, shell);
     features.add<wifi::WiFiFeature>(QuitStep::wifi, machine, shell);
     features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
-    features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
+    auto& securePocket = features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
+    features.add<finder::FinderFeature>(QuitStep::finder, machine, shell, securePocketEntries(securePocket));
     return features;
 }
 

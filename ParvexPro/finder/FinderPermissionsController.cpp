@@ -37,7 +37,8 @@ std::string statusText(ExtensionStatus status) {
     return localizedString(texts.at(static_cast<std::size_t>(status)));
 }
 
-FinderPermissionsController::FinderPermissionsController(const FinderServices& services, const FinderFeaturePreferences& preferences)
+FinderPermissionsController::FinderPermissionsController(const FinderServices& services,
+                                                         const FinderFeaturePreferences& preferences)
     : services_(services), preferences_(preferences), extensionController_(services), fullDiskAccess_(services) {}
 
 bool FinderPermissionsController::refreshExtensionStatus() {
@@ -55,7 +56,9 @@ bool FinderPermissionsController::refreshFullDiskAccessStatus() {
 void FinderPermissionsController::refreshExtensionStatusInBackground() {
     pendingAnswers_.invalidate();
     services_.scheduler.background(
-        [controller = extensionController_, bundleURL = services_.bundle.path] { return systemStatus(controller, bundleURL); },
+        [controller = extensionController_, bundleURL = services_.bundle.path] {
+            return systemStatus(controller, bundleURL);
+        },
         pendingAnswers_.guard([this](ExtensionStatus status) { setExtensionStatus(status); }));
 }
 
@@ -75,7 +78,8 @@ void FinderPermissionsController::enableExtension() {
         extensionStatusRefreshTask_.reset();
         refreshExtensionStatus();
     } else if (extensionController_.openExtensionManagement(Controller::RegisterFirst::yes)) {
-        poll(extensionStatusRefreshTask_, 0s, extensionPollInterval, extensionPollPasses, &FinderPermissionsController::refreshExtensionStatus);
+        poll(extensionStatusRefreshTask_, 0s, extensionPollInterval, extensionPollPasses,
+             &FinderPermissionsController::refreshExtensionStatus);
     } else {
         refreshExtensionStatus();
     }
@@ -89,12 +93,15 @@ void FinderPermissionsController::revokeExtensionPermission() {
 
 void FinderPermissionsController::openFullDiskAccessSettings() {
     if (fullDiskAccess_.openFullDiskAccessPane()) {
-        poll(fullDiskAccessStatusRefreshTask_, 0s, fullDiskAccessPollInterval, fullDiskAccessPollPasses, &FinderPermissionsController::refreshFullDiskAccessStatus);
+        poll(fullDiskAccessStatusRefreshTask_, 0s, fullDiskAccessPollInterval, fullDiskAccessPollPasses,
+             &FinderPermissionsController::refreshFullDiskAccessStatus);
         return;
     }
     services_.dialogs.run({
         .title = localizedString("Could Not Open Full Disk Access"),
-        .message = localizedString("Open System Settings > Privacy & Security > Full Disk Access. Turn on Parvex Pro if it appears in the list; otherwise click +, choose Parvex Pro.app, then turn it on."),
+        .message =
+            localizedString("Open System Settings > Privacy & Security > Full Disk Access. Turn on Parvex Pro if it "
+                            "appears in the list; otherwise click +, choose Parvex Pro.app, then turn it on."),
         .style = Alert::Style::warning,
         .buttons = {localizedString("OK")},
         .placement = Alert::Placement::sheet,
@@ -111,7 +118,8 @@ void FinderPermissionsController::cancelAll() {
     pendingAnswers_.invalidate();
 }
 
-void FinderPermissionsController::poll(platform::Timer& task, Seconds delay, Seconds interval, int passes, bool (FinderPermissionsController::*refresh)()) {
+void FinderPermissionsController::poll(platform::Timer& task, Seconds delay, Seconds interval, int passes,
+                                       bool (FinderPermissionsController::*refresh)()) {
     task = services_.scheduler.after(delay, [=, this, &task] {
         if (!(this->*refresh)() && passes > 1) {
             poll(task, interval, interval, passes - 1, refresh);
@@ -128,7 +136,10 @@ void FinderPermissionsController::showInstallAlert() const {
     const std::string name = appDisplayName(services_.bundle);
     services_.dialogs.run({
         .title = localizedFormat("Install %@ to Applications", name),
-        .message = localizedFormat("Finder context menus require %@ to be installed in Applications. This build can still edit Finder menu settings, but it cannot reliably host the Finder extension from its current location.", name),
+        .message = localizedFormat(
+            "Finder context menus require %@ to be installed in Applications. This build can still edit Finder menu "
+            "settings, but it cannot reliably host the Finder extension from its current location.",
+            name),
         .placement = Alert::Placement::sheet,
     });
 }

@@ -45,7 +45,8 @@ public:
 
 private:
     /// Refreshes right away and then at intervals, until the permission is there or the passes are used up.
-    void poll(platform::Timer& task, Seconds delay, Seconds interval, int passes, bool (FinderPermissionsController::*refresh)());
+    void poll(platform::Timer& task, Seconds delay, Seconds interval, int passes,
+              bool (FinderPermissionsController::*refresh)());
     void setExtensionStatus(ExtensionStatus status);
     void showInstallAlert() const;
 

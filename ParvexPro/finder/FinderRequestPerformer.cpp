@@ -13,7 +13,8 @@ namespace parvex::finder {
 using platform::Private;
 
 FinderRequestPerformer::FinderRequestPerformer(const FinderServices& services, FinderFeaturePreferences& preferences,
-                                               safes::SafeWindows& safeWindows, SecurePocketFinderActions::LinkStarter startSecureLinkUpload)
+                                               safes::SafeWindows& safeWindows,
+                                               SecurePocketFinderActions::LinkStarter startSecureLinkUpload)
     : services_(services),
       preferences_(preferences),
       safeWindows_(safeWindows),
@@ -27,13 +28,19 @@ void FinderRequestPerformer::performRequest(const FinderOpenRequest& request) {
     using Relay = FinderOpenRequestRelay;
     const std::string& identifier = request.appIdentifier;
     if (identifier == Relay::newFileRequestIdentifier) {
-        reportNewItemResult(request, "new file", [&](const auto& folder) { return std::vector{newFileService_.createFile(folder)}; });
+        reportNewItemResult(request, "new file",
+                            [&](const auto& folder) { return std::vector{newFileService_.createFile(folder)}; });
     } else if (identifier == Relay::newFolderRequestIdentifier) {
-        reportNewItemResult(request, "new folder", [&](const auto& folder) { return std::vector{newFileService_.createFolder(folder)}; });
+        reportNewItemResult(request, "new folder",
+                            [&](const auto& folder) { return std::vector{newFileService_.createFolder(folder)}; });
     } else if (identifier == Relay::pasteRequestIdentifier) {
-        reportNewItemResult(request, "paste", [&](const auto& folder) { return pasteboardPasteService_.paste(services_.pasteboard.files(), folder); });
+        reportNewItemResult(request, "paste", [&](const auto& folder) {
+            return pasteboardPasteService_.paste(services_.pasteboard.files(), folder);
+        });
     } else if (identifier == Relay::moveHereRequestIdentifier) {
-        reportNewItemResult(request, "move here", [&](const auto& folder) { return pasteboardMoveService_.move(services_.pasteboard.files(), folder); });
+        reportNewItemResult(request, "move here", [&](const auto& folder) {
+            return pasteboardMoveService_.move(services_.pasteboard.files(), folder);
+        });
     } else if (identifier == Relay::secureArchiveEncryptNewRequestIdentifier) {
         secureArchiveFinderCoordinator().encryptToNewFile(request);
     } else if (identifier == Relay::secureArchiveAddRequestIdentifier) {
@@ -57,7 +64,8 @@ void FinderRequestPerformer::cancelSafeOperations() {
     }
 }
 
-void FinderRequestPerformer::reportNewItemResult(const FinderOpenRequest& request, std::string_view label, const FolderAction& action) const {
+void FinderRequestPerformer::reportNewItemResult(const FinderOpenRequest& request, std::string_view label,
+                                                 const FolderAction& action) const {
     const auto folderRequest = request.replacingSelectionWithCurrentFolder();
     if (!folderRequest) {
         services_.log.error("{} failed reason=missingCurrentFolder", label);
@@ -83,13 +91,15 @@ void FinderRequestPerformer::openWithApplication(const FinderOpenRequest& reques
         log.error("open failed reason=unknownApp appIdentifier={}", request.appIdentifier);
         return;
     }
-    const auto used = app->category == FinderAppCategory::terminal ? request.replacingSelectionWithCurrentFolder() : request;
+    const auto used =
+        app->category == FinderAppCategory::terminal ? request.replacingSelectionWithCurrentFolder() : request;
     if (!used) {
         log.error("open failed reason=missingCurrentFolder app={}", app->displayName);
         return;
     }
     try {
-        const std::string command = openService_.shellCommand(*app, used->selection(), preferences_.commandTemplateOverrides());
+        const std::string command =
+            openService_.shellCommand(*app, used->selection(), preferences_.commandTemplateOverrides());
         log.debug("open command prepared app={} selectedCount={}", app->displayName, used->selectedPaths.size());
         runOpenCommand(command, app->displayName);
     } catch (const FinderOpenActionError& error) {
@@ -103,7 +113,8 @@ void FinderRequestPerformer::runOpenCommand(const std::string& command, const st
         if (result.status == 0) {
             services_.log.debug("command completed app={}", appName);
         } else {
-            services_.log.error("command failed app={} status={} output={}", appName, result.status, Private(text::trimmed(result.output)));
+            services_.log.error("command failed app={} status={} output={}", appName, result.status,
+                                Private(text::trimmed(result.output)));
         }
     } catch (const platform::LaunchError& error) {
         services_.log.error("command failed app={} error={}", appName, Private(error.what()));
@@ -113,7 +124,7 @@ void FinderRequestPerformer::runOpenCommand(const std::string& command, const st
 safes::SecureArchiveFinderCoordinator& FinderRequestPerformer::secureArchiveFinderCoordinator() {
     if (!secureArchiveFinderCoordinator_) {
         const safes::SecureArchiveFinderCoordinator::Services services{
-            services_.bundle, services_.folders, services_.files, services_.scheduler,
+            services_.bundle,    services_.folders, services_.files,     services_.scheduler,
             services_.processes, services_.dialogs, services_.workspace, services_.securityScopes};
         secureArchiveFinderCoordinator_.emplace(services, safeWindows_);
     }

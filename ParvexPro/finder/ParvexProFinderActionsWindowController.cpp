@@ -34,11 +34,14 @@ std::string sanitizedTestFailureMessage(std::string_view message) {
 
 } // namespace
 
-ParvexProFinderActionsWindowController::ParvexProFinderActionsWindowController(const FinderServices& services, FinderFeaturePreferences& preferences)
+ParvexProFinderActionsWindowController::ParvexProFinderActionsWindowController(const FinderServices& services,
+                                                                               FinderFeaturePreferences& preferences)
     : services_(services), preferences_(preferences) {}
 
-auto ParvexProFinderActionsWindowController::appChoices(const std::vector<SupportedFinderApp>& apps) const -> std::vector<AppChoice> {
-    const FinderAppInstallationDetector appInstallationDetector(services_.files, services_.workspace, services_.folders);
+auto ParvexProFinderActionsWindowController::appChoices(const std::vector<SupportedFinderApp>& apps) const
+    -> std::vector<AppChoice> {
+    const FinderAppInstallationDetector appInstallationDetector(services_.files, services_.workspace,
+                                                                services_.folders);
     const auto installed = appInstallationDetector.installedIdentifiers(apps);
     std::vector<AppChoice> choices;
     for (const SupportedFinderApp& app : appInstallationDetector.sortedByAvailability(apps)) {
@@ -102,7 +105,9 @@ void ParvexProFinderActionsWindowController::contextMenuActionChanged(const std:
 }
 
 void ParvexProFinderActionsWindowController::addAppAction() {
-    const auto chosen = services_.dialogs.chooseToOpen({.title = localizedString("Add App"), .prompt = localizedString("Add"), .choice = FilePanel::Choice::applications});
+    const auto chosen = services_.dialogs.chooseToOpen({.title = localizedString("Add App"),
+                                                        .prompt = localizedString("Add"),
+                                                        .choice = FilePanel::Choice::applications});
     if (!chosen.empty()) {
         addCustomAppAction(chosen.front());
     }
@@ -154,7 +159,8 @@ std::string ParvexProFinderActionsWindowController::contextMenuActionTitle(const
     case Kind::moveHere: return localizedString("Move Here");
     case Kind::secureArchive: return localizedString("Encrypt / Decrypt Files");
     case Kind::copyPath:
-        return localizedString(preferences_.copyPathEscaping() == FinderCopyPathEscaping::shell ? "Copy Shell Path" : "Copy Path");
+        return localizedString(preferences_.copyPathEscaping() == FinderCopyPathEscaping::shell ? "Copy Shell Path"
+                                                                                                : "Copy Path");
     case Kind::addToSecurePocket: return localizedString("Add to Secure Pocket");
     case Kind::createSecurePocketLink: return localizedString("Create Secure Link");
     case Kind::saveEncryptedPocketPackage: return localizedString("Save Encrypted Package");
@@ -166,7 +172,8 @@ std::string ParvexProFinderActionsWindowController::contextMenuActionTitle(const
     return app ? localizedFormat("Open in %@", app->displayName) : action.title;
 }
 
-std::optional<SupportedFinderApp> ParvexProFinderActionsWindowController::targetApp(const FinderContextMenuActionKind& kind) const {
+std::optional<SupportedFinderApp>
+ParvexProFinderActionsWindowController::targetApp(const FinderContextMenuActionKind& kind) const {
     switch (kind.type) {
     case Kind::openDefaultEditor: return preferences_.defaultEditor();
     case Kind::openDefaultTerminal: return preferences_.defaultTerminal();
@@ -177,9 +184,12 @@ std::optional<SupportedFinderApp> ParvexProFinderActionsWindowController::target
 
 SupportedFinderApp ParvexProFinderActionsWindowController::customAppDefinition(const Path& application) const {
     using enum AppOpenStrategy::Case;
-    const auto found = services_.workspace.applicationAt(application).value_or(platform::InstalledApplication{.name = baseName(application)});
-    return SupportedFinderApps::customApp(found.name, found.bundleIdentifier, application, FinderAppCategory::editor, FinderPathArgumentMode::allSelectedItems,
-                                          AppOpenStrategy{found.bundleIdentifier ? openBundleIdentifier : openApplicationName});
+    const auto found = services_.workspace.applicationAt(application)
+                           .value_or(platform::InstalledApplication{.name = baseName(application)});
+    return SupportedFinderApps::customApp(
+        found.name, found.bundleIdentifier, application, FinderAppCategory::editor,
+        FinderPathArgumentMode::allSelectedItems,
+        AppOpenStrategy{found.bundleIdentifier ? openBundleIdentifier : openApplicationName});
 }
 
 void ParvexProFinderActionsWindowController::addCustomAppAction(const Path& application) {
@@ -194,13 +204,17 @@ void ParvexProFinderActionsWindowController::addCustomAppAction(const Path& appl
     if (const auto existing = std::ranges::find(actions, kind, &Action::kind); existing != actions.end()) {
         existing->isEnabled = true;
     } else {
-        actions.push_back({.id = "open-" + app.identifier, .title = localizedFormat("Open in %@", app.displayName), .order = nextOrder(actions), .kind = kind});
+        actions.push_back({.id = "open-" + app.identifier,
+                           .title = localizedFormat("Open in %@", app.displayName),
+                           .order = nextOrder(actions),
+                           .kind = kind});
     }
     preferences_.setContextMenuActions(actions);
     commit();
 }
 
-void ParvexProFinderActionsWindowController::runTestAction(const SupportedFinderApp& app, const std::vector<Path>& items) {
+void ParvexProFinderActionsWindowController::runTestAction(const SupportedFinderApp& app,
+                                                           const std::vector<Path>& items) {
     const auto application = locateApplicationURL(app, services_.workspace, services_.files);
     if (!application) {
         showTestFailure(localizedFormat("Could not find %@.", app.displayName));
@@ -218,7 +232,10 @@ void ParvexProFinderActionsWindowController::runTestAction(const SupportedFinder
 }
 
 void ParvexProFinderActionsWindowController::showTestFailure(std::string_view message) const {
-    services_.dialogs.run({.title = localizedString("Test Failed"), .message = sanitizedTestFailureMessage(message), .style = Alert::Style::warning, .placement = Alert::Placement::sheet});
+    services_.dialogs.run({.title = localizedString("Test Failed"),
+                           .message = sanitizedTestFailureMessage(message),
+                           .style = Alert::Style::warning,
+                           .placement = Alert::Placement::sheet});
 }
 
 } // namespace parvex::finder

@@ -64,12 +64,14 @@ bool ParvexProFinderExtensionController::isInstalledInApplications(const Path& b
 std::vector<Path> ParvexProFinderExtensionController::installedCopyExtensionPaths() const {
     auto paths = applicationsFolders();
     for (Path& path : paths) {
-        path = standardized(path / (appDisplayName(services_.bundle) + ".app") / "Contents/PlugIns" / embeddedFinderExtensionFileName());
+        path = standardized(path / (appDisplayName(services_.bundle) + ".app") / "Contents/PlugIns" /
+                            embeddedFinderExtensionFileName());
     }
     return paths;
 }
 
-std::vector<Registration> ParvexProFinderExtensionController::parseExtensionRegistrations(std::string_view output) const {
+std::vector<Registration>
+ParvexProFinderExtensionController::parseExtensionRegistrations(std::string_view output) const {
     const std::string identifier = finderExtensionBundleIdentifier();
     const std::string lines = withLineFeeds(output);
     std::vector<Registration> registrations;
@@ -77,8 +79,9 @@ std::vector<Registration> ParvexProFinderExtensionController::parseExtensionRegi
         const std::string_view content = text::trimmed(line);
         if (text::contains(content, identifier)) {
             const auto fields = text::split(line, '\t', text::EmptyPieces::keep);
-            registrations.push_back({.isEnabled = content.starts_with('+') || content.starts_with('!'),
-                                     .path = fields.size() > pathColumn ? unlessBlank(fields[pathColumn]) : std::nullopt});
+            registrations.push_back(
+                {.isEnabled = content.starts_with('+') || content.starts_with('!'),
+                 .path = fields.size() > pathColumn ? unlessBlank(fields[pathColumn]) : std::nullopt});
         } else if (content.starts_with(pathLabel) && !registrations.empty()) {
             if (auto path = unlessBlank(text::replacingAll(content, pathLabel, ""))) {
                 registrations.back().path = std::move(path);
@@ -100,7 +103,8 @@ bool ParvexProFinderExtensionController::hasEnabledExtensionRegistration(const s
 }
 
 bool ParvexProFinderExtensionController::isFinderExtensionEnabled() const {
-    return isInstalledInApplications(services_.bundle.path) && hasEnabledExtensionRegistration(embeddedFinderExtensionURL());
+    return isInstalledInApplications(services_.bundle.path) &&
+           hasEnabledExtensionRegistration(embeddedFinderExtensionURL());
 }
 
 std::vector<std::string> ParvexProFinderExtensionController::registeredExtensionPaths() const {
@@ -140,7 +144,9 @@ bool ParvexProFinderExtensionController::unregisterEmbeddedFinderExtension() con
 }
 
 bool ParvexProFinderExtensionController::enableFinderExtension() const {
-    return registerEmbeddedFinderExtension() && succeeded(runPlugInKit({"-e", "use", "-i", finderExtensionBundleIdentifier()})) && isFinderExtensionEnabled();
+    return registerEmbeddedFinderExtension() &&
+           succeeded(runPlugInKit({"-e", "use", "-i", finderExtensionBundleIdentifier()})) &&
+           isFinderExtensionEnabled();
 }
 
 void ParvexProFinderExtensionController::updateRegistrations() const {
@@ -155,18 +161,21 @@ bool ParvexProFinderExtensionController::openExtensionManagement(RegisterFirst r
     if (registerFirst == RegisterFirst::yes) {
         registerEmbeddedFinderExtension();
     }
-    return services_.workspace.showExtensionManagement() || openSystemSettings(services_.workspace, extensionSettingsAddresses);
+    return services_.workspace.showExtensionManagement() ||
+           openSystemSettings(services_.workspace, extensionSettingsAddresses);
 }
 
 std::string_view ParvexProFinderExtensionController::embeddedFinderExtensionFileName() const {
-    return services_.bundle.identifier() == "com.vellomarco.Parvex" ? "ParvexFinderExtension.appex" : "ParvexProFinderExtension.appex";
+    return services_.bundle.identifier() == "com.vellomarco.Parvex" ? "ParvexFinderExtension.appex"
+                                                                    : "ParvexProFinderExtension.appex";
 }
 
 std::vector<Path> ParvexProFinderExtensionController::applicationsFolders() const {
     return {"/Applications", standardized(services_.folders.applications)};
 }
 
-std::optional<CommandResult> ParvexProFinderExtensionController::runPlugInKit(std::vector<std::string> arguments) const {
+std::optional<CommandResult>
+ParvexProFinderExtensionController::runPlugInKit(std::vector<std::string> arguments) const {
     try {
         return runWithCappedOutput(services_.processes, "/usr/bin/pluginkit", std::move(arguments));
     } catch (const platform::LaunchError&) {

@@ -13,12 +13,15 @@ using Relay = FinderOpenRequestRelay;
 
 } // namespace
 
-ParvexProFinderOpenRequestHandler::Configuration ParvexProFinderOpenRequestHandler::Configuration::forApplication(const FinderServices& services) {
+ParvexProFinderOpenRequestHandler::Configuration
+ParvexProFinderOpenRequestHandler::Configuration::forApplication(const FinderServices& services) {
     return {.requestFileURL = finderOpenRequestFileURL(services.folders),
             .notificationName = Relay::darwinNotificationName(appBundleIdentifier(services.bundle))};
 }
 
-ParvexProFinderOpenRequestHandler::ParvexProFinderOpenRequestHandler(const FinderServices& services, Configuration configuration, Performer performRequest)
+ParvexProFinderOpenRequestHandler::ParvexProFinderOpenRequestHandler(const FinderServices& services,
+                                                                     Configuration configuration,
+                                                                     Performer performRequest)
     : services_(services),
       configuration_(std::move(configuration)),
       performRequest_(std::move(performRequest)),
@@ -29,7 +32,8 @@ void ParvexProFinderOpenRequestHandler::start() {
     if (std::exchange(isStarted_, true)) {
         return;
     }
-    darwinNotificationObserver_ = services_.distributedNotifications.observe(configuration_.notificationName, [this] { queueFileCheck(); });
+    darwinNotificationObserver_ =
+        services_.distributedNotifications.observe(configuration_.notificationName, [this] { queueFileCheck(); });
     pollTimer_ = processingQueue_->every(pollInterval, [this] { processPendingRequestFile(); });
     services_.log.debug("handler started");
     queueFileCheck();
@@ -56,7 +60,8 @@ bool ParvexProFinderOpenRequestHandler::handleGetURLEvent(std::string_view urlTe
 }
 
 bool ParvexProFinderOpenRequestHandler::handleRelayURL(const Url& url) {
-    auto request = Relay::openRequest(url, appBundleIdentifier(services_.bundle), FinderPathResolver(services_.files).isDirectory);
+    auto request =
+        Relay::openRequest(url, appBundleIdentifier(services_.bundle), FinderPathResolver(services_.files).isDirectory);
     if (!request) {
         return false;
     }
@@ -89,7 +94,8 @@ void ParvexProFinderOpenRequestHandler::acceptRequest(const FinderOpenRequest& r
                "appBundleID={} appVersion={} appPath={}",
                request.id.text(), request.appIdentifier, Private(text::joined(request.selectedPaths, " | ")),
                Private(request.currentFolderPath.value_or("nil")), request.selectedSecurityScopedBookmarks.size(),
-               appBundleIdentifier(bundle), bundle.text("CFBundleVersion").value_or("nil"), Private(bundle.path.native()));
+               appBundleIdentifier(bundle), bundle.text("CFBundleVersion").value_or("nil"),
+               Private(bundle.path.native()));
     services_.scheduler.post(lifetime_.guard([this, request] { performRequest_(request); }));
 }
 

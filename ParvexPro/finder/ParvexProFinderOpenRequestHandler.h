@@ -24,7 +24,8 @@ public:
     };
 
     /// `performRequest` runs on the main thread, and is entered again while one of its dialogs is up.
-    ParvexProFinderOpenRequestHandler(const FinderServices& services, Configuration configuration, Performer performRequest);
+    ParvexProFinderOpenRequestHandler(const FinderServices& services, Configuration configuration,
+                                      Performer performRequest);
 
     void start();
     void stop();

@@ -16,7 +16,8 @@ Path finderOpenRequestFileURL(const platform::Folders& folders) {
     if (auto shared = Relay::appGroupContainerFileURL(folders, appGroupIdentifier, familyFolderName)) {
         return *shared;
     }
-    return Relay::currentContainerFileURL(folders, familyFolderName).value_or(folders.temporary / familyFolderName / Relay::fileName);
+    return Relay::currentContainerFileURL(folders, familyFolderName)
+        .value_or(folders.temporary / familyFolderName / Relay::fileName);
 }
 
 PendingRequestFile::PendingRequestFile(const FileSystem& files, Path requestFileURL, platform::Logger log)
@@ -79,7 +80,8 @@ void PendingRequestFile::logRefusal(const ReadError& error) const {
     using enum ReadError::Case;
     switch (error.kind) {
     case tooLarge:
-        return log_.error("ignored pending request reason=tooLarge bytes={} maxBytes={}", error.readByteCount, error.maxByteCount);
+        return log_.error("ignored pending request reason=tooLarge bytes={} maxBytes={}", error.readByteCount,
+                          error.maxByteCount);
     case invalidByteLimit: return log_.error("ignored pending request reason=invalidByteLimit");
     case symbolicLinkPath: return log_.error("ignored pending request reason=symbolicLink");
     case notRegularFile: return log_.error("ignored pending request reason=notRegularFile");

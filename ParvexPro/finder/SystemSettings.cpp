@@ -13,7 +13,8 @@ constexpr auto fullDiskAccessAddresses = std::to_array<std::string_view>({
     "x-apple.systempreferences:com.apple.Security-Settings.extension?Privacy_AllFiles",
 });
 
-constexpr std::array intentFolders{"Library/Safari", "Library/Mail", "Library/Messages", "Library/Cookies", "Library/Application Support/AddressBook"};
+constexpr std::array intentFolders{"Library/Safari", "Library/Mail", "Library/Messages", "Library/Cookies",
+                                   "Library/Application Support/AddressBook"};
 
 } // namespace
 
@@ -29,11 +30,13 @@ bool openSystemSettings(platform::Workspace& workspace, std::span<const std::str
 
 std::vector<Path> FullDiskAccess::fullDiskAccessProbeURLs() const {
     const Path& home = services_.folders.home;
-    return {home / "Library/Safari", home / "Library/Mail", home / "Library/Messages", "/Library/Application Support/com.apple.TCC"};
+    return {home / "Library/Safari", home / "Library/Mail", home / "Library/Messages",
+            "/Library/Application Support/com.apple.TCC"};
 }
 
 bool FullDiskAccess::hasProtectedFolders() const {
-    return std::ranges::any_of(fullDiskAccessProbeURLs(), [&](const Path& folder) { return services_.files.isFolder(folder); });
+    return std::ranges::any_of(fullDiskAccessProbeURLs(),
+                               [&](const Path& folder) { return services_.files.isFolder(folder); });
 }
 
 bool FullDiskAccess::hasFullDiskAccess() const {

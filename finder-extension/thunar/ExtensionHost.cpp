@@ -45,7 +45,8 @@ void ExtensionHost::start() {
     platform::Descriptor ours(ends[0]);
     const platform::Descriptor theirs(ends[1]);
     try {
-        const int process = platform::spawn({program_}, {.input = theirs.get(), .output = theirs.get(), .error = STDERR_FILENO});
+        const int process =
+            platform::spawn({program_}, {.input = theirs.get(), .output = theirs.get(), .error = STDERR_FILENO});
         connection_ = Connection{.process = process, .socket = std::move(ours), .awaitedSince = Instant::clock::now()};
     } catch (const platform::LaunchError&) {
         return;
@@ -72,7 +73,11 @@ ExtensionHost::Menu ExtensionHost::menu(std::string_view kind, const std::vector
     }
     const std::vector items(selected.begin(), selected.begin() + std::min(selected.size(), maximumSelectedItems));
     connection_->awaitedSince = now;
-    send(Value::Object{{"type", "menu"}, {"menu", ++latestMenu_}, {"kind", kind}, {"selected", coding::encode(items)}, {"targeted", targeted.text()}});
+    send(Value::Object{{"type", "menu"},
+                       {"menu", ++latestMenu_},
+                       {"kind", kind},
+                       {"selected", coding::encode(items)},
+                       {"targeted", targeted.text()}});
     return waitForAnswer(deadline) ? Menu{latestMenu_, std::move(connection_->answer)} : Menu();
 }
 
@@ -100,7 +105,8 @@ bool ExtensionHost::waitForAnswer(Instant deadline) {
         if (timeLeft <= 0ms) {
             return false;
         }
-        pollfd request{connection_->socket.get(), static_cast<short>(connection_->unsent.empty() ? POLLIN : POLLIN | POLLOUT)};
+        pollfd request{connection_->socket.get(),
+                       static_cast<short>(connection_->unsent.empty() ? POLLIN : POLLIN | POLLOUT)};
         ::poll(&request, 1, static_cast<int>(timeLeft.count()));
         flush();
         receive();
@@ -110,7 +116,9 @@ bool ExtensionHost::waitForAnswer(Instant deadline) {
 
 bool ExtensionHost::observes(const Url& folder) const {
     const auto path = folder.filePath();
-    return path && std::ranges::any_of(connection_->observedFolders, [&](const Path& observed) { return *path == observed || isInside(*path, observed); });
+    return path && std::ranges::any_of(connection_->observedFolders, [&](const Path& observed) {
+               return *path == observed || isInside(*path, observed);
+           });
 }
 
 void ExtensionHost::send(const Value& message) {

@@ -12,7 +12,12 @@
 
 #include <fmt/format.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
+
+// One of its headers does not say so itself.
+extern "C" {
 #include <thunarx/thunarx.h>
+}
 
 namespace parvex::finder {
 namespace {
@@ -39,8 +44,9 @@ Subscription watchForInput(int descriptor, Action handler) {
         runGuarded(*static_cast<Action*>(action));
         return G_SOURCE_CONTINUE;
     };
-    const guint source = g_unix_fd_add_full(G_PRIORITY_DEFAULT, descriptor, G_IO_IN, call, new Action(std::move(handler)),
-                                            [](gpointer action) { delete static_cast<Action*>(action); });
+    const guint source =
+        g_unix_fd_add_full(G_PRIORITY_DEFAULT, descriptor, G_IO_IN, call, new Action(std::move(handler)),
+                           [](gpointer action) { delete static_cast<Action*>(action); });
     return Subscription([source] { g_source_remove(source); });
 }
 
@@ -50,8 +56,9 @@ void copyToClipboard(const std::string& text) {
 
 void onActivate(ThunarxMenuItem* item, Action handler) {
     const auto call = +[](ThunarxMenuItem*, gpointer action) { runGuarded(*static_cast<Action*>(action)); };
-    g_signal_connect_data(item, "activate", G_CALLBACK(call), new Action(std::move(handler)),
-                          [](gpointer action, GClosure*) { delete static_cast<Action*>(action); }, GConnectFlags());
+    g_signal_connect_data(
+        item, "activate", G_CALLBACK(call), new Action(std::move(handler)),
+        [](gpointer action, GClosure*) { delete static_cast<Action*>(action); }, GConnectFlags());
 }
 
 /// Nothing for an item that is not on this machine, or is in the trash.
@@ -71,7 +78,8 @@ public:
         std::erase_if(hosts_, [&](const auto& host) { return std::ranges::count(programs, host.first) == 0; });
         for (const Path& program : programs) {
             if (auto& host = hosts_[program]; !host) {
-                host = std::make_shared<ExtensionHost>(program, ExtensionHost::Callbacks{watchForInput, copyToClipboard}, ExtensionHost::Patience());
+                host = std::make_shared<ExtensionHost>(
+                    program, ExtensionHost::Callbacks{watchForInput, copyToClipboard}, ExtensionHost::Patience());
                 host->start();
             }
         }
@@ -91,12 +99,14 @@ public:
     }
 
 private:
-    [[nodiscard]] ThunarxMenuItem* makeItem(const Value& entry, const std::weak_ptr<ExtensionHost>& weakHost, std::int64_t menu) {
+    [[nodiscard]] ThunarxMenuItem* makeItem(const Value& entry, const std::weak_ptr<ExtensionHost>& weakHost,
+                                            std::int64_t menu) {
         const auto* title = memberAs<std::string>(entry, "title");
         const std::string label = title != nullptr ? text::replacingAll(*title, "_", "__") : std::string();
         const std::string icon = iconName(entry);
         const std::string name = fmt::format("parvex-{}", itemCount_++);
-        ThunarxMenuItem* item = thunarx_menu_item_new(name.c_str(), label.c_str(), nullptr, icon.empty() ? nullptr : icon.c_str());
+        ThunarxMenuItem* item =
+            thunarx_menu_item_new(name.c_str(), label.c_str(), nullptr, icon.empty() ? nullptr : icon.c_str());
         if (const auto* entries = memberAs<Value::Array>(entry, "items")) {
             ThunarxMenu* submenu = thunarx_menu_new();
             for (const Value& inner : *entries) {
@@ -190,7 +200,8 @@ void registerProvider(ThunarxProviderPlugin* plugin) {
         static_cast<ThunarxMenuProviderIface*>(table)->get_file_menu_items = fileMenuItems;
         static_cast<ThunarxMenuProviderIface*>(table)->get_folder_menu_items = folderMenuItems;
     }};
-    providerType = thunarx_provider_plugin_register_type(plugin, G_TYPE_OBJECT, "ParvexMenuProvider", &type, GTypeFlags());
+    providerType =
+        thunarx_provider_plugin_register_type(plugin, G_TYPE_OBJECT, "ParvexMenuProvider", &type, GTypeFlags());
     thunarx_provider_plugin_add_interface(plugin, providerType, THUNARX_TYPE_MENU_PROVIDER, &menuProvider);
 }
 

@@ -105,8 +105,9 @@ FinderAppInstallationDetector::FinderAppInstallationDetector(const FileSystem& f
                                                              const platform::Folders& folders)
     : applicationURLForBundleIdentifier(
           [&workspace](std::string_view identifier) { return applicationURL(workspace, identifier); }),
-      installedApplicationNames(
-          [&files, &workspace, folder = folders.applications] { return scanApplicationNames(files, workspace, folder); }),
+      installedApplicationNames([&files, &workspace, folder = folders.applications] {
+          return scanApplicationNames(files, workspace, folder);
+      }),
       files_(files) {}
 
 bool FinderAppInstallationDetector::isInstalled(const SupportedFinderApp& app) const {
@@ -146,7 +147,8 @@ std::optional<Path> applicationURL(const platform::Workspace& workspace, std::st
     return paths.empty() ? std::nullopt : std::optional(paths.front());
 }
 
-std::optional<Path> locateApplicationURL(const SupportedFinderApp& app, const platform::Workspace& workspace, const FileSystem& files) {
+std::optional<Path> locateApplicationURL(const SupportedFinderApp& app, const platform::Workspace& workspace,
+                                         const FileSystem& files) {
     if (auto known = app.bundleIdentifier ? applicationURL(workspace, *app.bundleIdentifier) : std::nullopt) {
         return known;
     }
@@ -155,7 +157,8 @@ std::optional<Path> locateApplicationURL(const SupportedFinderApp& app, const pl
     }
     for (const char* folder : applicationFolders) {
         for (const std::string& name : app.names()) {
-            if (auto named = SupportedFinderApps::existingApplicationBundleURL(fmt::format("{}/{}.app", folder, name), files)) {
+            if (auto named =
+                    SupportedFinderApps::existingApplicationBundleURL(fmt::format("{}/{}.app", folder, name), files)) {
                 return named;
             }
         }

@@ -35,6 +35,7 @@ private:
                                                  std::string_view bundleIdentifier);
 
 /// By its bundle identifier, else by its path, else by one of its names.
-[[nodiscard]] std::optional<Path> locateApplicationURL(const SupportedFinderApp& app, const platform::Workspace& workspace, const FileSystem& files);
+[[nodiscard]] std::optional<Path> locateApplicationURL(const SupportedFinderApp& app,
+                                                       const platform::Workspace& workspace, const FileSystem& files);
 
 } // namespace parvex::finder

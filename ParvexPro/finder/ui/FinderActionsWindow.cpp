@@ -18,12 +18,20 @@ constexpr int longestRowTitle = 420;
 QLayout* makeHeader(const std::string& appName) {
     auto* icon = new ui::IconView(ui::symbolIcon("folder.badge.gearshape", ui::Tone::accent), 44);
     icon->setAccessibleName(localized("Finder Context Menus"));
-    QLayout* titles = ui::column({ui::label(localized("Finder Context Menus"), {22, QFont::DemiBold}),
-                                  ui::note(localized("Configure Finder actions, permissions, saved folder access, and privacy controls."))}, 3);
-    ui::Label* promise = ui::note(localized("%@ runs Finder actions only after you choose them from the context menu. Encryption/decryption reads only the selected local files or .safe archive for that action. It does not upload, transmit file data, or log passwords.", appName), 11.5);
+    QLayout* titles = ui::column(
+        {ui::label(localized("Finder Context Menus"), {22, QFont::DemiBold}),
+         ui::note(localized("Configure Finder actions, permissions, saved folder access, and privacy controls."))},
+        3);
+    ui::Label* promise =
+        ui::note(localized("%@ runs Finder actions only after you choose them from the context menu. "
+                           "Encryption/decryption reads only the selected local files or .safe archive for that "
+                           "action. It does not upload, transmit file data, or log passwords.",
+                           appName),
+                 11.5);
     promise->setFixedWidth(privacyWidth);
     QLayout* heading = ui::row({icon, titles}, 12);
-    QHBoxLayout* header = ui::row({heading, ui::column({ui::label(localized("Privacy"), {12, QFont::DemiBold}), promise}, 3)}, 24);
+    QHBoxLayout* header =
+        ui::row({heading, ui::column({ui::label(localized("Privacy"), {12, QFont::DemiBold}), promise}, 3)}, 24);
     header->setStretchFactor(heading, 1);
     header->setAlignment(heading, Qt::AlignTop);
     return header;
@@ -39,9 +47,13 @@ void selectIfListed(ui::PopUp<std::string>& popUp, const std::string& identifier
 
 } // namespace
 
-FinderActionsWindow::FinderActionsWindow(Controller& controller, FinderPermissionsController& permissions, const std::string& appName)
-    : CindralEscapeClosingWindow(localized("Finder Context Menus"), windowSize), controller_(controller), permissions_(permissions) {
-    QLayout* sections = ui::column({makeHeader(appName), new PermissionSections(permissions, appName), makeMenuItemsSection()}, 12);
+FinderActionsWindow::FinderActionsWindow(Controller& controller, FinderPermissionsController& permissions,
+                                         const std::string& appName)
+    : CindralEscapeClosingWindow(localized("Finder Context Menus"), windowSize),
+      controller_(controller),
+      permissions_(permissions) {
+    QLayout* sections =
+        ui::column({makeHeader(appName), new PermissionSections(permissions, appName), makeMenuItemsSection()}, 12);
     sections->setContentsMargins(8, 0, 8, 0);
     setContent(ui::column({ui::scrollArea(sections), ui::buttonRow({}, {doneButton()})}, 10));
     onClose = [this] { permissions_.cancelPolls(); };
@@ -67,25 +79,34 @@ QLayout* FinderActionsWindow::makeMenuItemsSection() {
         controller_.copyPathEscapingChanged(isOn);
         reloadContextMenuActionRows();
     });
-    targetFolderTitlesCheckbox_ = ui::checkBox(localized("Show target folder in menu titles"), [this](bool isOn) { controller_.targetFolderTitlesChanged(isOn); });
+    targetFolderTitlesCheckbox_ = ui::checkBox(localized("Show target folder in menu titles"),
+                                               [this](bool isOn) { controller_.targetFolderTitlesChanged(isOn); });
     QPushButton* addAppButton = ui::button(localized("Add App..."), [this] {
         controller_.addAppAction();
         reloadContextMenuActionRows();
     });
     contextMenuActionStack_ = ui::column({}, 6);
-    QWidget* contextMenuActionContainer = ui::container(ui::column({contextMenuActionStack_, ui::buttonRow({addAppButton}, {})}));
+    QWidget* contextMenuActionContainer =
+        ui::container(ui::column({contextMenuActionStack_, ui::buttonRow({addAppButton}, {})}));
 
     auto* grid = new ui::FormGrid(labelWidth, 0);
     grid->addRow(localized("Default terminal:"), terminalPopup_);
     grid->addRow(localized("Default editor:"), editorPopup_);
     grid->addRow(localized("Copy path:"), ui::container(copyPathEscapingCheckbox_));
     grid->addRow(localized("Menu titles:"), ui::container(targetFolderTitlesCheckbox_));
-    grid->setAlignment(grid->addRow(localized("Menu items:"), contextMenuActionContainer), Qt::AlignTop);
-    return makeSection(localized("Menu Items"),
-                       {grid, ui::note(localized("Folder actions (New File, New Folder, Paste, Move Here, and opening a terminal) run in the target folder: the folder you right-clicked inside — or, when you right-click on a folder, that folder itself. Other actions use the selected items. Showing the folder name in the menu makes the target explicit."))});
+    grid->setAlignment(grid->addRow(localized("Menu items:"), contextMenuActionContainer),
+                       Qt::AlignTop | Qt::AlignRight);
+    return makeSection(
+        localized("Menu Items"),
+        {grid,
+         ui::note(localized(
+             "Folder actions (New File, New Folder, Paste, Move Here, and opening a terminal) run in the target "
+             "folder: the folder you right-clicked inside — or, when you right-click on a folder, that folder itself. "
+             "Other actions use the selected items. Showing the folder name in the menu makes the target explicit."))});
 }
 
-FinderActionsWindow::AppPopUp* FinderActionsWindow::makeAppPopUp(const std::vector<SupportedFinderApp>& apps, void (Controller::*onChange)(std::string_view)) {
+FinderActionsWindow::AppPopUp* FinderActionsWindow::makeAppPopUp(const std::vector<SupportedFinderApp>& apps,
+                                                                 void (Controller::*onChange)(std::string_view)) {
     std::vector<AppPopUp::Choice> choices;
     for (const auto& choice : controller_.appChoices(apps)) {
         choices.push_back({choice.identifier, ui::qt(choice.title)});

@@ -9,7 +9,8 @@ namespace parvex::finder {
 /// The settings of the Finder menus, and the permissions that they need.
 class FinderActionsWindow : public ui::CindralEscapeClosingWindow {
 public:
-    FinderActionsWindow(ParvexProFinderActionsWindowController& controller, FinderPermissionsController& permissions, const std::string& appName);
+    FinderActionsWindow(ParvexProFinderActionsWindowController& controller, FinderPermissionsController& permissions,
+                        const std::string& appName);
 
     void showWindow();
 
@@ -22,7 +23,8 @@ private:
 
     [[nodiscard]] QLayout* makeMenuItemsSection();
     /// What is installed is found out only here, once.
-    [[nodiscard]] AppPopUp* makeAppPopUp(const std::vector<SupportedFinderApp>& apps, void (Controller::*onChange)(std::string_view));
+    [[nodiscard]] AppPopUp* makeAppPopUp(const std::vector<SupportedFinderApp>& apps,
+                                         void (Controller::*onChange)(std::string_view));
     [[nodiscard]] QLayout* makeContextMenuActionRow(const Controller::ActionRow& action);
     void refreshFinderActionsWindow();
     void refreshPermissions();

@@ -12,7 +12,8 @@ using State = ui::PermissionEntry::State;
 
 FinderPreferenceSources applicationSources(const FinderServices& services) {
     return FinderPreferenceSources::appGroup(services.defaults, services.folders, appGroupIdentifier,
-                                             FinderPreferenceSources::Fallback::none, appGroupContainerURL(services.folders));
+                                             FinderPreferenceSources::Fallback::none,
+                                             appGroupContainerURL(services.folders));
 }
 
 } // namespace
@@ -36,7 +37,8 @@ void FinderFeature::start() {
     preferences_.synchronize();
     preferences_.mirrorReadableValuesToMirroredDefaults();
     handler_.start();
-    statusChanges_ = permissions_.extensionStatus().subscribe([this](auto) { shell_.requestMenuRefresh("finder extension status"); });
+    statusChanges_ = permissions_.extensionStatus().subscribe(
+        [this](auto) { shell_.requestMenuRefresh("finder extension status"); });
     permissions_.updateRegistrationsInBackground();
 }
 
@@ -87,20 +89,23 @@ void FinderFeature::setContextMenusEnabled(bool isOn) {
 void FinderFeature::openFinderActions() {
     shell_.closeMenu();
     if (!window_) {
-        window_ = std::make_unique<FinderActionsWindow>(finderActionsWindowController_, permissions_, appDisplayName(services_.bundle));
+        window_ = std::make_unique<FinderActionsWindow>(finderActionsWindowController_, permissions_,
+                                                        appDisplayName(services_.bundle));
     }
     window_->showWindow();
     shell_.refreshMenuState();
 }
 
 ui::PermissionEntry FinderFeature::extensionEntry() {
-    const bool isGranted = permissions_.refreshExtensionStatus();
+    // The window asks every second, and shows the answer the next time.
+    permissions_.refreshExtensionStatusInBackground();
     const ExtensionStatus status = permissions_.extensionStatus().get();
     const State missing = status == ExtensionStatus::unavailable ? State::unavailable : State::missing;
     return {
         .title = localizedString("Finder Extension"),
-        .purpose = localizedFormat("Needed to show %@ actions in Finder context menus.", appDisplayName(services_.bundle)),
-        .state = isGranted ? State::granted : missing,
+        .purpose =
+            localizedFormat("Needed to show %@ actions in Finder context menus.", appDisplayName(services_.bundle)),
+        .state = isEnabled(status) ? State::granted : missing,
         .statusText = statusText(status),
         .buttonTitle = localizedString("Enable Automatically"),
         .action = [this] { permissions_.enableExtension(); },

@@ -19,6 +19,7 @@ QLayout* makePermissionRow(const QString& title, const QString& detail, ui::Labe
     QLayout* texts = ui::column({ui::label(title, {13, QFont::DemiBold}), detailLabel}, 3);
     QLayout* controls = ui::column({status, ui::row(buttons, 6)}, 6);
     QHBoxLayout* row = ui::row({texts, ui::Stretch{}, controls}, 18);
+    row->setAlignment(texts, Qt::AlignTop);
     row->setAlignment(controls, Qt::AlignTop);
     return row;
 }
@@ -26,7 +27,8 @@ QLayout* makePermissionRow(const QString& title, const QString& detail, ui::Labe
 QLayout* makeGrantedFoldersSection() {
     return makeSection(localized("Granted Folders"),
                        {ui::note(localized("Saved folder grants are reused only for Finder menu actions you trigger.")),
-                        ui::note(localized("Parvex Pro is not sandboxed, so folder grants are not needed. Use Full Disk Access in System Settings only for protected macOS locations."))});
+                        ui::note(localized("Parvex Pro is not sandboxed, so folder grants are not needed. Use Full "
+                                           "Disk Access in System Settings only for protected macOS locations."))});
 }
 
 } // namespace
@@ -42,7 +44,8 @@ PermissionSections::PermissionSections(FinderPermissionsController& controller, 
       enableExtensionButton_(ui::button({}, [this] { controller_.enableExtension(); })),
       extensionRevokeButton_(ui::button(localized("Disable"), [this] { controller_.revokeExtensionPermission(); })),
       extensionChanges_(controller.extensionStatus().subscribe([this](auto status) { showExtensionStatus(status); })),
-      fullDiskAccessChanges_(controller.fullDiskAccessStatus().subscribe([this](bool isGranted) { showFullDiskAccessStatus(isGranted); })) {
+      fullDiskAccessChanges_(controller.fullDiskAccessStatus().subscribe(
+          [this](bool isGranted) { showFullDiskAccessStatus(isGranted); })) {
     setLayout(ui::column({makePermissionsSection(appName), makeGrantedFoldersSection()}, 12));
     showExtensionStatus(controller.extensionStatus().get());
     showFullDiskAccessStatus(controller.fullDiskAccessStatus().get());
@@ -50,14 +53,21 @@ PermissionSections::PermissionSections(FinderPermissionsController& controller, 
 
 QLayout* PermissionSections::makePermissionsSection(const std::string& appName) {
     const std::string bundleName = appName + ".app";
-    QLayout* extension = makePermissionRow(localized("Finder Extension"), localized("Needed to show %@ actions in Finder context menus.", appName),
+    QLayout* extension = makePermissionRow(localized("Finder Extension"),
+                                           localized("Needed to show %@ actions in Finder context menus.", appName),
                                            extensionStatusLabel_, {enableExtensionButton_, extensionRevokeButton_});
-    QLayout* folderAccess = makePermissionRow(localized("Folder Access"),
-        localized("Parvex Pro is not sandboxed, so per-folder grants are usually unnecessary. Protected macOS locations may still require Full Disk Access."),
-        makeStatusLabel(localized("Not Needed"), Tone::success), {});
-    QPushButton* fullDiskAccessButton = ui::button(localized("Open Full Disk Access Settings..."), [this] { controller_.openFullDiskAccessSettings(); });
-    QLayout* fullDiskAccess = makePermissionRow(localized("Full Disk Access"),
-        localized("Optional for protected macOS locations. Opening settings asks macOS to add %@ to the Full Disk Access list. Turn it on there; if it is not listed, click + and choose %@.", bundleName, bundleName),
+    QLayout* folderAccess =
+        makePermissionRow(localized("Folder Access"),
+                          localized("Parvex Pro is not sandboxed, so per-folder grants are usually unnecessary. "
+                                    "Protected macOS locations may still require Full Disk Access."),
+                          makeStatusLabel(localized("Not Needed"), Tone::success), {});
+    QPushButton* fullDiskAccessButton = ui::button(localized("Open Full Disk Access Settings..."),
+                                                   [this] { controller_.openFullDiskAccessSettings(); });
+    QLayout* fullDiskAccess = makePermissionRow(
+        localized("Full Disk Access"),
+        localized("Optional for protected macOS locations. Opening settings asks macOS to add %@ to the Full Disk "
+                  "Access list. Turn it on there; if it is not listed, click + and choose %@.",
+                  bundleName, bundleName),
         fullDiskAccessStatusLabel_, {fullDiskAccessButton});
     return makeSection(localized("Permissions"), {extension, folderAccess, fullDiskAccess});
 }
@@ -66,7 +76,8 @@ void PermissionSections::showExtensionStatus(ExtensionStatus status) {
     const Tone enabledTone = status == ExtensionStatus::menuHidden ? Tone::secondary : Tone::success;
     extensionStatusLabel_->setText(ui::qt(statusText(status)));
     extensionStatusLabel_->setTone(finder::isEnabled(status) ? enabledTone : Tone::error);
-    ui::setTitle(*enableExtensionButton_, localized(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically"));
+    ui::setTitle(*enableExtensionButton_,
+                 localized(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically"));
     enableExtensionButton_->setEnabled(status == ExtensionStatus::notEnabled);
     extensionRevokeButton_->setEnabled(finder::isEnabled(status));
 }

@@ -36,7 +36,9 @@ protected:
     }
 
     ExtensionHost makeHost(ExtensionHost::Patience patience) {
-        const auto watch = [this](int, std::function<void()> handler) { return readable.subscribe(std::move(handler)); };
+        const auto watch = [this](int, std::function<void()> handler) {
+            return readable.subscribe(std::move(handler));
+        };
         return {disk / "extension", {watch, [this](const std::string& text) { copied = text; }}, patience};
     }
 

@@ -15,7 +15,9 @@ constexpr guint reportMilliseconds = 50;
 
 std::string redirected(std::string_view path) {
     const std::string_view systemFolder = THUNAR_EXTENSIONS_FOLDER;
-    return path.starts_with(systemFolder) ? g_getenv("PARVEX_THUNAR_PLUG_INS") + std::string(path.substr(systemFolder.size())) : std::string(path);
+    return path.starts_with(systemFolder)
+               ? g_getenv("PARVEX_THUNAR_PLUG_INS") + std::string(path.substr(systemFolder.size()))
+               : std::string(path);
 }
 
 template <class Function>
@@ -31,7 +33,8 @@ void describe(GtkWidget* widget, gpointer report) {
         GtkAllocation frame;
         gtk_widget_get_allocation(widget, &frame);
         gdk_window_get_root_coords(gtk_widget_get_window(widget), frame.x, frame.y, &frame.x, &frame.y);
-        *static_cast<std::string*>(report) += fmt::format("{} {} {}\n", frame.x + frame.width / 2, frame.y + frame.height / 2, gtk_label_get_text(GTK_LABEL(widget)));
+        *static_cast<std::string*>(report) += fmt::format(
+            "{} {} {}\n", frame.x + frame.width / 2, frame.y + frame.height / 2, gtk_label_get_text(GTK_LABEL(widget)));
     } else if (GTK_IS_CONTAINER(widget)) {
         gtk_container_foreach(GTK_CONTAINER(widget), describe, report);
     }
@@ -44,7 +47,10 @@ gboolean reportMenus(gpointer /*data*/) {
         describe(GTK_WIDGET(window->data), &report);
     }
     g_list_free(windows);
-    g_file_set_contents_full(g_getenv("PARVEX_THUNAR_MENUS"), report.c_str(), -1, static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_ONLY_EXISTING), 0600, nullptr);
+    g_file_set_contents_full(
+        g_getenv("PARVEX_THUNAR_MENUS"), report.c_str(), -1,
+        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_ONLY_EXISTING), 0600,
+        nullptr);
     return G_SOURCE_CONTINUE;
 }
 

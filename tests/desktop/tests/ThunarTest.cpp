@@ -3,6 +3,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace parvex::test {
 namespace {
@@ -24,11 +25,14 @@ protected:
         desktop.run({"cp", "-a", PrivateDesktop::builtBundle(), bundle});
         desktop.launch({PrivateDesktop::applicationProgram(bundle)});
         desktop.chooseFromStatusMenu({"Finder Context Menus", "Enabled"});
-        desktop.waitUntil("the extension to be enabled", [&] { return desktop.run({bundle / "Contents/Helpers/pluginkit", "-m"}).starts_with('+'); });
+        desktop.waitUntil("the extension to be enabled",
+                          [&] { return desktop.run({bundle / "Contents/Helpers/pluginkit", "-m"}).starts_with('+'); });
 
         writeFile(menusFile, "");
-        desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1", "PARVEX_THUNAR_MENUS=" + menusFile.string(),
-                        "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "thunar", desktop.home()});
+        writeFile(desktop.home() / ".config/gtk-3.0/settings.ini", "[Settings]\ngtk-menu-images=1\n");
+        desktop.launch(
+            {"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1", "PARVEX_THUNAR_MENUS=" + menusFile.string(),
+             "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "thunar", desktop.home()});
         desktop.waitForWindow("home - Thunar");
     }
 
@@ -40,18 +44,28 @@ protected:
 
     /// Again and again, until the folder is loaded and the extension has started.
     void openContextMenu() {
+        // Thunar puts a warning above root's files.
+        const char* itemTop = ::geteuid() == 0 ? "135" : "100";
         desktop.waitUntil("the extension's menu of the item", [&] {
             closeMenus();
-            desktop.xdotool({"windowactivate", "--sync", window, "mousemove", "--window", window, "225", "105", "click", "3"});
+            desktop.xdotool(
+                {"windowactivate", "--sync", window, "mousemove", "--window", window, "212", itemTop, "click", "3"});
             std::ignore = waitUntil([&] { return !menus().empty(); }, 5s);
-            return text::contains(menus(), "Move Here") && text::contains(menus(), "Rename");
+            return text::contains(menus(), "New File in") && text::contains(menus(), "Rename");
         });
     }
 
     void closeMenus() {
-        desktop.waitUntil("the menus to close", [&] { return menus().empty() || !desktop.xdotool({"key", "Escape"}).empty(); });
+        desktop.waitUntil("the menus to close", [&] {
+            const bool areClosed = menus().empty();
+            if (!areClosed) {
+                desktop.xdotool({"key", "Escape"});
+            }
+            return areClosed;
+        });
     }
 
+    /// The first item whose title starts so.
     void choose(std::string_view titleStart) {
         std::vector<std::string> place;
         desktop.waitUntil(titleStart, [&] {
@@ -59,7 +73,7 @@ protected:
             const auto former = std::exchange(place, {});
             for (const std::string_view line : text::split(shown, '\n', text::EmptyPieces::drop)) {
                 const auto words = text::split(line, ' ', text::EmptyPieces::keep);
-                if (line.substr(words[0].size() + words[1].size() + 2).starts_with(titleStart)) {
+                if (place.empty() && line.substr(words[0].size() + words[1].size() + 2).starts_with(titleStart)) {
                     place = {std::string(words[0]), std::string(words[1])};
                 }
             }
@@ -81,7 +95,7 @@ protected:
     [[nodiscard]] std::string menus() const { return readFile(menusFile); }
 
     PrivateDesktop desktop;
-    const Path menusFile = desktop.home() / ".menus";
+    const Path menusFile = desktop.home() / ".cache/menus";
     std::string window;
 };
 
@@ -111,14 +125,14 @@ TEST_F(ThunarTest, AFileGoesIntoASafeAndComesBackTheSame) {
     desktop.waitForWindow("Choose Items to Decrypt");
     desktop.click("Decrypt");
     desktop.pressKey("Decrypt Safe", "Return");
-    desktop.click("Keep Both");
     waitForFile(desktop.home() / "sealed/notes Contents/notes.txt", contents);
 }
 
 TEST_F(ThunarTest, TheMenuCopiesAPathOpensATerminalAndFollowsTheSettings) {
     writeFile(desktop.home() / ".config/xdg-terminals.list", "mine.desktop\n");
-    writeFile(desktop.home() / ".local/share/applications/mine.desktop",
-              "[Desktop Entry]\nType=Application\nCategories=TerminalEmulator;\nExec=xterm -e sh -c 'pwd >../terminal'\n");
+    writeFile(
+        desktop.home() / ".local/share/applications/mine.desktop",
+        "[Desktop Entry]\nType=Application\nCategories=TerminalEmulator;\nExec=xterm -e sh -c 'pwd >../terminal'\n");
     const Path file = desktop.home() / "it's my_folder/a b.txt";
     writeFile(file, "");
     show(file);
@@ -126,14 +140,16 @@ TEST_F(ThunarTest, TheMenuCopiesAPathOpensATerminalAndFollowsTheSettings) {
     openContextMenu();
     EXPECT_THAT(menus(), HasSubstr("New File in \"it's my_folder\""));
     choose("Copy Path");
-    desktop.waitUntil("the path on the clipboard", [&] { return desktop.run({"sh", "-c", "xclip -o -selection clipboard; true"}) == file; });
+    desktop.waitUntil("the path on the clipboard",
+                      [&] { return desktop.run({"sh", "-c", "xclip -o -selection clipboard; true"}) == file; });
 
     openContextMenu();
-    choose("Open in Terminal");
+    choose("Open \"it's my_folder\" in Terminal");
     waitForFile(desktop.home() / "terminal", file.parent_path().string() + "\n");
 
     desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
-    desktop.xdotool({"mousemove", "--window", desktop.waitForWindow(settingsTitle), "450", "60", "click", "--repeat", "40", "--delay", "1", "5"});
+    desktop.xdotool({"mousemove", "--window", desktop.waitForWindow(settingsTitle), "450", "60", "click", "--repeat",
+                     "40", "--delay", "1", "5"});
     desktop.click("Copy Path");
     desktop.click("Done");
     desktop.waitForWindowToClose(settingsTitle);
@@ -149,13 +165,12 @@ TEST_F(ThunarTest, MoveHereTakesWhatWasCopiedInTheFileManager) {
     writeFile(source, "moved");
     show(source);
     openContextMenu();
-    closeMenus();
-    desktop.xdotool({"key", "ctrl+c"});
+    choose("Copy");
 
     writeFile(desktop.home() / "to/other", "");
     show(desktop.home() / "to/other");
     openContextMenu();
-    choose("Move Here");
+    choose("Move into");
     waitForFile(desktop.home() / "to/a b.txt", "moved");
     EXPECT_FALSE(std::filesystem::exists(source));
 }

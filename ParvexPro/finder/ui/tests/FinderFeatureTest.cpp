@@ -1,0 +1,156 @@
+#include "ParvexPro/finder/ui/FinderFeature.h"
+
+#include "ParvexPro/finder/tests/FinderFixture.h"
+#include "tests/support/ui/RecordingShell.h"
+#include "tests/support/ui/Widgets.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace parvex::finder {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+class FinderFeatureTest : public FinderFixture {
+protected:
+    FinderFeatureTest() {
+        shell.feature = &feature;
+        feature.start();
+        machine.scheduler.advance(1s);
+    }
+
+    QWidget& openWindow() {
+        test::trigger(*menu, "Finder Actions...");
+        test::settle();
+        return *test::visibleWindow("Finder Context Menus");
+    }
+
+    /// What the extension reads.
+    FinderFeaturePreferences mirrored() {
+        return {
+            machine.files,
+            machine.systemLog,
+            {.userDefaults = machine.defaults.standard(), .fallbackFileURLs = appGroupContainerURL(machine.folders)}};
+    }
+
+    void addApp(QWidget& window, const Path& application) {
+        machine.dialogs.willOpen({application});
+        test::click(window, "Add App...");
+        test::settle();
+    }
+
+    test::RecordingShell shell{machine};
+    FinderFeature feature{machine.services(), shell, {}};
+    std::unique_ptr<QMenu> menu = test::buildMenu(feature);
+};
+
+TEST_F(FinderFeatureTest, StartsRegisteredAndTheMenuRowEnablesAndHides) {
+    EXPECT_TRUE(machine.disk.exists(appGroupContainerURL(machine.folders).front()));
+    EXPECT_THAT(registry, ElementsAre(testing::Pair(embedded, false)));
+    QMenu& rows = test::submenu(*menu, "Finder Context Menus");
+    EXPECT_THAT(test::menuTitles(rows),
+                ElementsAre("Enabled", "Finder Extension: Not Enabled", "-", "Finder Actions..."));
+    EXPECT_EQ(feature.permissionEntries()[0].state, ui::PermissionEntry::State::missing);
+    EXPECT_EQ(feature.permissionEntries()[1].state, ui::PermissionEntry::State::unavailable);
+
+    test::trigger(rows, "Enabled");
+    EXPECT_TRUE(test::menuAction(rows, "Enabled").isChecked());
+    EXPECT_EQ(feature.permissionEntries()[0].state, ui::PermissionEntry::State::granted);
+    test::snapshot(rows, "finder-menu");
+
+    test::trigger(rows, "Enabled");
+    EXPECT_FALSE(mirrored().contextMenuFeatureEnabled());
+    EXPECT_THAT(test::menuTitles(rows), Contains("Finder Extension: Menu Hidden"));
+}
+
+TEST_F(FinderFeatureTest, TheWindowEnablesAndDisablesAndClosingItEndsThePolls) {
+    QWidget& window = openWindow();
+    test::snapshot(window, "finder-actions");
+    test::click(window, "Enable Automatically");
+    EXPECT_FALSE(test::find<QAbstractButton>(window, "Permission Granted").isEnabled());
+    test::click(window, "Disable");
+    EXPECT_THAT(test::visibleTexts(window), Contains("Not Enabled"));
+
+    electionNeedsTheUser = true;
+    test::click(window, "Enable Automatically");
+    test::click(window, "Open Full Disk Access Settings...");
+    test::click(window, "Done");
+    registry[embedded] = true;
+    machine.scheduler.advance(1s);
+    EXPECT_THAT(test::visibleTexts(window), Contains("Not Enabled"));
+    EXPECT_THAT(test::visibleTexts(openWindow()), Contains("Enabled"));
+}
+
+TEST_F(FinderFeatureTest, EveryChangeReachesTheExtensionAndRenamesItsRow) {
+    machine.workspace.installed.push_back({"/wezterm.desktop", "wezterm", "WezTerm"});
+    QWidget& window = openWindow();
+    auto& terminals = test::find<QComboBox>(window, "Default terminal:");
+    EXPECT_EQ(terminals.currentText(), "Terminal");
+    EXPECT_THAT((std::vector{terminals.itemText(1), terminals.itemText(2), terminals.itemText(3)}),
+                ElementsAre("WezTerm", "", "Alacritty (Not Installed)"));
+
+    test::choose(terminals, "Alacritty (Not Installed)");
+    test::click(window, "Escape spaces when copying path");
+    test::settle();
+    test::click(window, "Copy Shell Path");
+    EXPECT_THAT(test::visibleTexts(window), Contains("Open in Alacritty"));
+    EXPECT_THAT(test::visibleTexts(window), Not(Contains("Create Secure Link")));
+    EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "alacritty");
+    EXPECT_FALSE(mirrored().contextMenuAction("copy-path")->isEnabled);
+    EXPECT_TRUE(mirrored().contextMenuAction("create-secure-pocket-link")->isEnabled);
+}
+
+TEST_F(FinderFeatureTest, AnAddedApplicationIsListedOnceAndGoesWithItsLastAction) {
+    auto actions = preferences.contextMenuActions();
+    actions.front().order = std::numeric_limits<std::int64_t>::max();
+    preferences.setContextMenuActions(actions);
+    machine.workspace.installed.push_back({"/share/pad.desktop", "pad", "Pad & Pen"});
+    QWidget& window = openWindow();
+    addApp(window, "/share/pad.desktop");
+    test::click(window, "Open in Pad & Pen");
+    addApp(window, "/share/pad.desktop");
+    QScrollBar* scrollBar = window.findChild<QScrollArea*>()->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
+    test::snapshot(window, "finder-actions-list");
+
+    actions = mirrored().contextMenuActions();
+    EXPECT_EQ(actions.back().title, "Open in Pad & Pen");
+    EXPECT_TRUE(actions.back().isEnabled);
+    ASSERT_THAT(mirrored().customAppDefinitions(), SizeIs(1));
+    EXPECT_EQ(mirrored().customAppDefinitions()[0].openStrategy.kind, AppOpenStrategy::Case::openBundleIdentifier);
+
+    test::click(window, "Remove");
+    EXPECT_THAT(mirrored().contextMenuActions(), SizeIs(actions.size() - 1));
+    EXPECT_THAT(mirrored().customAppDefinitions(), IsEmpty());
+}
+
+TEST_F(FinderFeatureTest, TestOpensTheChosenItemsOrSaysWhyNot) {
+    QWidget& window = openWindow();
+    const Path application = machine.disk / "Nameless.app";
+    addApp(window, application);
+    const auto runTest = [&] {
+        machine.dialogs.willOpen({"/a", "/b"});
+        test::click(window, "Test");
+        machine.scheduler.runUntilIdle();
+    };
+    runTest();
+    EXPECT_EQ(machine.dialogs.lastAlert().message, "Could not find Nameless.");
+
+    machine.disk.makeFolder(application);
+    runTest();
+    EXPECT_THAT(machine.dialogs.alerts, SizeIs(1));
+    EXPECT_EQ(machine.workspace.launches.at(0).application, application);
+    EXPECT_THAT(machine.workspace.launches[0].options.urls, SizeIs(2));
+
+    machine.workspace.launchFailure = "a\n\n" + std::string(499, 'x');
+    runTest();
+    EXPECT_EQ(machine.dialogs.lastAlert().message, "a " + std::string(498, 'x') + "...");
+}
+
+} // namespace
+} // namespace parvex::finder
