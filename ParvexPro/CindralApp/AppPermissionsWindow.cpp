@@ -39,9 +39,10 @@ AppPermissionsWindow::AppPermissionsWindow(platform::Queue& mainQueue, std::stri
       rows_(ui::column({})) {
     const QString introduction =
         ui::localized("%@ needs each of these only for the features named with it.", applicationName);
+    // The rows first, so that the window is centred at its full height.
+    refresh();
     setContent(ui::column({ui::note(introduction), rows_, ui::Stretch{}, ui::buttonRow({}, {doneButton()})},
                           ui::sectionSpacing));
-    refresh();
 }
 
 void AppPermissionsWindow::refresh() {

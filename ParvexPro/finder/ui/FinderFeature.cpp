@@ -101,13 +101,14 @@ ui::PermissionEntry FinderFeature::extensionEntry() {
     permissions_.refreshExtensionStatusInBackground();
     const ExtensionStatus status = permissions_.extensionStatus().get();
     const State missing = status == ExtensionStatus::unavailable ? State::unavailable : State::missing;
+    const State state = isEnabled(status) ? State::granted : missing;
     return {
         .title = localizedString("Finder Extension"),
         .purpose =
             localizedFormat("Needed to show %@ actions in Finder context menus.", appDisplayName(services_.bundle)),
-        .state = isEnabled(status) ? State::granted : missing,
+        .state = state,
         .statusText = statusText(status),
-        .buttonTitle = localizedString("Enable Automatically"),
+        .buttonTitle = state == State::missing ? localizedString("Enable Automatically") : std::string(),
         .action = [this] { permissions_.enableExtension(); },
     };
 }
@@ -118,7 +119,7 @@ ui::PermissionEntry FinderFeature::fullDiskAccessEntry() {
         .title = localizedString("Full Disk Access"),
         .purpose = localizedString("Optional. Lets Finder actions reach protected locations."),
         .state = permissions_.refreshFullDiskAccessStatus() ? State::granted : missing,
-        .buttonTitle = localizedString("Open Settings..."),
+        .buttonTitle = missing == State::missing ? localizedString("Open Settings") : std::string(),
         .action = [this] { permissions_.openFullDiskAccessSettings(); },
     };
 }
