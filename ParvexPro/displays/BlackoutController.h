@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParvexPro/displays/BlackoutTriggers.h"
+#include "ParvexPro/displays/GammaBeneathDim.h"
 #include "ParvexPro/displays/SoftwareAdjustments.h"
 #include "ParvexPro/displays/SystemActions.h"
 #include "ParvexPro/displays/TemporaryDim.h"
@@ -78,8 +79,9 @@ private:
     BlackoutPass pass_{context_, wake_, restore_};
     BlackoutRetries retries_{context_, services_.power, wake_, pass_};
     BuiltInMirroring mirroring_{context_, services_.displays, services_.defaults, retries_, restore_};
-    SoftwareAdjustments adjustments_{context_, services_.gamma, services_.ddcBus};
     TemporaryDim dim_{context_, services_.gamma, services_.keyCatcherWindows, services_.keyState};
+    GammaBeneathDim gammaBeneathDim_{services_.gamma, dim_};
+    SoftwareAdjustments adjustments_{context_, gammaBeneathDim_, services_.ddcBus};
     SystemActions systemActions_{context_, services_.power, services_.workspace, services_.loginItem};
     std::optional<BlackoutTriggers> triggers_;
 };

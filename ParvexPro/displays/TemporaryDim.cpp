@@ -52,6 +52,11 @@ void TemporaryDim::dimActiveDisplaysUntilKeyPress() {
     reportDimmed(active.size(), failedLabels);
 }
 
+SoftwareGammaRestore* TemporaryDim::tableToRestore(DisplayId display) {
+    const auto dimmed = std::ranges::find(temporaryDimmedDisplays_, display, &TemporaryDimmedDisplay::display);
+    return dimmed != temporaryDimmedDisplays_.end() ? std::get_if<SoftwareGammaRestore>(&dimmed->restoreMode) : nullptr;
+}
+
 void TemporaryDim::reportDimmed(std::size_t requestedCount, const std::vector<std::string>& failedLabels) {
     std::vector<std::string> labels;
     std::vector<std::string> methods;
@@ -78,24 +83,27 @@ std::optional<TemporaryDim::TemporaryDimmedDisplay> TemporaryDim::dimDisplay(Dis
     context_.log("temporary dim request display={} canChange={{{}}} read={{{}}} restoreValue={:.4f}", label,
                  can.logDescription(), first.logDescription(), valueToRestore(first.value));
 
-    if (!snapshot.info(display).isBuiltIn) {
+    const bool isBuiltIn = snapshot.info(display).isBuiltIn;
+    if (!isBuiltIn) {
         context_.log("temporary dim brightness skipped display={} cause=externalUsesGamma", label);
     } else if (!can.canChange) {
         context_.log("temporary dim brightness skipped display={} cause=canChangeFalse", label);
     } else if (darkenBacklight(display, label, first.value)) {
         return TemporaryDimmedDisplay{display, label, valueToRestore(first.value)};
     }
-    if (auto table = captureAndDarkenGamma(display)) {
-        context_.log(
-            "temporary dim success method=gamma display={} detail=hardwareBrightnessCanChangeFalseOrIneffective",
-            label);
-        return TemporaryDimmedDisplay{display, label, std::move(*table)};
-    }
-    if (first.value) {
+    auto table = captureAndDarkenGamma(display);
+    // A backlight that would not go out may still have gone most of the way, and the key brings back only the table.
+    const bool hasTriedBacklight = isBuiltIn && can.canChange;
+    if (first.value && (hasTriedBacklight || !table)) {
         context_.brightness.writeBrightness(display, *first.value);
     }
-    context_.log("temporary dim failed display={} cause=noEffectiveBackend", label);
-    return std::nullopt;
+    if (!table) {
+        context_.log("temporary dim failed display={} cause=noEffectiveBackend", label);
+        return std::nullopt;
+    }
+    context_.log("temporary dim success method=gamma display={} detail=hardwareBrightnessCanChangeFalseOrIneffective",
+                 label);
+    return TemporaryDimmedDisplay{display, label, std::move(*table)};
 }
 
 bool TemporaryDim::darkenBacklight(DisplayId display, std::string_view label, std::optional<float> previous) {

@@ -18,6 +18,9 @@ public:
     /// Does nothing when no display is dimmed.
     void restoreTemporaryDim(std::string_view reason);
 
+    /// What the display gets back when the dim ends; null unless a black table is dimming it.
+    [[nodiscard]] SoftwareGammaRestore* tableToRestore(DisplayId display);
+
 private:
     /// The brightness or the tables to write back.
     using TemporaryDimRestoreMode = std::variant<float, SoftwareGammaRestore>;

@@ -53,6 +53,33 @@ TEST_F(TemporaryDimTest, SleepEndsTheDimButNotTheBlackout) {
     EXPECT_EQ(displayBacklight.level, 0);
 }
 
+TEST_F(TemporaryDimTest, WhatTheSlidersDoMeanwhileShowsWhenItEnds) {
+    const auto whileDimmed = [this](const std::function<void()>& change) {
+        controller->dimActiveDisplaysUntilKeyPress();
+        change();
+        EXPECT_EQ(displayGamma.white(monitor), 0);
+        catcher.onKeyPress(7);
+        scheduler.runUntilIdle();
+    };
+    launchAndSettle();
+    ddcBus.monitors.clear();
+    SoftwareAdjustments& sliders = controller->adjustments();
+    sliders.refreshSoftwareAdjustmentTarget(monitor, "menu opened");
+
+    whileDimmed([&] { sliders.setSoftwareBrightness(0.5); });
+    EXPECT_FLOAT_EQ(displayGamma.white(monitor), 0.5F);
+    whileDimmed([&] { sliders.refreshSoftwareAdjustmentTarget(panel, "menu opened"); });
+    EXPECT_EQ(displayGamma.tables[monitor], displayGamma.straightTable());
+}
+
+TEST_F(TemporaryDimTest, ABacklightThatWouldNotGoOutGetsItsLevelBack) {
+    launchAndSettle();
+    displayBacklight.ignoresWrites = displayBacklight.ignoresFallbackWrites = true;
+    controller->dimActiveDisplaysUntilKeyPress();
+    EXPECT_EQ(displayGamma.white(panel), 0);
+    EXPECT_THAT(displayBacklight.writes, testing::ElementsAre(0, 0.8F));
+}
+
 TEST_F(TemporaryDimTest, FallsBackToGammaAndSaysWhatItCouldNotDim) {
     launchAndSettle();
     failBacklightWrites();
