@@ -1,5 +1,6 @@
 #include "libs/display-features/DisplayManager.h"
 
+#include "libs/display-features/SanitizedText.h"
 #include "libs/foundation/Text.h"
 
 #include <fmt/format.h>
@@ -24,22 +25,6 @@ constexpr auto flagNames = std::to_array<std::pair<platform::DisplayChanges, std
     {changes::unMirror, "unMirror"},
     {changes::desktopShapeChanged, "desktopShapeChanged"},
 });
-
-std::string withoutControlCharacters(std::string_view value) {
-    std::u32string kept;
-    bool followsGap = false;
-    for (const char32_t scalar : text::scalars(value)) {
-        const bool isControl = text::isControlOrFormat(scalar);
-        if (!isControl) {
-            if (followsGap && !kept.empty() && !kept.ends_with(U' ')) {
-                kept += U' ';
-            }
-            kept += scalar;
-        }
-        followsGap = isControl;
-    }
-    return text::fromScalars(kept);
-}
 
 } // namespace
 
@@ -69,9 +54,7 @@ std::string DisplayManager::sanitizedLogText(const std::optional<std::string>& v
     if (const auto identifier = normalizedDisplayIdentifier(*value)) {
         return *identifier;
     }
-    const std::string line = withoutControlCharacters(text::trimmed(*value));
-    const std::string_view bounded = text::trimmed(text::prefixBytes(line, logTextByteLimit));
-    return std::string(bounded.empty() ? "invalid" : bounded);
+    return sanitizedText(*value, logTextByteLimit, "invalid");
 }
 
 std::string DisplayManager::reconfigurationFlagNames(platform::DisplayChanges flags) {
