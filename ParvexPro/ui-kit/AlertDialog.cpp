@@ -9,6 +9,7 @@
 #include "ParvexPro/ui-kit/Symbols.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -69,6 +70,11 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* accessory) : placement_(al
     }
     showText(*message_, qt(alert.message));
     setErrorText(qt(alert.errorText));
+
+    // An alert about a new resolution is placed before Qt has heard of it, perhaps beyond the screen's new edge.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { centerOnScreen(*this); });
+    }
 }
 
 QLayout* AlertDialog::makeBody(const Alert& alert, QWidget* accessory) {
