@@ -101,7 +101,7 @@ void ResolutionWindow::rebuildSections() {
         card->show();
     };
     if (!display || !standing) {
-        add(upperSections_, ui::card(makeWrappingValueLabel(localized("No online displays were found."))));
+        add(upperSections_, wrapInCard(makeWrappingValueLabel(localized("No online displays were found."))));
         return;
     }
     add(upperSections_, makeDisplayIdentitySection(*display));

@@ -22,14 +22,14 @@ struct TableRow {
     QPushButton* button = nullptr; ///< at the trailing edge
 };
 
+[[nodiscard]] QWidget* wrapInCard(const ui::LayoutItem& content);
 /// The content under its title, on a card.
 [[nodiscard]] QWidget* makeSection(const QString& title, const ui::LayoutItem& content);
+/// In a narrow window the columns give up the room that their cells do not need.
 [[nodiscard]] QLayout* makeTable(const std::vector<TableColumn>& columns, const std::vector<TableRow>& rows);
 /// Cut short where there is no room.
 [[nodiscard]] ui::Label* makeValueLabel(const QString& text, ui::Tone tone = ui::Tone::secondary);
 [[nodiscard]] ui::Label* makeWrappingValueLabel(const QString& text, ui::Tone tone = ui::Tone::secondary);
-/// A width that is given for the usual font, in proportion to the desktop's.
-[[nodiscard]] int scaledWidth(int width);
 void makeSmall(QWidget& control);
 
 } // namespace parvex::displays

@@ -1,11 +1,14 @@
 #include "ParvexPro/display-modes/ui/DisplayModesFeature.h"
 
 #include "ParvexPro/display-modes/tests/Desk.h"
+#include "ParvexPro/ui-kit/WidgetDialogs.h"
 #include "display-config-daemon/tests/support/RunningDaemon.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gmock/gmock.h>
 
@@ -40,6 +43,17 @@ protected:
     static QPushButton& buttonBeside(std::string_view text) {
         test::settle();
         return *test::find<QLabel>(window(), text).parentWidget()->findChild<QPushButton*>();
+    }
+
+    /// Paints the alerts that were answered so far as the user would have seen them.
+    void snapshotAlerts(std::string_view name) {
+        for (int number = 0; const platform::Alert& alert : machine.dialogs.alerts) {
+            const test::ModalAnswer answer([&](QWidget& dialog) {
+                test::snapshot(dialog, fmt::format("{}-{}", name, ++number));
+                test::press(dialog, Qt::Key_Escape);
+            });
+            ui::WidgetDialogs().run(alert);
+        }
     }
 
     int width(platform::DisplayId display = studio) { return machine.displays.infos[display].mode->width; }
@@ -79,6 +93,26 @@ TEST_F(DisplayModesFeatureTest, RevertsTheChosenTwinThoughTheWindowIsRebuiltDuri
     EXPECT_EQ(machine.dialogs.unusedAnswerCount(), 0);
     EXPECT_EQ(width(3), 1920);
     EXPECT_EQ(test::find<QComboBox>(window(), "Display").currentIndex(), 1);
+    snapshotAlerts("resolution-switch-alert");
+}
+
+TEST_F(DisplayModesFeatureTest, TheRealPromptStaysOnTheScreenCountsDownAndClosesItself) {
+    ui::WidgetDialogs dialogs;
+    DisplayResolutionQuickSwitchController quickSwitch({machine.displays, {machine.systemLog, "test", "test"}},
+                                                       machine.scheduler, dialogs);
+    const test::ModalAnswer silence([&](QWidget& prompt) {
+        const QRect screen = prompt.screen()->geometry();
+        prompt.move(screen.bottomRight());
+        Q_EMIT prompt.screen()->geometryChanged(screen);
+        EXPECT_TRUE(screen.contains(prompt.geometry()));
+
+        machine.scheduler.advance(14s);
+        EXPECT_THAT(test::visibleTexts(prompt), Contains(testing::HasSubstr("revert in 1 seconds")));
+        EXPECT_EQ(width(), 3840);
+        machine.scheduler.advance(1s);
+    });
+    quickSwitch.applyMenuResolutionOption(quickSwitch.menuResolutionOptions(studio).at(0));
+    EXPECT_EQ(width(), 1920);
 }
 
 TEST_F(DisplayModesFeatureTest, InstallsAndRemovesPresetsThroughTheRealDaemon) {
@@ -115,15 +149,22 @@ assert entries[4:] == ["00000a00000005a00000000900200000", "00000a00000005a0",
     EXPECT_EQ(machine.dialogs.lastAlert().message, "Removed 2 Parvex Pro preset(s).");
     EXPECT_FALSE(machine.disk.exists(Path(overrideFile).parent_path()));
     EXPECT_EQ(buttonBeside("2560x1440 HiDPI").text(), "Install");
+    snapshotAlerts("resolution-preset-alert");
 }
 
 TEST_F(DisplayModesFeatureTest, LeadsToTheApprovalAndLaterTellsOfARejection) {
     openWindow();
+    machine.displayConfigDaemon.registerFailure = "It is not installed.";
+    machine.dialogs.willPress("Install");
+    buttonBeside("2880x1800 HiDPI").click();
+    EXPECT_THAT(machine.dialogs.lastAlert().message, testing::StartsWith("No display changes were applied."));
+
     machine.displayConfigDaemon.currentStatus = platform::ServiceStatus::requiresApproval;
     machine.dialogs.willPress("Install");
     machine.dialogs.willPress("Open System Settings");
     buttonBeside("2560x1440 HiDPI").click();
     EXPECT_EQ(machine.dialogs.lastAlert().title, "Approve the Parvex Pro display helper");
+    snapshotAlerts("resolution-failure-alert");
 
     machine.displayConfigDaemon.currentStatus = platform::ServiceStatus::enabled;
     machine.dialogs.willPress("Install");
@@ -132,6 +173,15 @@ TEST_F(DisplayModesFeatureTest, LeadsToTheApprovalAndLaterTellsOfARejection) {
     test::click(window(), "Verify Again");
     EXPECT_EQ(buttonBeside("2560x1440 HiDPI").text(), "Rejected");
     EXPECT_THAT(test::visibleTexts(window()), Contains("rejected by macOS after reboot"));
+}
+
+TEST_F(DisplayModesFeatureTest, TheSmallestWindowShowsItsTablesWholeAndInLine) {
+    openWindow().resize(window().minimumSize());
+    test::settle();
+    const auto& page = *window().findChild<QScrollArea*>();
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(test::find<QLabel>(window(), "Yes").x(), test::find<QLabel>(window(), "Current").x());
+    test::snapshot(*page.widget(), "resolution-page-narrow");
 }
 
 TEST_F(DisplayModesFeatureTest, WindowComesBackAtItsSizeInTheNextRun) {
