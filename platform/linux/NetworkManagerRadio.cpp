@@ -2,10 +2,9 @@
 
 #include "libs/foundation/Numbers.h"
 #include "libs/foundation/Text.h"
+#include "platform/linux/SystemBus.h"
 
 #include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 
 namespace parvex::platform {
@@ -16,42 +15,41 @@ constexpr char service[] = "org.freedesktop.NetworkManager";
 constexpr char managerPath[] = "/org/freedesktop/NetworkManager";
 constexpr char deviceInterface[] = "org.freedesktop.NetworkManager.Device";
 constexpr char wirelessInterface[] = "org.freedesktop.NetworkManager.Device.Wireless";
-constexpr char propertiesInterface[] = "org.freedesktop.DBus.Properties";
 
 constexpr unsigned wifiDeviceType = 2;
 constexpr unsigned disconnectedDeviceState = 30; ///< the states below it cannot scan
 constexpr unsigned activatingConnectionState = 1;
 constexpr unsigned activatedConnectionState = 2;
 
-constexpr int callTimeoutMilliseconds = 5'000;
 constexpr Seconds scanTimeout = 15s;
 constexpr Seconds joinTimeout = 60s;
 constexpr Seconds pollInterval = 0.2s;
 
-/// The first value of the answer. Throws `WiFiError`.
-QVariant call(const QString& path, const char* interface, const char* method, const QVariantList& arguments = {}) {
-    QDBusMessage request = QDBusMessage::createMethodCall(service, path, interface, method);
-    request.setArguments(arguments);
-    request.setAutoStartService(false);
-    const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, callTimeoutMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        throw WiFiError(reply.errorName().toStdString(), 0, reply.errorMessage().toStdString());
-    }
-    return reply.arguments().value(0);
+/// A NetworkManager that someone has stopped is to stay stopped.
+BusObject objectAt(const QString& path, const char* interface) {
+    return {service, path, interface, BusObject::Start::never};
 }
 
-/// For questions: an object can vanish at any moment, and then has nothing to tell.
-template <class Type>
-Type ask(const QString& path, const char* interface, const char* method, const QVariantList& arguments = {}) {
-    try {
-        return qdbus_cast<Type>(call(path, interface, method, arguments));
-    } catch (const WiFiError&) {
-        return {};
+BusObject manager() {
+    return objectAt(managerPath, service);
+}
+
+/// Throws `WiFiError`.
+QVariant require(const BusObject::Answer& answer) {
+    if (!answer) {
+        throw WiFiError(answer.errorName.toStdString(), 0, answer.errorMessage.toStdString());
     }
+    return answer.value;
+}
+
+// An object can vanish at any moment, and then has nothing to tell.
+
+QList<QDBusObjectPath> listOf(const BusObject& object, const char* method) {
+    return qdbus_cast<QList<QDBusObjectPath>>(object.call(method).value);
 }
 
 QVariantMap propertiesOf(const QString& path, const char* interface) {
-    return ask<QVariantMap>(path, propertiesInterface, "GetAll", {interface});
+    return qdbus_cast<QVariantMap>(objectAt(path, interface).properties().call("GetAll", {interface}).value);
 }
 
 std::optional<std::string> networkName(const QVariant& bytes) {
@@ -96,7 +94,10 @@ struct Device {
         return propertiesOf(path, wirelessInterface).value(name);
     }
     [[nodiscard]] QList<QDBusObjectPath> accessPoints() const {
-        return ask<QList<QDBusObjectPath>>(path, wirelessInterface, "GetAllAccessPoints");
+        return listOf(objectAt(path, wirelessInterface), "GetAllAccessPoints");
+    }
+    BusObject::Answer activate(const QDBusObjectPath& connection, const QDBusObjectPath& accessPoint) const {
+        return manager().call("ActivateConnection", {QVariant::fromValue(connection), QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(accessPoint)});
     }
 };
 
@@ -105,7 +106,7 @@ std::optional<Device> wifiDevice() {
     constexpr unsigned activatedDeviceState = 100;
     const auto progress = [](unsigned state) { return state > activatedDeviceState ? disconnectedDeviceState : state; };
     std::optional<Device> best;
-    for (const auto& path : ask<QList<QDBusObjectPath>>(managerPath, service, "GetDevices")) {
+    for (const auto& path : listOf(manager(), "GetDevices")) {
         const QVariantMap properties = propertiesOf(path.path(), deviceInterface);
         const unsigned state = progress(properties["State"].toUInt());
         if (properties["DeviceType"].toUInt() == wifiDeviceType && (!best || state > best->state)) {
@@ -130,10 +131,10 @@ struct SavedNetwork {
 
 std::vector<SavedNetwork> savedNetworks() {
     std::vector<SavedNetwork> networks;
-    for (const auto& path : ask<QList<QDBusObjectPath>>("/org/freedesktop/NetworkManager/Settings",
-                                                        "org.freedesktop.NetworkManager.Settings", "ListConnections")) {
-        const auto settings = ask<QMap<QString, QVariantMap>>(
-            path.path(), "org.freedesktop.NetworkManager.Settings.Connection", "GetSettings");
+    const BusObject store = objectAt("/org/freedesktop/NetworkManager/Settings", "org.freedesktop.NetworkManager.Settings");
+    for (const auto& path : listOf(store, "ListConnections")) {
+        const BusObject connection = objectAt(path.path(), "org.freedesktop.NetworkManager.Settings.Connection");
+        const auto settings = qdbus_cast<QMap<QString, QVariantMap>>(connection.call("GetSettings").value);
         const QVariantMap wireless = settings["802-11-wireless"];
         // A hotspot of our own is saved like a network.
         if (!wireless.isEmpty() && wireless.value("mode", "infrastructure") == "infrastructure") {
@@ -164,19 +165,18 @@ std::vector<WiFiProfile> NetworkManagerRadio::networkProfiles() {
 std::vector<WiFiNetwork> NetworkManagerRadio::scan() {
     const Device device = requireDevice();
     const QVariant lastScan = device.wireless("LastScan");
-    try {
-        call(device.path, wirelessInterface, "RequestScan", {QVariantMap()});
+    const BusObject::Answer request = objectAt(device.path, wirelessInterface).call("RequestScan", {QVariantMap()});
+    // A working device refuses only because it is scanning or has just done so.
+    if (!request.errorName.endsWith(".NotAllowed") || device.state < disconnectedDeviceState) {
+        require(request);
         // A scan that does not end in time still leaves the list that NetworkManager keeps by itself.
         std::ignore = waitUntil(scanTimeout, [&] { return device.wireless("LastScan") != lastScan; });
-    } catch (const WiFiError& error) {
-        // A working device refuses only because it is scanning or has just done so.
-        if (!error.domain.ends_with(".NotAllowed") || device.state < disconnectedDeviceState) {
-            throw;
-        }
     }
     std::vector<WiFiNetwork> networks;
     for (const auto& path : device.accessPoints()) {
-        networks.push_back(accessPointAt(path.path()));
+        if (WiFiNetwork network = accessPointAt(path.path()); network.bssid) {
+            networks.push_back(std::move(network));
+        }
     }
     return networks;
 }
@@ -196,9 +196,7 @@ void NetworkManagerRadio::associate(const WiFiNetwork& network) {
         throw WiFiError(service, 0, "The network is out of reach or no longer saved.");
     }
 
-    const QVariant attempt = call(managerPath, service, "ActivateConnection",
-                                  {QVariant::fromValue(saved->path), QVariant::fromValue(QDBusObjectPath(device.path)),
-                                   QVariant::fromValue(*accessPoint)});
+    const QVariant attempt = require(device.activate(saved->path, *accessPoint));
     unsigned state = 0;
     const bool hasEnded = waitUntil(joinTimeout, [&] {
         state = propertiesOf(attempt.value<QDBusObjectPath>().path(),
@@ -216,10 +214,13 @@ void NetworkManagerRadio::disassociate() {
     if (!device) {
         return;
     }
-    std::ignore = ask<bool>(device->path, deviceInterface, "Disconnect");
-    // Disconnecting also forbids the device to connect again by itself, which is the very thing wanted.
-    std::ignore = ask<bool>(device->path, propertiesInterface, "Set",
-                            {deviceInterface, "Autoconnect", QVariant::fromValue(QDBusVariant(true))});
+    const BusObject object = objectAt(device->path, deviceInterface);
+    object.call("Disconnect");
+    // Disconnecting bars both the device and the network from connecting by themselves, which is the very thing wanted.
+    // Only an activation frees the network again; the root path leaves the choice to NetworkManager.
+    object.properties().call("Set", {deviceInterface, "Autoconnect", QVariant::fromValue(QDBusVariant(true))});
+    const QDBusObjectPath any("/");
+    device->activate(any, any);
 }
 
 bool NetworkManagerRadio::waitUntil(Seconds limit, const std::function<bool()>& condition) const {

@@ -15,13 +15,14 @@ constexpr int timeoutMilliseconds = 3000;
 BusObject::Answer BusObject::call(const QString& method, const QVariantList& arguments) const {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
+    message.setAutoStartService(start == Start::onDemand);
     const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMilliseconds);
     if (reply.type() == QDBusMessage::ReplyMessage) {
         return {Outcome::answered, reply.arguments().value(0)};
     }
     const QDBusError::ErrorType error = QDBusError(reply).type();
     const bool isAbsent = error == QDBusError::ServiceUnknown || error == QDBusError::Disconnected;
-    return {isAbsent ? Outcome::absent : Outcome::refused};
+    return {isAbsent ? Outcome::absent : Outcome::refused, {}, reply.errorName(), reply.errorMessage()};
 }
 
 std::optional<bool> BusObject::flag(const QString& property) const {

@@ -11,15 +11,21 @@ namespace parvex::platform {
 
 /// One interface of an object on the system bus. Its calls block, and may be made on any thread.
 struct BusObject {
+    /// Whether the bus may start the service for a call.
+    enum class Start { onDemand, never };
+
     QString service;
     QString path;
     QString interface;
+    Start start = Start::onDemand;
 
     enum class Outcome { answered, refused, absent };
 
     struct Answer {
         Outcome outcome = Outcome::absent;
         QVariant value; ///< the first of the reply; invalid when it has none
+        QString errorName;
+        QString errorMessage;
 
         explicit operator bool() const { return outcome == Outcome::answered; }
     };
@@ -28,7 +34,7 @@ struct BusObject {
     /// Nothing when it cannot be read.
     [[nodiscard]] std::optional<bool> flag(const QString& property) const;
     /// The interface through which the same object tells of changed properties.
-    [[nodiscard]] BusObject properties() const { return {service, path, "org.freedesktop.DBus.Properties"}; }
+    [[nodiscard]] BusObject properties() const { return {service, path, "org.freedesktop.DBus.Properties", start}; }
 };
 
 /// Talks to the system bus from a queue of its own, so that a bus or a service that is slow or missing holds up

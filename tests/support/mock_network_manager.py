@@ -1,6 +1,7 @@
 """Furnishes python-dbusmock's NetworkManager: on "Home", with "Office" stronger and "Cafe" saved but switched off.
 
-A join of "Office" succeeds and one of its second access point fails. Every call is in the mock's own log.
+A join of "Office" succeeds and one of its second access point fails; left to choose, it joins "Home". Every call is
+in the mock's own log.
 """
 import dbus
 import dbusmock
@@ -44,10 +45,11 @@ mock(device).AddMethod(WIRELESS, "RequestScan", "a{sv}", "",
 mock(device).AddMethod(DEVICE, "Disconnect", "", "",
                        f"self.Set('{WIRELESS}', 'ActiveAccessPoint', dbus.ObjectPath('/'))\n"
                        f"self.Set('{DEVICE}', 'Autoconnect', False)")
-for name, state in ("office", 2), ("broken", 4):
+for name, state in ("home", 2), ("office", 2), ("broken", 4):
     control.AddObject("/attempts/" + name, NAME + ".Connection.Active", {"State": dbus.UInt32(state)},
                       dbus.Array([], signature="(ssss)"))
 mock("/org/freedesktop/NetworkManager").AddMethod(
     NAME, "ActivateConnection", "ooo", "o",
-    "ret = '/attempts/' + args[2].rsplit('/', 1)[1]\n"
-    f"if ret.endswith('office'): objects[args[1]].Set('{WIRELESS}', 'ActiveAccessPoint', args[2])")
+    f"target = dbus.ObjectPath('{access_points['home']}') if args[2] == '/' else args[2]\n"
+    "ret = '/attempts/' + target.rsplit('/', 1)[1]\n"
+    f"if not ret.endswith('broken'): objects[args[1]].Set('{WIRELESS}', 'ActiveAccessPoint', target)")

@@ -39,8 +39,8 @@ TEST(NetworkManagerRadio, ReadsScansAndJoinsOnceTheServiceIsThere) {
     EXPECT_THAT(service.calls(), ContainsRegex("ActivateConnection .*Settings/Office.*wlan0.*AccessPoint/office"));
 
     radio.disassociate();
-    EXPECT_EQ(radio.currentNetwork().value().ssid, std::nullopt);
-    EXPECT_THAT(service.calls(), ContainsRegex("Set .*Autoconnect True")) << "the device must join again by itself";
+    EXPECT_THAT(service.calls(), ContainsRegex("Disconnect.*Set .*Autoconnect True"));
+    EXPECT_EQ(radio.currentNetwork().value().ssid, "Home") << "the machine must not be left offline";
 }
 
 } // namespace
