@@ -97,7 +97,9 @@ struct Device {
         return listOf(objectAt(path, wirelessInterface), "GetAllAccessPoints");
     }
     BusObject::Answer activate(const QDBusObjectPath& connection, const QDBusObjectPath& accessPoint) const {
-        return manager().call("ActivateConnection", {QVariant::fromValue(connection), QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(accessPoint)});
+        return manager().call("ActivateConnection",
+                              {QVariant::fromValue(connection), QVariant::fromValue(QDBusObjectPath(path)),
+                               QVariant::fromValue(accessPoint)});
     }
 };
 
@@ -131,7 +133,8 @@ struct SavedNetwork {
 
 std::vector<SavedNetwork> savedNetworks() {
     std::vector<SavedNetwork> networks;
-    const BusObject store = objectAt("/org/freedesktop/NetworkManager/Settings", "org.freedesktop.NetworkManager.Settings");
+    const BusObject store =
+        objectAt("/org/freedesktop/NetworkManager/Settings", "org.freedesktop.NetworkManager.Settings");
     for (const auto& path : listOf(store, "ListConnections")) {
         const BusObject connection = objectAt(path.path(), "org.freedesktop.NetworkManager.Settings.Connection");
         const auto settings = qdbus_cast<QMap<QString, QVariantMap>>(connection.call("GetSettings").value);

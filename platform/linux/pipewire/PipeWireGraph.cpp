@@ -213,24 +213,29 @@ struct PipeWireGraph::Connection {
     std::map<std::uint32_t, Properties> defaultsBySubject;
 };
 
-PipeWireGraph::PipeWireGraph() : connection_(std::make_unique<Connection>()) {}
+PipeWireGraph::PipeWireGraph(RunLoop& runLoop) : runLoop_(runLoop), connection_(std::make_unique<Connection>()) {}
 
 PipeWireGraph::~PipeWireGraph() = default;
 
 std::shared_ptr<PipeWireGraph> PipeWireGraph::connect(RunLoop& runLoop) {
-    auto graph = std::make_shared<PipeWireGraph>();
+    auto graph = std::make_shared<PipeWireGraph>(runLoop);
     if (!graph->isConnected()) {
         return nullptr;
     }
     // The first answer lists the objects, and the second brings the properties of those that were then bound.
     graph->connection_->roundTrip();
     graph->connection_->roundTrip();
-    graph->watch_ = runLoop.watch(pw_loop_get_fd(graph->connection_->loop), [weak = std::weak_ptr(graph)] {
-        const auto self = weak.lock();
-        self->flush();
-        self->didChange_.emit();
-    });
+    graph->watch_ = runLoop.watch(pw_loop_get_fd(graph->connection_->loop), graph->eventHandler());
     return graph->isConnected() ? graph : nullptr;
+}
+
+Task PipeWireGraph::eventHandler() {
+    return [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            pw_loop_iterate(self->connection_->loop, 0);
+            self->didChange_.emit();
+        }
+    };
 }
 
 bool PipeWireGraph::isConnected() const {
@@ -258,7 +263,7 @@ std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
         if (const auto client = connection_->clients.find(clientId); client != connection_->clients.end()) {
             properties.insert(client->second->properties.begin(), client->second->properties.end());
         }
-        streams.push_back({id, ownerOf(properties), node->isRunning});
+        streams.push_back({id, (*node)[PW_KEY_OBJECT_SERIAL], ownerOf(properties), node->isRunning});
     }
     return streams;
 }
@@ -297,6 +302,8 @@ void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::str
 
 void PipeWireGraph::flush() {
     pw_loop_iterate(connection_->loop, 0);
+    // That may have read the loss of the connection, after which the descriptor never stirs again.
+    runLoop_.post(eventHandler());
 }
 
 pw_core* PipeWireGraph::core() const {

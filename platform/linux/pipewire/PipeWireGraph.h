@@ -11,7 +11,7 @@ namespace parvex::platform {
 
 /// One connection to PipeWire, and what it has told of its clients, streams and outputs. Its events are handled on the
 /// main thread, by the run loop.
-class PipeWireGraph {
+class PipeWireGraph : public std::enable_shared_from_this<PipeWireGraph> {
 public:
     using Properties = std::map<std::string, std::string, std::less<>>;
 
@@ -25,7 +25,8 @@ public:
     };
 
     struct Stream {
-        std::uint32_t id = 0;
+        std::uint32_t id = 0; ///< given to another object as soon as this one has gone
+        std::string serial;   ///< never given out again
         Owner owner;
         bool isRunning = false;
     };
@@ -35,7 +36,7 @@ public:
 
     /// Waits briefly for the server's first account of itself. Null when there is no server.
     [[nodiscard]] static std::shared_ptr<PipeWireGraph> connect(RunLoop& runLoop);
-    PipeWireGraph();
+    explicit PipeWireGraph(RunLoop& runLoop);
     ~PipeWireGraph();
 
     [[nodiscard]] bool isConnected() const;
@@ -48,7 +49,8 @@ public:
     /// The output that the session manager was told to link a stream to; nothing stands for the default one.
     [[nodiscard]] std::optional<std::string> target(std::uint32_t stream) const;
     void setTarget(std::uint32_t stream, const std::optional<std::string>& serial);
-    /// Sends what is waiting, for when the run loop may not turn again.
+    /// Sends what is waiting, for when the run loop may not turn again. Observers hear later of what comes in
+    /// meanwhile.
     void flush();
 
     /// After any event, the loss of the connection included.
@@ -62,6 +64,10 @@ private:
     struct Object;
     struct Connection;
 
+    /// Takes in what the server has sent and tells the observers, who may let go of the graph.
+    [[nodiscard]] Task eventHandler();
+
+    RunLoop& runLoop_;
     std::unique_ptr<Connection> connection_;
     Signal<> didChange_;
     Subscription watch_;

@@ -19,39 +19,46 @@ public:
 
     ~Detour() {
         const auto ours = graph_.serialOfOutput(loopback_.outputName());
-        for (const auto& [stream, formerTarget] : formerTargets_) {
+        for (const auto& [serial, stream] : diverted_) {
             // A stream that the user has sent elsewhere meanwhile stays there.
-            if (ours && graph_.target(stream) == ours) {
-                graph_.setTarget(stream, formerTarget);
+            if (ours && graph_.target(stream.id) == ours) {
+                graph_.setTarget(stream.id, stream.formerTarget);
             }
         }
         graph_.flush();
     }
 
 private:
+    struct DivertedStream {
+        std::uint32_t id = 0;
+        std::optional<std::string> formerTarget;
+    };
+    /// By serial: a player's next stream often gets the id of the one that it has just closed.
+    using DivertedStreams = std::map<std::string, DivertedStream>;
+
     void divertNewStreams() {
         // The loopback can be named as a target only once the server has announced it.
         const auto ours = graph_.serialOfOutput(loopback_.outputName());
         if (!ours) {
             return;
         }
-        std::map<std::uint32_t, std::optional<std::string>> diverted;
+        DivertedStreams diverted;
         for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
-            if (auto known = formerTargets_.extract(stream.id)) {
+            if (auto known = diverted_.extract(stream.serial)) {
                 diverted.insert(std::move(known));
             } else if (tap_.owners_.contains(stream.owner)) {
                 const auto target = graph_.target(stream.id);
-                diverted[stream.id] = target != ours ? target : std::nullopt;
+                diverted[stream.serial] = {stream.id, target != ours ? target : std::nullopt};
                 graph_.setTarget(stream.id, ours);
             }
         }
-        formerTargets_ = std::move(diverted);
+        diverted_ = std::move(diverted);
     }
 
     const PipeWireTap& tap_;
     PipeWireGraph& graph_;
     PipeWireLoopback loopback_;
-    std::map<std::uint32_t, std::optional<std::string>> formerTargets_;
+    DivertedStreams diverted_;
     Subscription changes_;
 };
 

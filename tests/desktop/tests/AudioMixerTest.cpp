@@ -24,8 +24,14 @@ protected:
         desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
         useOutput("speakers");
-        desktop.launch({"paplay", "--latency-msec=50", steadyLevel("left.wav", 0)});
+        playLeft();
         desktop.launch({"pw-play", steadyLevel("right.wav", 1)});
+    }
+
+    /// Always under one process number, so that another run looks like the same player's next stream.
+    void playLeft() {
+        leftPlayer = &desktop.launch(
+            {"paplay", "--latency-msec=50", "--property=application.process.id=999999999", steadyLevel("left.wav", 0)});
     }
 
     void useOutput(const std::string& name) {
@@ -87,6 +93,7 @@ protected:
 
     PrivateDesktop desktop;
     ChildProcess* server = nullptr;
+    ChildProcess* leftPlayer = nullptr;
     Path recording;
     int recordingCount = 0;
 };
@@ -106,6 +113,15 @@ TEST_F(AudioMixerOnTheDesktop, OnePlayerIsTurnedDownOrMutedAndBothPlayOnAfterAKi
     pressInRow("pw-cat", "space");
     expectLevels(fullLevel / 4, 0);
     pressInRow("pw-cat", "space");
+    expectLevels(fullLevel / 4, fullLevel);
+
+    // The application hears of the old stream's end and of the next one, under the same id, in one go.
+    application.signal(SIGSTOP);
+    leftPlayer->signal(SIGKILL);
+    expectLevels(0, fullLevel);
+    playLeft();
+    expectLevels(fullLevel, fullLevel);
+    application.signal(SIGCONT);
     expectLevels(fullLevel / 4, fullLevel);
 
     useOutput("headphones");
