@@ -18,10 +18,17 @@ constexpr float fullLevel = 0.5F;
 class AudioMixerOnTheDesktop : public testing::Test {
 protected:
     void startAudio() {
+        // The PulseAudio side of a server that was killed may still hold its socket for a moment.
+        for (ChildProcess* former : {pulse, sessionManager}) {
+            if (former != nullptr) {
+                former->signal(SIGTERM);
+                former->wait();
+            }
+        }
         server = &desktop.launch({"pipewire"});
         desktop.waitUntil("PipeWire", [&] { return desktop.launch({"pw-cli", "info", "0"}).wait() == 0; });
-        desktop.launch({"wireplumber"});
-        desktop.launch({"pipewire-pulse"});
+        sessionManager = &desktop.launch({"wireplumber"});
+        pulse = &desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
         useOutput("speakers");
         playLeft();
@@ -93,6 +100,8 @@ protected:
 
     PrivateDesktop desktop;
     ChildProcess* server = nullptr;
+    ChildProcess* sessionManager = nullptr;
+    ChildProcess* pulse = nullptr;
     ChildProcess* leftPlayer = nullptr;
     Path recording;
     int recordingCount = 0;
