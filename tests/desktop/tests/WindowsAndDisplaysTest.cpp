@@ -64,6 +64,12 @@ TEST_F(WindowsAndDisplaysTest, ShortcutsArrangeAWindowMoveItToTheNextDisplayAndR
     desktop.xdotool({"key", "ctrl+alt+BackSpace"});
     // A restored window stays on the display that it is on.
     desktop.waitForFrame("Document", {1280, original.y, original.width, original.height});
+
+    // The open menu holds the keyboard, yet a shortcut still works and closes the menu.
+    desktop.openStatusMenu();
+    desktop.xdotool({"key", "ctrl+alt+Up"});
+    desktop.waitForFrame("Document", {1280, 0, 1280, 400});
+    desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
 }
 
 TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThrough) {
