@@ -53,7 +53,7 @@ void ActiveWindowHighlighterController::applySettings() {
 
 void ActiveWindowHighlighterController::stop() {
     pendingRefreshTask_.reset();
-    liveRefresh_.reset();
+    stopLiveRefresh();
     observation_.reset();
     forgetWindow();
 }
@@ -100,7 +100,10 @@ void ActiveWindowHighlighterController::handleWindowEvent(WindowEvent event) {
         startLiveRefresh();
         refreshFromWindowServer();
     }
-    // A burst of events ends in one full refresh.
+    scheduleRefresh();
+}
+
+void ActiveWindowHighlighterController::scheduleRefresh() {
     pendingRefreshTask_ = scheduler_.after(refreshDelay, [this] { refreshHighlight(); });
 }
 
@@ -232,10 +235,14 @@ void ActiveWindowHighlighterController::startLiveRefresh() {
 
 void ActiveWindowHighlighterController::liveRefreshTick() {
     if (scheduler_.uptime() > liveRefresh_->deadline) {
-        liveRefresh_.reset();
+        stopLiveRefresh();
     } else if (const auto snapshot = isHiddenForMissionControl_ ? std::nullopt : calibratedSnapshot()) {
         updateOverlay(*snapshot);
     }
+}
+
+void ActiveWindowHighlighterController::stopLiveRefresh() {
+    liveRefresh_.reset();
 }
 
 } // namespace parvex::windows

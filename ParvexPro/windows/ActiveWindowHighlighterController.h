@@ -49,6 +49,8 @@ private:
     void refreshHighlight();
     void refreshFromWindowServer();
     void handleWindowEvent(platform::WindowEvent event);
+    /// A burst of events ends in one full refresh.
+    void scheduleRefresh();
     void observeAccessibility(int processIdentifier, platform::Window window);
 
     void calibrate(const ActiveWindowSnapshot& snapshot);
@@ -67,6 +69,7 @@ private:
     void statePollTick();
     void startLiveRefresh();
     void liveRefreshTick();
+    void stopLiveRefresh();
 
     Desktop desktop_;
     platform::Overlays& overlays_;

@@ -67,8 +67,14 @@ bool GlobalHotKeyManager::registerHotKey(const HotKey& hotKey) {
 }
 
 void GlobalHotKeyManager::handleHotKeyEvent(const platform::HotKeyIdentifier& identifier) {
-    const auto hotKey = std::ranges::find(localHotKeys_, identifier.number, &HotKey::hotKeyID);
-    if (identifier.signature != signature || hotKey == localHotKeys_.end()) {
+    if (identifier.signature == signature) {
+        dispatchHotKey(identifier.number);
+    }
+}
+
+void GlobalHotKeyManager::dispatchHotKey(std::uint32_t hotKeyID) {
+    const auto hotKey = std::ranges::find(localHotKeys_, hotKeyID, &HotKey::hotKeyID);
+    if (hotKey == localHotKeys_.end()) {
         return;
     }
     if (didJustRunInMenu(hotKey->hotKeyID)) {

@@ -46,6 +46,7 @@ private:
     bool registerHotKeys(KeyboardShortcutAction action, const KeyboardShortcutBinding& binding, const Handler& handler);
     bool registerHotKey(const HotKey& hotKey);
     void handleHotKeyEvent(const platform::HotKeyIdentifier& identifier);
+    void dispatchHotKey(std::uint32_t hotKeyID);
     bool runMenuTrackingHotKey(platform::ModifierFlags modifiers, const std::function<bool(platform::KeyCode)>& isDown);
     [[nodiscard]] bool didJustRunInMenu(std::uint32_t hotKeyID) const;
 

@@ -99,8 +99,11 @@ std::string nameOf(const NamedKey& key) {
     return localizedString(key.name);
 }
 
+/// Return and keypad Enter are one key wherever two shortcuts are compared.
+constexpr std::array<std::uint32_t, 2> returnKeyCodes{keys::returnKey, keys::keypadEnter};
+
 bool isReturnKey(std::uint32_t keyCode) {
-    return keyCode == keys::returnKey || keyCode == keys::keypadEnter;
+    return std::ranges::count(returnKeyCodes, keyCode) > 0;
 }
 
 std::string keyEquivalentForEvent(const platform::KeyPress& event) {

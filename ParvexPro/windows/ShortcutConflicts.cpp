@@ -54,7 +54,7 @@ std::optional<std::string> ShortcutConflicts::conflictDescription(const Binding&
     if (current && matches(*current)) {
         return std::nullopt;
     }
-    if (std::ranges::any_of(systemSymbolicHotKeys(), matches)) {
+    if (matchesSystemSymbolicHotKey(candidate)) {
         return localizedString("macOS system shortcut");
     }
     if (std::ranges::any_of(commonSystemShortcuts(), matches)) {
@@ -65,6 +65,11 @@ std::optional<std::string> ShortcutConflicts::conflictDescription(const Binding&
         return localizedString("another app or macOS");
     }
     return std::nullopt;
+}
+
+bool ShortcutConflicts::matchesSystemSymbolicHotKey(const Binding& candidate) const {
+    return std::ranges::any_of(systemSymbolicHotKeys(),
+                               [&](const Binding& shortcut) { return shortcut.isSameShortcut(candidate); });
 }
 
 std::vector<Binding> ShortcutConflicts::systemSymbolicHotKeys() const {

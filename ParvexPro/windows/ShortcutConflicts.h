@@ -23,6 +23,7 @@ public:
 
 private:
     [[nodiscard]] std::vector<KeyboardShortcutBinding> systemSymbolicHotKeys() const;
+    [[nodiscard]] bool matchesSystemSymbolicHotKey(const KeyboardShortcutBinding& candidate) const;
 
     const FileSystem& files_;
     Path home_;

@@ -1,4 +1,7 @@
 #include "libs/foundation/Text.h"
+#include "platform/linux/core/KeyCodes.h"
+#include "platform/linux/x11/X11Connection.h"
+#include "platform/sim/SimulatedSystemLog.h"
 #include "tests/desktop/OutputProperties.h"
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/MockPowerServices.h"
@@ -64,6 +67,33 @@ TEST_F(WindowsAndDisplaysTest, ShortcutsArrangeAWindowMoveItToTheNextDisplayAndR
     desktop.xdotool({"key", "ctrl+alt+BackSpace"});
     // A restored window stays on the display that it is on.
     desktop.waitForFrame("Document", {1280, original.y, original.width, original.height});
+
+    // The open menu holds the keyboard, yet a shortcut still works and closes the menu.
+    desktop.openStatusMenu();
+    desktop.xdotool({"key", "ctrl+alt+Up"});
+    desktop.waitForFrame("Document", {1280, 0, 1280, 400});
+    desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+}
+
+TEST_F(WindowsAndDisplaysTest, AShortcutWhoseKeysAnotherProgramHoldsIsUnavailableAndTheRestWork) {
+    // Another program, as a window manager with that binding would, holds Control+Alt+Up.
+    platform::SimulatedSystemLog log;
+    platform::RunLoop runLoop(log);
+    const auto rival = platform::X11Connection::open(runLoop, server.display());
+    const auto upArrow = static_cast<xcb_keycode_t>(platform::x11FromKeyCode(126).value());
+    ASSERT_TRUE(
+        rival->succeeded(xcb_grab_key_checked(rival->get(), 0, rival->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                              upArrow, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    start();
+    desktop.launchWindow("Document");
+    const double panel = desktop.frameOf("panel").height;
+    desktop.xdotool({"key", "ctrl+alt+Left"});
+    desktop.waitForFrame("Document", {0, panel, 640, 800 - panel});
+
+    desktop.chooseFromStatusMenu({"Global Shortcuts..."});
+    const Control status = desktop.waitForControl("Unavailable");
+    const Control row = desktop.waitForControl("Top Half");
+    EXPECT_LT(std::abs((status.y + status.height / 2) - (row.y + row.height / 2)), row.height);
 }
 
 TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThrough) {
