@@ -158,6 +158,17 @@ TEST_F(InputFeatureTest, RulesAreAddedEditedAndRemoved) {
     part<QCheckBox>(window, "enabled").click();
     EXPECT_EQ(firstRule().holdModifiers.displayText(), "Option");
     EXPECT_FALSE(firstRule().isEnabled);
+
+    // A set that the pop-up does not offer shows its first entry and stays as stored; another kind keeps both fields.
+    KeyButtonRemappingSettings settings = stored<KeyButtonRemappingSettings>();
+    settings.rules[0].holdModifiers = {KeyButtonRemappingModifierSet::control | KeyButtonRemappingModifierSet::shift};
+    settings.rules[0].tapOutput = {0, {KeyButtonRemappingModifierSet::command}};
+    StoredSettings<KeyButtonRemappingSettings>(services.defaults, services.notifications).save(settings);
+    EXPECT_EQ(part<QComboBox>(window, "hold").currentText(), "Control");
+    test::choose(part<QComboBox>(window, "kind"), "Dual-Role");
+    EXPECT_EQ(part<QPushButton>(window, "tap").text(), "Command-A");
+    EXPECT_EQ(firstRule().kind, Rule::Kind::dualRole);
+    EXPECT_EQ(firstRule().holdModifiers.rawValue, 3);
 }
 
 TEST_F(InputFeatureTest, CaptureTapRecordsAndSwallowsAllButModifiers) {
