@@ -68,11 +68,6 @@ auto ParvexProFinderActionsWindowController::actionRows() const -> std::vector<A
     return rows;
 }
 
-void ParvexProFinderActionsWindowController::contextMenuFeatureChanged(bool isOn) {
-    preferences_.setContextMenuFeatureEnabled(isOn);
-    commit();
-}
-
 void ParvexProFinderActionsWindowController::defaultTerminalChanged(std::string_view identifier) {
     preferences_.setDefaultTerminalIdentifier(identifier);
     commit();

@@ -31,7 +31,6 @@ public:
     [[nodiscard]] std::vector<AppChoice> appChoices(const std::vector<SupportedFinderApp>& apps) const;
     [[nodiscard]] std::vector<ActionRow> actionRows() const;
 
-    void contextMenuFeatureChanged(bool isOn);
     void defaultTerminalChanged(std::string_view identifier);
     void defaultEditorChanged(std::string_view identifier);
     void copyPathEscapingChanged(bool isOn);

@@ -10,9 +10,8 @@ namespace {
 using ui::localized;
 using State = ui::PermissionEntry::State;
 
-FinderPreferenceSources applicationSources(const FinderServices& services) {
-    return FinderPreferenceSources::appGroup(services.defaults, services.folders, appGroupIdentifier,
-                                             FinderPreferenceSources::Fallback::none,
+FinderPreferenceSources applicationSources(const FinderServices& services, FinderPreferenceSources::Fallback fallback) {
+    return FinderPreferenceSources::appGroup(services.defaults, services.folders, appGroupIdentifier, fallback,
                                              appGroupContainerURL(services.folders));
 }
 
@@ -21,12 +20,15 @@ FinderPreferenceSources applicationSources(const FinderServices& services) {
 FinderFeature::FinderFeature(const platform::Machine& machine, ui::Shell& shell, SecurePocketEntries securePocket)
     : shell_(shell),
       services_(FinderServices::of(machine)),
-      preferences_(machine.files, machine.systemLog, applicationSources(services_)),
+      preferences_(machine.files, machine.systemLog,
+                   applicationSources(services_, FinderPreferenceSources::Fallback::standardDefaults)),
+      windowPreferences_(machine.files, machine.systemLog,
+                         applicationSources(services_, FinderPreferenceSources::Fallback::none)),
       performer_(services_, preferences_, safeWindows_, std::move(securePocket.startSecureLinkUpload)),
       handler_(services_, ParvexProFinderOpenRequestHandler::Configuration::forApplication(services_),
                [this](const FinderOpenRequest& request) { performer_.performRequest(request); }),
-      permissions_(services_, preferences_),
-      finderActionsWindowController_(services_, preferences_) {
+      permissions_(services_, windowPreferences_),
+      finderActionsWindowController_(services_, windowPreferences_) {
     handler_.openedURLHandler = std::move(securePocket.open);
     finderActionsWindowController_.onPreferencesChanged = [this] { shell_.refreshMenuState(); };
 }
@@ -79,7 +81,9 @@ std::vector<ui::PermissionEntry> FinderFeature::permissionEntries() {
 }
 
 void FinderFeature::setContextMenusEnabled(bool isOn) {
-    finderActionsWindowController_.contextMenuFeatureChanged(isOn);
+    preferences_.setContextMenuFeatureEnabled(isOn);
+    preferences_.synchronize();
+    preferences_.mirrorReadableValuesToMirroredDefaults();
     if (!permissions_.refreshExtensionStatus() && isOn) {
         permissions_.enableExtension();
     }

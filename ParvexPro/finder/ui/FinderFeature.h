@@ -47,6 +47,8 @@ private:
     ui::Shell& shell_;
     const FinderServices services_;
     FinderFeaturePreferences preferences_;
+    /// The window's own, which does not fall back to the standard defaults.
+    FinderFeaturePreferences windowPreferences_;
     safes::WidgetSafeWindows safeWindows_;
     FinderRequestPerformer performer_;
     ParvexProFinderOpenRequestHandler handler_;

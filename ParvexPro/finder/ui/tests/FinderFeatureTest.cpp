@@ -32,10 +32,11 @@ protected:
 
     /// What the extension reads.
     FinderFeaturePreferences mirrored() {
-        return {
-            machine.files,
-            machine.systemLog,
-            {.userDefaults = machine.defaults.standard(), .fallbackFileURLs = appGroupContainerURL(machine.folders)}};
+        return {machine.files,
+                machine.systemLog,
+                {.userDefaults = machine.defaults.standard(),
+                 .fallbackFileURLs = appGroupContainerURL(machine.folders),
+                 .fallbackFileURLsOverridePrimary = true}};
     }
 
     void addApp(QWidget& window, const Path& application) {
@@ -66,6 +67,18 @@ TEST_F(FinderFeatureTest, StartsRegisteredAndTheMenuRowEnablesAndHides) {
     test::trigger(rows, "Enabled");
     EXPECT_FALSE(mirrored().contextMenuFeatureEnabled());
     EXPECT_THAT(test::menuTitles(rows), Contains("Finder Extension: Menu Hidden"));
+}
+
+TEST_F(FinderFeatureTest, TheApplicationFallsBackToItsStandardDefaultsAndTheWindowDoesNot) {
+    machine.defaults.standard().set("FinderFeatures.ShowsTargetFolderInMenuTitles", false);
+    test::trigger(test::submenu(*menu, "Finder Context Menus"), "Enabled");
+    EXPECT_FALSE(mirrored().showsTargetFolderInMenuTitles());
+
+    QWidget& window = openWindow();
+    EXPECT_TRUE(test::find<QAbstractButton>(window, "Show target folder in menu titles").isChecked());
+    test::click(window, "Show target folder in menu titles");
+    test::click(window, "Show target folder in menu titles");
+    EXPECT_TRUE(mirrored().showsTargetFolderInMenuTitles());
 }
 
 TEST_F(FinderFeatureTest, TheWindowEnablesAndDisablesAndClosingItEndsThePolls) {
