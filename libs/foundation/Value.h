@@ -21,25 +21,20 @@ public:
     static constexpr std::size_t maximumDepth = 128;
 
     Value() = default; ///< null
-    Value(bool value) : storage_(value) {}
-    Value(double value) : storage_(value) {}
-    Value(std::string value) : storage_(std::move(value)) {}
-    Value(std::string_view value) : storage_(std::string(value)) {}
-    Value(const char* value) : storage_(std::string(value)) {}
-    Value(Bytes value) : storage_(std::move(value)) {}
-    Value(Date value) : storage_(value) {}
+    // Defined below, where `Member` is complete: building the variant may need to destroy any of its types.
+    Value(bool value);
+    Value(double value);
+    Value(std::string value);
+    Value(std::string_view value);
+    Value(const char* value);
+    Value(Bytes value);
+    Value(Date value);
     Value(Array value);
     Value(Object value);
 
     /// Kept as `std::int64_t`, or as `std::uint64_t` when it is too large for that.
     template <std::integral Integer>
-    Value(Integer value) {
-        if (std::in_range<std::int64_t>(value)) {
-            storage_ = static_cast<std::int64_t>(value);
-        } else {
-            storage_ = static_cast<std::uint64_t>(value);
-        }
-    }
+    Value(Integer value);
 
     [[nodiscard]] bool isNull() const { return std::holds_alternative<std::monostate>(storage_); }
 
@@ -80,6 +75,23 @@ struct Value::Member {
     std::string name;
     Value value;
 };
+
+inline Value::Value(bool value) : storage_(value) {}
+inline Value::Value(double value) : storage_(value) {}
+inline Value::Value(std::string value) : storage_(std::move(value)) {}
+inline Value::Value(std::string_view value) : storage_(std::string(value)) {}
+inline Value::Value(const char* value) : storage_(std::string(value)) {}
+inline Value::Value(Bytes value) : storage_(std::move(value)) {}
+inline Value::Value(Date value) : storage_(value) {}
+
+template <std::integral Integer>
+Value::Value(Integer value) {
+    if (std::in_range<std::int64_t>(value)) {
+        storage_ = static_cast<std::int64_t>(value);
+    } else {
+        storage_ = static_cast<std::uint64_t>(value);
+    }
+}
 
 /// The members by the code points of their names; those of one name stay in their order.
 [[nodiscard]] std::vector<const Value::Member*> sortedByName(const Value::Object& object);
