@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 APPLICATION := $(BUILD)/Parvex Pro.app/Contents/MacOS/ParvexPro
 SOURCES = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
 
-.PHONY: all packages configure run test bench format format-check lint clean
+.PHONY: all packages configure run test bench fuzz format format-check lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +29,13 @@ test: all
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@set -e; for benchmark in $(BUILD)/bench/*-bench; do echo "== $$benchmark"; "$$benchmark"; done
+
+# Each target for FUZZ_SECONDS (ten minutes unless told), under ASan and UBSan; FUZZ_TARGETS picks some by name.
+FUZZ_SECONDS ?= 600
+fuzz: packages
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	@scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format: packages
 	@$(SOURCES) | xargs -0 -P $(JOBS) -n 64 clang-format-19 -i

@@ -19,7 +19,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # libstdc++ 12 calls its own deprecated std::get_temporary_buffer inside std::stable_sort.
+    add_compile_options(-Wno-deprecated-declarations)
+endif()
+
 set(PARVEX_SANITIZERS "" CACHE STRING "The argument of -fsanitize, or empty")
+option(PARVEX_FUZZ "Build the fuzz targets, which need clang" OFF)
 if(PARVEX_SANITIZERS)
     add_compile_options(-fsanitize=${PARVEX_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${PARVEX_SANITIZERS})
