@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 APPLICATION := $(BUILD)/Parvex Pro.app/Contents/MacOS/ParvexPro
 SOURCES = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
 
-.PHONY: all packages configure run test bench fuzz format format-check lint clean
+.PHONY: all packages configure run test bench fuzz install uninstall format format-check lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +25,14 @@ run: configure
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+
+# Into ~/Applications, with a desktop entry, the file types and the Thunar plug-in. Uninstalling keeps your data.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ParvexPro
+	@scripts/install-bundle install "$(BUILD)/Parvex Pro.app"
+
+uninstall:
+	@scripts/install-bundle uninstall
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
