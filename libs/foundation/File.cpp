@@ -16,6 +16,7 @@ namespace {
 
 constexpr int noDescriptor = -1;
 constexpr std::uint64_t smallestReadBuffer = 4096;
+constexpr std::uint64_t readAheadBytes = 64;
 
 std::string reasonFor(Case kind, int code) {
     switch (kind) {
@@ -84,6 +85,8 @@ Bytes File::readUpTo(std::uint64_t limit) {
     Bytes bytes;
     std::size_t filled = 0;
     while (filled == bytes.size() && filled < limit) {
+        // A little room after the end lets a parser that reads ahead take the bytes where they are.
+        bytes.reserve(std::min(capacity, limit) + readAheadBytes);
         bytes.resize(std::min(capacity, limit));
         filled += read(std::span(bytes).subspan(filled));
         capacity = std::max(capacity * 2, smallestReadBuffer);

@@ -10,6 +10,8 @@ using coding::Options;
 
 /// Refuses invalid UTF-8, trailing text and nesting deeper than 128.
 [[nodiscard]] Value parse(ByteView text);
+/// The same, without first copying a text that has a little room to spare after it.
+[[nodiscard]] Value parse(const Bytes& text);
 
 /// Bytes go out as Base64 and whole reals without a fraction. Refuses reals that are not finite and invalid UTF-8.
 [[nodiscard]] Bytes write(const Value& value, const Options& options = {});

@@ -81,24 +81,33 @@ Value convert(element source, std::size_t depth) {
     return {};
 }
 
-void parseInto(simdjson::dom::document& document, ByteView text) {
+void parseInto(simdjson::dom::document& document, ByteView text, bool isPadded) {
     simdjson::dom::parser parser;
-    const auto error =
-        text.empty() ? simdjson::EMPTY : parser.parse_into_document(document, text.data(), text.size()).error();
+    const auto error = text.empty() ? simdjson::EMPTY
+                                    : parser.parse_into_document(document, text.data(), text.size(), !isPadded).error();
     if (error != simdjson::SUCCESS) {
         throw CodingError(CodingError::Case::dataCorrupted, simdjson::error_message(error));
     }
 }
 
-} // namespace
-
-Value parse(ByteView text) {
+Value parseText(ByteView text, bool isPadded) {
     checkValueCount(asText(text));
     // A parser's buffers are several times the size of its input, so none is kept between calls, and those that
     // only parsing needs are gone before the tree is built.
     simdjson::dom::document document;
-    parseInto(document, text);
+    parseInto(document, text, isPadded);
     return convert(document.root(), 0);
+}
+
+} // namespace
+
+Value parse(ByteView text) {
+    return parseText(text, false);
+}
+
+Value parse(const Bytes& text) {
+    // The parser reads a little beyond the last byte. Where the buffer has that room, the text need not be copied.
+    return parseText(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
 }
 
 } // namespace parvex::json

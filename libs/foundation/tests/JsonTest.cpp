@@ -52,6 +52,22 @@ TEST(Json, RefusesDamage) {
     }
 }
 
+TEST(Json, WhatLiesBeyondTheEndOfTheTextPlaysNoPart) {
+    // Quotes and backslashes there would close or escape a string that the text leaves open.
+    const auto withRoomAfterIt = [](std::string_view text, char room) {
+        Bytes bytes = toBytes(text);
+        bytes.resize(text.size() + 64, static_cast<std::uint8_t>(room));
+        bytes.resize(text.size());
+        return bytes;
+    };
+    for (const char room : {'"', '\\', ' '}) {
+        EXPECT_EQ(parse(withRoomAfterIt(R"(["x",{"y":"a\/"}])", room)), parsed(R"(["x",{"y":"a\/"}])"));
+        for (const char* text : {"\"abc", "[\"a\\", "[1", "\"\\u00", "tru"}) {
+            EXPECT_THROW(std::ignore = parse(withRoomAfterIt(text, room)), CodingError) << text;
+        }
+    }
+}
+
 TEST(Json, BoundsDepthBothWays) {
     const Value deepest = parsed(nestedArrays(128));
     EXPECT_EQ(written(deepest), nestedArrays(128));
