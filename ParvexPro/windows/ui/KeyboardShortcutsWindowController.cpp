@@ -10,11 +10,16 @@ using Action = KeyboardShortcutAction;
 constexpr QSize contentSize(760, 760);
 constexpr QSize minimumSize(640, 520);
 constexpr QSize barButtonSize(150, 30);
+constexpr QSize chooseAppButtonSize(104, 26);
+constexpr QSize clearButtonSize(66, 26);
+constexpr int leastShortcutListHeight = 360;
 constexpr int iconSize = 20;
 constexpr int leastTitleWidth = 96;
 constexpr int statusWidth = 70;
 constexpr int rowSpacing = 6;
 constexpr int wideSpacing = 12;
+/// The rows of the focus slots hold two more buttons.
+constexpr int focusAppRowSpacing = 8;
 constexpr ui::TextStyle headerStyle{.size = 12.5, .weight = QFont::DemiBold, .tone = ui::Tone::secondary};
 
 struct Section {
@@ -46,9 +51,11 @@ KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(
     const QString introduction =
         ui::localized("These shortcuts work even when another app is active. Use at least two modifiers.");
     window_.setMinimumSize(minimumSize);
-    window_.setContent(ui::column({ui::title(ui::localized("Global Shortcuts")), ui::note(introduction, 13.5),
-                                   ui::scrollArea(makeSections()), makeButtonBar()},
-                                  wideSpacing));
+    QScrollArea* shortcutList = ui::scrollArea(makeSections());
+    shortcutList->setMinimumHeight(leastShortcutListHeight);
+    window_.setContent(ui::column(
+        {ui::title(ui::localized("Global Shortcuts")), ui::note(introduction, 13.5), shortcutList, makeButtonBar()},
+        wideSpacing));
 
     // Later, so that the rows are read when everyone who hears the change has acted on it.
     const auto refreshSoon = [this, &mainQueue] { mainQueue.post(lifetime_.guard([this] { refreshRows(); })); };
@@ -82,7 +89,8 @@ QLayout* KeyboardShortcutsWindowController::makeSections() {
 
 QLayout* KeyboardShortcutsWindowController::makeRow(Action action) {
     ShortcutRow& row = rows_.emplace_back(ShortcutRow{.action = action});
-    QHBoxLayout* layout = ui::row({});
+    const auto slot = focusAppSlot(action);
+    QHBoxLayout* layout = ui::row({}, slot ? focusAppRowSpacing : wideSpacing);
     if (const QIcon icon = actionIcon(action); !icon.isNull()) {
         layout->addWidget(new ui::IconView(icon, iconSize));
     }
@@ -95,11 +103,15 @@ QLayout* KeyboardShortcutsWindowController::makeRow(Action action) {
     row.statusLabel->setMinimumWidth(statusWidth);
     layout->addWidget(row.statusLabel);
 
-    if (const auto slot = focusAppSlot(action)) {
-        layout->addWidget(ui::button(ui::localized("Choose App..."), [this, slot] { editor_.chooseFocusApp(*slot); }));
+    if (slot) {
+        QPushButton* choose =
+            ui::button(ui::localized("Choose App..."), [this, slot] { editor_.chooseFocusApp(*slot); });
+        choose->setMinimumSize(chooseAppButtonSize);
+        layout->addWidget(choose);
         row.clearButton = ui::button(ui::localized("Clear"), [this, slot] {
             shortcutController_.appFocusTargetController().clearTarget(*slot);
         });
+        row.clearButton->setMinimumSize(clearButtonSize);
         layout->addWidget(row.clearButton);
     }
 
