@@ -34,9 +34,10 @@ install: configure
 uninstall:
 	@scripts/install-bundle uninstall
 
+# Every benchmark, or those that BENCHMARKS names ("safes input"), and then one table of them against their goals.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@set -e; for benchmark in $(BUILD)/bench/*-bench; do echo "== $$benchmark"; "$$benchmark"; done
+	@scripts/bench-table $(BUILD) $(BENCHMARKS)
 
 # Each target for FUZZ_SECONDS (ten minutes unless told), under ASan and UBSan; FUZZ_TARGETS picks some by name.
 FUZZ_SECONDS ?= 600
