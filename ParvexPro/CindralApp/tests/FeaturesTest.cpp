@@ -2,6 +2,7 @@
 
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
 #include "tests/support/SimulatedMachine.h"
+#include "tests/support/ui/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,25 @@ TEST_F(FeaturesTest, TheDimShortcutDimsAndTheSleepShortcutsEndThatAndSleep) {
 
     delegate->applicationWillTerminate();
     EXPECT_TRUE(hotKeys.registered.empty());
+}
+
+TEST_F(FeaturesTest, TheWholeMenuFitsASmallScreenAndTheShellsWindowsShowInBothAppearances) {
+    QMenu& menu = delegate->menu();
+    menu.resize(menu.sizeHint());
+    EXPECT_LE(menu.height(), 800);
+    test::snapshot(menu, "status-menu");
+
+    test::trigger(menu, "About");
+    QWidget* about = test::visibleWindow("About Parvex Pro");
+    ASSERT_NE(about, nullptr);
+    EXPECT_THAT(test::visibleTexts(*about), testing::Contains("Parvex Pro"));
+    test::snapshot(*about, "about");
+
+    test::trigger(menu, "App Permissions...");
+    QWidget* permissions = test::visibleWindow("App Permissions");
+    ASSERT_NE(permissions, nullptr);
+    EXPECT_LE(permissions->height(), 800);
+    test::snapshot(*permissions, "app-permissions-all");
 }
 
 } // namespace
