@@ -4,7 +4,7 @@
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/ui/Widgets.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace parvex::app {
 namespace {
@@ -54,11 +54,23 @@ TEST_F(FeaturesTest, TheDimShortcutDimsAndTheSleepShortcutsEndThatAndSleep) {
     EXPECT_TRUE(hotKeys.registered.empty());
 }
 
-TEST_F(FeaturesTest, TheWholeMenuFitsASmallScreenAndTheShellsWindowsShowInBothAppearances) {
+TEST_F(FeaturesTest, TheMenuKeepsItsOrderAndFitsASmallScreenAndTheShellsWindowsShowInBothAppearances) {
     QMenu& menu = delegate->menu();
     menu.resize(menu.sizeHint());
     EXPECT_LE(menu.height(), 800);
     test::snapshot(menu, "status-menu");
+    EXPECT_THAT(test::menuTitles(menu),
+                testing::ElementsAre(testing::_, testing::_, "-", "Auto Blackout", "Built-in Mirroring", "Brightness",
+                                     "Contrast", "Keyboard Brightness", "Change Resolution", "Dim Displays", "Sleep",
+                                     "-", "Window Arrangement", "Active Window Highlight", "Mouse & Keyboard",
+                                     "Global Shortcuts...", "-", "Wi-Fi", "Audio Mixer", "Finder Context Menus",
+                                     "Secure Pocket", "-", "Settings", "Help", "Quit"));
+    EXPECT_THAT(test::menuTitles(test::submenu(menu, "Settings")),
+                testing::ElementsAre("Start at Login", "Login Items Settings...", "Appearance...",
+                                     "Audio Mixer Settings...", "Language", "App Permissions..."));
+    EXPECT_THAT(test::menuTitles(test::submenu(menu, "Help")),
+                testing::ElementsAre("Check for Updates...", "Report a Bug...", "Suggest a Feature...",
+                                     "Send Feedback...", "Privacy Notice", "About"));
 
     test::trigger(menu, "About");
     QWidget* about = test::visibleWindow("About Parvex Pro");
