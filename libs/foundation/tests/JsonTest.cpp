@@ -47,7 +47,7 @@ TEST(Json, ReadsEveryTypeExactly) {
 
 TEST(Json, RefusesDamage) {
     for (const char* text : {"", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"",
-                             "\"\n\"", R"("\ud800")", "tru"}) {
+                             "\"\n\"", R"("\ud800")", "tru", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])"}) {
         EXPECT_THROW(std::ignore = parsed(text), CodingError) << text;
     }
 }
