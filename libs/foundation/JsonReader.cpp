@@ -62,7 +62,8 @@ Value convertArray(simdjson::dom::array source, std::size_t depth) {
 /// Readers differ on which of two members with one name counts, so a check could pass on one and a use take the other.
 void checkNamesAreUnique(const Value::Object& object) {
     std::vector<std::string_view> names(object.size());
-    std::ranges::transform(object, names.begin(), [](const Value::Member& member) { return member.name; });
+    std::ranges::transform(object, names.begin(),
+                           [](const Value::Member& member) -> std::string_view { return member.name; });
     std::ranges::sort(names);
     if (std::ranges::adjacent_find(names) != names.end()) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
