@@ -52,6 +52,14 @@ TEST(Json, RefusesDamage) {
     }
 }
 
+TEST(Json, RefusesEveryTruncation) {
+    constexpr std::string_view whole = R"({"id":"A1","steps":[{"size":255,"on":true}],"note":"\u00e9\n","at":-1.5e3})";
+    EXPECT_EQ(parsed(whole).find("steps")->as<Array>()->size(), 1);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        EXPECT_THROW(std::ignore = parsed(whole.substr(0, length)), CodingError) << whole.substr(0, length);
+    }
+}
+
 TEST(Json, BoundsDepthBothWays) {
     const Value deepest = parsed(nestedArrays(128));
     EXPECT_EQ(written(deepest), nestedArrays(128));
