@@ -1,5 +1,7 @@
 #include "libs/foundation/Json.h"
 
+#include <algorithm>
+
 #include <simdjson.h>
 
 namespace parvex::json {
@@ -57,12 +59,26 @@ Value convertArray(simdjson::dom::array source, std::size_t depth) {
     return array;
 }
 
+/// Readers differ on which of two members with one name counts, so a check could pass on one and a use take the other.
+void checkNamesAreUnique(const Value::Object& object) {
+    std::vector<std::string_view> names(object.size());
+    std::ranges::transform(object, names.begin(),
+                           [](const Value::Member& member) -> std::string_view { return member.name; });
+    std::ranges::sort(names);
+    if (std::ranges::adjacent_find(names) != names.end()) {
+        throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
+    }
+}
+
 Value convertObject(simdjson::dom::object source, std::size_t depth) {
     checkDepth(depth);
     Value::Object object;
     object.reserve(source.size());
     for (const auto [name, item] : source) {
         object.push_back({std::string(name), convert(item, depth)});
+    }
+    if (object.size() > 1) {
+        checkNamesAreUnique(object);
     }
     return object;
 }

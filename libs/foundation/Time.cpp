@@ -5,6 +5,7 @@
 #include "libs/foundation/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -79,7 +80,13 @@ const icu::SimpleDateFormat& formatterFor(std::string_view pattern, TimeZone zon
 } // namespace
 
 std::uint64_t nanosecondsFromSeconds(Seconds seconds) {
-    return std::isfinite(seconds.count()) ? rounded<std::uint64_t>(seconds / 1ns) : 0;
+    // From this many seconds on, the count is taken as "forever" even where it would still fit.
+    constexpr double forever = 18'446'744'073;
+    const double count = seconds.count();
+    if (!std::isfinite(count) || count < 0) {
+        return 0;
+    }
+    return count >= forever ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(count * 1e9);
 }
 
 std::string iso8601Text(Date date) {

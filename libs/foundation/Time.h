@@ -19,7 +19,7 @@ using Instant = std::chrono::steady_clock::time_point;
 /// 2001-01-01T00:00:00Z, from which dates stored as numbers count.
 inline constexpr Date referenceDate{Seconds{978'307'200}};
 
-/// 0 for a negative or non-finite value; saturates.
+/// For a task sleep: 0 for a negative or non-finite value, truncated, and the largest count for 18446744073 s or more.
 [[nodiscard]] std::uint64_t nanosecondsFromSeconds(Seconds seconds);
 
 /// "2026-03-01T09:30:00Z"; the fraction of a second is dropped.

@@ -2,8 +2,9 @@
 
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
 #include "tests/support/SimulatedMachine.h"
+#include "tests/support/ui/Widgets.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace parvex::app {
 namespace {
@@ -51,6 +52,37 @@ TEST_F(FeaturesTest, TheDimShortcutDimsAndTheSleepShortcutsEndThatAndSleep) {
 
     delegate->applicationWillTerminate();
     EXPECT_TRUE(hotKeys.registered.empty());
+}
+
+TEST_F(FeaturesTest, TheMenuKeepsItsOrderAndFitsASmallScreenAndTheShellsWindowsShowInBothAppearances) {
+    QMenu& menu = delegate->menu();
+    menu.resize(menu.sizeHint());
+    EXPECT_LE(menu.height(), 800);
+    test::snapshot(menu, "status-menu");
+    EXPECT_THAT(test::menuTitles(menu),
+                testing::ElementsAre(testing::_, testing::_, "-", "Auto Blackout", "Built-in Mirroring", "Brightness",
+                                     "Contrast", "Keyboard Brightness", "Change Resolution", "Dim Displays", "Sleep",
+                                     "-", "Window Arrangement", "Active Window Highlight", "Mouse & Keyboard",
+                                     "Global Shortcuts...", "-", "Wi-Fi", "Audio Mixer", "Finder Context Menus",
+                                     "Secure Pocket", "-", "Settings", "Help", "Quit"));
+    EXPECT_THAT(test::menuTitles(test::submenu(menu, "Settings")),
+                testing::ElementsAre("Start at Login", "Login Items Settings...", "Appearance...",
+                                     "Audio Mixer Settings...", "Language", "App Permissions..."));
+    EXPECT_THAT(test::menuTitles(test::submenu(menu, "Help")),
+                testing::ElementsAre("Check for Updates...", "Report a Bug...", "Suggest a Feature...",
+                                     "Send Feedback...", "Privacy Notice", "About"));
+
+    test::trigger(menu, "About");
+    QWidget* about = test::visibleWindow("About Parvex Pro");
+    ASSERT_NE(about, nullptr);
+    EXPECT_THAT(test::visibleTexts(*about), testing::Contains("Parvex Pro"));
+    test::snapshot(*about, "about");
+
+    test::trigger(menu, "App Permissions...");
+    QWidget* permissions = test::visibleWindow("App Permissions");
+    ASSERT_NE(permissions, nullptr);
+    EXPECT_LE(permissions->height(), 800);
+    test::snapshot(*permissions, "app-permissions-all");
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(Json, ReadsEveryTypeExactly) {
 
 TEST(Json, RefusesDamage) {
     for (const char* text : {"", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"",
-                             "\"\n\"", R"("\ud800")", "tru"}) {
+                             "\"\n\"", R"("\ud800")", "tru", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])"}) {
         EXPECT_THROW(std::ignore = parsed(text), CodingError) << text;
     }
 }
@@ -65,6 +65,14 @@ TEST(Json, WhatLiesBeyondTheEndOfTheTextPlaysNoPart) {
         for (const char* text : {"\"abc", "[\"a\\", "[1", "\"\\u00", "tru"}) {
             EXPECT_THROW(std::ignore = parse(withRoomAfterIt(text, room)), CodingError) << text;
         }
+    }
+}
+
+TEST(Json, RefusesEveryTruncation) {
+    constexpr std::string_view whole = R"({"id":"A1","steps":[{"size":255,"on":true}],"note":"\u00e9\n","at":-1.5e3})";
+    EXPECT_EQ(parsed(whole).find("steps")->as<Array>()->size(), 1);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        EXPECT_THROW(std::ignore = parsed(whole.substr(0, length)), CodingError) << whole.substr(0, length);
     }
 }
 

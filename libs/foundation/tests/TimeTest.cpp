@@ -42,6 +42,9 @@ TEST(Time, FormatsAndParsesByPattern) {
 
 TEST(Time, NanosecondsSaturate) {
     EXPECT_EQ(nanosecondsFromSeconds(0.075s), 75'000'000);
+    EXPECT_EQ(nanosecondsFromSeconds(Seconds(1.9999999996e-9)), 1);
+    EXPECT_EQ(nanosecondsFromSeconds(Seconds(1e9)), 1'000'000'000'000'000'000U);
+    EXPECT_EQ(nanosecondsFromSeconds(Seconds(18'446'744'073)), UINT64_MAX);
     EXPECT_EQ(nanosecondsFromSeconds(Seconds(1e300)), UINT64_MAX);
     for (const double none : {-1.0, std::nan(""), HUGE_VAL}) {
         EXPECT_EQ(nanosecondsFromSeconds(Seconds(none)), 0);
