@@ -10,7 +10,7 @@ DeviceProfileEditor::DeviceProfileEditor(const Services& services, PointerDevice
         observers_.push_back(services.notifications.observe(name, [this] { reloadControls(); }));
     }
     observers_.push_back(services.notifications.observe(names.activeDeviceDidChange, [this] {
-        if (!userPickedDevice_) {
+        if (!userPickedDevice_ && reloadsForActiveDevice()) {
             reloadControls();
         }
     }));
@@ -68,6 +68,10 @@ void DeviceProfileEditor::reloadControls() {
                                         : localizedString("Move a mouse or trackpad, then click Refresh to detect it."),
         .profile = loadProfile(selectedDeviceIdentifier_),
     });
+}
+
+bool DeviceProfileEditor::isSelected(const SharedIdentifier& device) const {
+    return device ? selectedDeviceIdentifier_ == *device : !selectedDeviceIdentifier_;
 }
 
 const PointerDeviceDescriptor*

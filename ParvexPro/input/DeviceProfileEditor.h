@@ -64,6 +64,9 @@ protected:
 
     void reloadControls();
 
+    /// Whether the controls show that device, or none while it is none.
+    [[nodiscard]] bool isSelected(const SharedIdentifier& device) const;
+
 private:
     [[nodiscard]] virtual bool loadIsEnabled() const = 0;
     virtual void storeIsEnabled(bool isEnabled) = 0;
@@ -71,6 +74,8 @@ private:
     [[nodiscard]] virtual ProfileValues loadProfile(const std::optional<std::string>& device) const = 0;
     virtual void storeProfile(const std::string& device, const ProfileValues& profile) = 0;
     [[nodiscard]] virtual RecentDevices recentDevices(const PointerDeviceRegistry& registry) const = 0;
+    /// Unless the user picked a device.
+    [[nodiscard]] virtual bool reloadsForActiveDevice() const { return true; }
     virtual void setWindowIsOpen(bool isOpen) = 0;
     virtual void didRequestPermission() {}
     /// Without its buttons.

@@ -83,6 +83,11 @@ private:
         return {.inUse = registry.recentScrollDeviceIdentifier()};
     }
 
+    /// The device in use may already be the one shown.
+    [[nodiscard]] bool reloadsForActiveDevice() const override {
+        return !isSelected(controller().deviceRegistry().recentScrollDeviceIdentifier());
+    }
+
     [[nodiscard]] platform::Alert restoreQuestion() const override {
         return {
             .title = localizedString("Restore system scrolling defaults?"),

@@ -140,6 +140,29 @@ TEST_F(InputFeatureTest, ScrollWindowStoresProfilesAndRestoringErasesThem) {
     EXPECT_EQ(find<ui::Slider>(window, "Scroll Acceleration").realValue(), 1);
 }
 
+TEST_F(InputFeatureTest, ScrollWindowReloadsOnlyForAnotherDeviceInUse) {
+    const auto office = devices.plugIn(officeMouse);
+    const auto travel = devices.plugIn(travelMouse);
+    StoredSettings<ScrollSettings>(services.defaults, services.notifications).save({.isEnabled = true});
+    QWidget& window = open("Scroll Settings...", "Scroll Speed & Acceleration");
+    auto& popUp = find<QComboBox>(window, "Device");
+    auto& enabled = find<QCheckBox>(window, "Adjust scroll speed and acceleration");
+    ASSERT_EQ(popUp.currentText(), "Office Mouse");
+    // Stored behind the window's back, so that only a reload shows it.
+    storeJson(ScrollSettings::defaultsKey, R"({"isEnabled": false})");
+
+    const auto scroll = [&](platform::SenderID sender) {
+        events.send({.type = platform::InputEvent::Type::scrollWheel, .vertical = {1, 10, 1}, .senderID = sender});
+        machine.scheduler.runUntilIdle();
+        test::settle();
+    };
+    scroll(office);
+    EXPECT_TRUE(enabled.isChecked());
+    scroll(travel);
+    EXPECT_EQ(popUp.currentText(), "travel mouse");
+    EXPECT_FALSE(enabled.isChecked());
+}
+
 TEST_F(InputFeatureTest, RulesAreAddedEditedAndRemoved) {
     storeJson(KeyButtonRemappingSettings::defaultsKey, R"({"middleButtonSendsControlGrave": true})");
     QWidget& window = openRemappingWindow();
