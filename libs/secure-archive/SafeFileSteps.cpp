@@ -5,6 +5,8 @@
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace parvex::safes {
@@ -38,6 +40,20 @@ File openRegularFileNoFollow(const FileSystem& files, const Path& path) {
         }
         throw;
     }
+}
+
+std::size_t PieceReader::read(File& file, std::span<std::uint8_t> buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const auto piece = piece_.writable().first(std::min(pieceSize, buffer.size() - filled));
+        const std::size_t count = file.read(piece);
+        std::ranges::copy(piece.first(count), buffer.subspan(filled).begin());
+        filled += count;
+        if (count < piece.size()) {
+            break;
+        }
+    }
+    return filled;
 }
 
 StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory, std::string_view name) {

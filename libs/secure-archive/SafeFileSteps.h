@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/crypto/SecretBytes.h"
 #include "libs/foundation/FileSystem.h"
 
 // The steps by which archives are read, staged and put in place without following a link.
@@ -13,6 +14,18 @@ inline constexpr unsigned defaultFilePermissions = 0666;
 void requireNoSymbolicLink(const FileSystem& files, const Path& path);
 /// Throws `unsupportedFileType` for a link anywhere on the path, and for what is no regular file.
 [[nodiscard]] File openRegularFileNoFollow(const FileSystem& files, const Path& path);
+
+/// Fills a buffer as `File::read` does, a small piece at a time. The system copies into memory that was just used
+/// far faster than into megabytes of it: without this, sealing a large file took a quarter longer.
+class PieceReader {
+public:
+    [[nodiscard]] std::size_t read(File& file, std::span<std::uint8_t> buffer);
+
+private:
+    static constexpr std::size_t pieceSize = 65'536;
+
+    crypto::SecretBytes piece_{pieceSize};
+};
 
 /// A private folder inside the folder of that name in the temporary directory.
 [[nodiscard]] StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory,

@@ -43,7 +43,7 @@ private:
     ByteView openChunk(const SecureArchiveEntry& entry, const SecureArchiveChunk& chunk) {
         const auto sealed = buffer_.writable().first(chunk.encryptedSize);
         archive_.file.seek(archive_.contentOffset + chunk.offset);
-        if (archive_.file.read(sealed) != sealed.size()) {
+        if (reader_.read(archive_.file, sealed) != sealed.size()) {
             throw SecureArchiveError(Case::invalidArchive);
         }
         const auto plaintext = sealed.subspan(AesGcm::nonceSize, chunk.plainSize);
@@ -57,6 +57,7 @@ private:
     const ProgressCallback& progress_;
     AesGcm cipher_;
     crypto::SecretBytes buffer_;
+    PieceReader reader_;
     std::int64_t completedUnitCount_ = 0;
     std::int64_t totalUnitCount_ = 0;
 };

@@ -117,7 +117,7 @@ private:
     void sealFile(File& source, std::string_view archiveID, SecureArchiveEntry& entry) {
         // The plaintext is read to where its ciphertext belongs, and sealed in place.
         const auto room = buffer_.writable().subspan(AesGcm::nonceSize, buffer_.size() - AesGcm::overhead);
-        while (const std::size_t count = source.read(room)) {
+        while (const std::size_t count = reader_.read(source, room)) {
             sealChunk(room.first(count), chunkBinding(archiveID, entry, layout_.append(entry, count)));
             completedUnitCount_ += static_cast<std::int64_t>(count);
             report(entry.path, std::nullopt);
@@ -148,6 +148,7 @@ private:
     AesGcm cipher_;
     ChunkLayout layout_;
     crypto::SecretBytes buffer_;
+    PieceReader reader_;
     std::int64_t completedUnitCount_ = 0;
     std::int64_t totalUnitCount_;
 };

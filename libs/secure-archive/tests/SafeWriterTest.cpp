@@ -36,6 +36,20 @@ TEST_F(SafeWriter, ReportsEveryChunkAndEverySkippedItemInFindersOrder) {
                   {{"d", directory, 0}, {"d/2", file, 1024}, {"d/10", file, 1025}, {"d/empty", file, 0}}}));
 }
 
+TEST_F(SafeWriter, ChunksLargerThanOneReadArriveWhole) {
+    // Files are read a piece at a time, and these chunks are three pieces and a bit long.
+    const SecureArchiveManager large(files, disk / "temporary", {.chunkSize = 200'000, .iterations = 1000});
+    std::string bytes(450'001, '\0');
+    std::ranges::generate(bytes, [next = 0U]() mutable { return static_cast<char>((next++ * 7919U) >> 3U); });
+    large.createArchive(put("source", {{"big", bytes}}), safe, password, record);
+    large.extractArchive(safe, disk / "restored", password, std::nullopt, Policy::fail);
+
+    EXPECT_EQ(disk.read("restored/big"), bytes);
+    EXPECT_THAT(reports, ElementsAre(SecureArchiveProgress{200'000, 450'001, "big"},
+                                     SecureArchiveProgress{400'000, 450'001, "big"},
+                                     SecureArchiveProgress{450'001, 450'001, "big"}));
+}
+
 TEST_F(SafeWriter, PacksEachItemOnceUnderAValidAndUniqueName) {
     put("", {{"one/a.txt", "1"},
              {"two/A.txt", "2"},

@@ -12,9 +12,18 @@ class SafesTest : public testing::Test {
 protected:
     SafesTest() { writeFile(safe, readFile(sourcePath("libs/secure-archive/tests/fixtures/sample.safe"))); }
 
+    /// On a loaded desktop a typed key can arrive twice or not at all, so what the field holds is checked.
     void enterPassword(const std::string& password) {
+        constexpr int attempts = 3;
         desktop.click("Password");
-        desktop.xdotool({"type", password});
+        const std::string shown(password.size(), '*');
+        for (int attempt = 0; desktop.waitForControl("Password").value != shown; ++attempt) {
+            if (attempt == attempts) {
+                throw std::runtime_error("The password field never held what was typed.");
+            }
+            desktop.xdotool({"key", "ctrl+a", "BackSpace"});
+            desktop.xdotool({"type", password});
+        }
         desktop.click("Continue");
     }
 
@@ -31,6 +40,14 @@ protected:
         desktop.waitUntil(name, [&] { return std::filesystem::exists(restored / name); });
     }
 
+    /// The file manager shows what was restored. Its window comes up in the middle of the screen whenever it is
+    /// ready, and would take the clicks meant for the next dialog there.
+    void closeTheRevealingFileManager() {
+        const std::string window = lastComponent(restored.parent_path()) + " - Thunar";
+        desktop.pressKey(window, "ctrl+w");
+        desktop.waitForWindowToClose(window);
+    }
+
     PrivateDesktop desktop;
     Path safe = desktop.home() / "my safes/Tax #1.safe";
     Path restored = desktop.home() / "my safes/Tax #1 Contents";
@@ -42,6 +59,7 @@ TEST_F(SafesTest, AnOpenedSafeIsRestoredAndASecondTimeKeepsBoth) {
     waitForRestored("readme.txt");
     desktop.waitForWindowToClose("Decrypting Safe");
     EXPECT_EQ(readFile(restored / "docs/nested/deep/pattern.bin").size(), 2500U);
+    closeTheRevealingFileManager();
 
     writeFile(restored / "readme.txt", "edited");
     EXPECT_EQ(desktop.launchApplication({safe}).wait(), 0);
