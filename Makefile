@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 APPLICATION := $(BUILD)/Parvex Pro.app/Contents/MacOS/ParvexPro
 SOURCES = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
 
-.PHONY: all packages configure run test bench fuzz install uninstall format format-check lint clean
+.PHONY: all packages configure run test bench fuzz install uninstall screenshots format format-check lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +25,11 @@ run: configure
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+
+# The pictures of the README, taken anew on a private desktop.
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target screenshots
+	$(BUILD)/screenshots docs/screenshots
 
 # Into ~/Applications, with a desktop entry, the file types and the Thunar plug-in. Uninstalling keeps your data.
 install: configure
