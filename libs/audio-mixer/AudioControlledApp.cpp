@@ -41,6 +41,10 @@ auto attempt(Case failure, const auto& step) {
 AudioMixerEngineError::AudioMixerEngineError(Case kind, std::int32_t status)
     : Error(describe(kind, status)), kind(kind), status(status) {}
 
+std::string AudioMixerEngineError::description() const {
+    return describe(kind, status);
+}
+
 AudioProcessTap makeProcessTap(platform::AudioSystem& audio, std::span<const platform::AudioObjectID> processes) {
     auto handle = attempt(Case::createTapFailed, [&] { return audio.createTap(processes, "TollickProAudioMixer"); });
     const auto format = handle->format();

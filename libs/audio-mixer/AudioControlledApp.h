@@ -12,6 +12,9 @@ public:
 
     explicit AudioMixerEngineError(Case kind, std::int32_t status = 0);
 
+    /// The whole text: a status can hold zero bytes, at which `what()` ends.
+    [[nodiscard]] std::string description() const;
+
     Case kind;
     std::int32_t status;
 };

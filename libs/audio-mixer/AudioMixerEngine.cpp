@@ -94,7 +94,7 @@ void AudioMixerEngine::reconcile() {
             control(rule, *device->uid);
         } catch (const AudioMixerEngineError& error) {
             controlled_.erase(rule.appID());
-            report({State::failed, std::string("tap failed: ") + error.what()});
+            report({State::failed, "tap failed: " + error.description()});
         }
     }
 }

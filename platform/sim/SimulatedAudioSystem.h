@@ -10,9 +10,6 @@ namespace parvex::platform {
 class SimulatedAudioSystem final : public AudioSystem {
 public:
     enum class Step { createTap, readFormat, createAggregate, createIOProcedure, start };
-    /// The four characters "!obj".
-    static constexpr std::int32_t failureStatus = 560947818;
-
     explicit SimulatedAudioSystem(Queue& mainQueue) : mainQueue_(mainQueue) {}
 
     /// What is heard when that process plays the samples.
@@ -39,6 +36,8 @@ public:
     std::map<int, int> responsibleProcesses;
     std::optional<AudioOutputDevice> output = AudioOutputDevice{"speakers", "Built-in Speakers"};
     std::optional<Step> failingStep;
+    /// The four characters "!obj" unless a test chooses another.
+    std::int32_t failureStatus = 560947818;
 
     /// "+tap", "+aggregate", "+procedure" and "+run" as each begins, and the same with "-" as it ends.
     std::vector<std::string> events;

@@ -69,14 +69,6 @@ void WiFiFeature::refreshMenu() {
 }
 
 void WiFiFeature::menuWillOpen() {
-    // With switching off nobody has asked the system yet. Learning of the permission first lets this very opening
-    // scan, and shows the network without waiting for that scan.
-    if (LocationPermission& permission = controller_.permission(); !permission.isAuthorized()) {
-        permission.refreshLocationServicesEnabled(Refresh::cached);
-        if (permission.isAuthorized()) {
-            controller_.refresh("menu opened", Scan::none);
-        }
-    }
     controller_.menuWillOpen();
 }
 

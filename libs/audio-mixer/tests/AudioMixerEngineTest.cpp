@@ -83,6 +83,12 @@ TEST_F(AudioMixerEngineTest, AFailureAtAnyStepUndoesTheStepsBeforeIt) {
         EXPECT_EQ(states.back(), (AudioMixerState{State::failed, "tap failed: " + reason}));
         EXPECT_EQ(audio.events, events);
     }
+    // A tap that comes back without an id fails with status 0, whose four characters are zero bytes.
+    audio.failingStep = Step::createTap;
+    audio.failureStatus = 0;
+    engine->refresh();
+    EXPECT_EQ(states.back().reason,
+              "tap failed: create process tap failed: OSStatus 0 ('" + std::string(4, '\0') + "')");
     audio.failingStep.reset();
     engine->refresh();
     EXPECT_THAT(heard(1), Each(0));

@@ -13,6 +13,12 @@ TEST(WiFiOnTheDesktop, TheMenuShowsTheNetworkAndItsBestAlternative) {
     desktop.launchApplication();
     desktop.chooseFromStatusMenu({"Wi-Fi"});
     desktop.waitForControl("Home (aa:00:00:00:00:01, 42%, 2.4 GHz)", Control::Place::menu);
+    desktop.waitForControl("Checking...", Control::Place::menu);
+
+    // Without an alternative, the next opening scans for one.
+    desktop.xdotool({"key", "Escape", "Escape"});
+    desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+    desktop.chooseFromStatusMenu({"Wi-Fi"});
     desktop.waitForControl("Office (bb:00:00:00:00:01, 84%, 5 GHz)", Control::Place::menu);
     EXPECT_THAT(service.calls(), testing::HasSubstr("RequestScan"));
 }

@@ -32,7 +32,14 @@ protected:
     QMenu& rows = test::submenu(*menu, "Wi-Fi");
 };
 
-TEST_F(WiFiFeatureTest, TheFirstOpeningShowsTheNetworkAndItsAlternative) {
+TEST_F(WiFiFeatureTest, TheFirstOpeningShowsTheNetworkAndTheNextItsAlternative) {
+    // With switching off, the permission is first learnt as this opening refreshes, too late for it to scan.
+    openMenu();
+    EXPECT_THAT(test::menuTitles(rows),
+                ElementsAre("Current Network", "Home & Garden (a4:2b:8c:11:22:33, 62%, 5 GHz)", "Best Alternative",
+                            "Checking...", "-", "Switch Automatically", "Weak Signal Threshold"));
+    EXPECT_EQ(wifiRadio.scanCount, 0);
+
     openMenu();
     EXPECT_THAT(test::menuTitles(rows),
                 ElementsAre("Current Network", "Home & Garden (a4:2b:8c:11:22:33, 62%, 5 GHz)", "Best Alternative",
