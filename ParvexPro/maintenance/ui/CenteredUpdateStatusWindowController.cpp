@@ -5,6 +5,7 @@
 #include "ParvexPro/ui-kit/Symbols.h"
 
 #include <QProgressBar>
+#include <QTextLayout>
 
 namespace parvex::maintenance {
 namespace {
@@ -15,6 +16,34 @@ constexpr int checkingIconSize = 88;
 constexpr int resultIconSize = 116;
 constexpr double checkingFontSize = 17;
 constexpr double resultFontSize = 24;
+constexpr int informativeWidth = 340;
+constexpr int informativeLineCount = 3;
+
+/// As much of the text as the lines hold at that width, with an ellipsis where it had to be cut.
+QString withinLines(const QString& text, const QFont& font, int width, int lineCount) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int lastLineStart = 0;
+    bool isCut = false;
+    for (int number = 0; number <= lineCount; ++number) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (number == lineCount) {
+            isCut = true;
+        } else {
+            lastLineStart = line.textStart();
+        }
+    }
+    layout.endLayout();
+    if (!isCut) {
+        return text;
+    }
+    const QString lastLine = text.mid(lastLineStart).simplified() + QChar(0x2026);
+    return text.left(lastLineStart) + QFontMetrics(font).elidedText(lastLine, Qt::ElideRight, width);
+}
 
 } // namespace
 
@@ -31,6 +60,7 @@ CenteredUpdateStatusWindowController::CenteredUpdateStatusWindowController(platf
       progressIndicator_(makeProgressBar()),
       actionButton_(ui::button({}, [this] { performPrimaryAction(); })) {
     actionButton_->setMinimumWidth(minimumButtonWidth);
+    informativeLabel_->setFixedWidth(informativeWidth);
     setCenteredContent({iconView_, messageLabel_, informativeLabel_, progressIndicator_, actionButton_});
     onClose = [this] { handleWindowClose(); };
     showCheckingState(message, buttonTitle);
@@ -56,7 +86,7 @@ void CenteredUpdateStatusWindowController::showResultState(const QString& title,
     didAcknowledge_ = false;
     shouldRunCloseCallback_ = true;
     showHeading(resultIconSize, title, resultFontSize);
-    informativeLabel_->setText(text);
+    informativeLabel_->setText(withinLines(text, informativeLabel_->font(), informativeWidth, informativeLineCount));
     informativeLabel_->show();
     progressIndicator_->hide();
     ui::setTitle(*actionButton_, buttonTitle);

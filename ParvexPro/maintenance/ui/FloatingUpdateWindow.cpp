@@ -35,12 +35,13 @@ void FloatingUpdateWindow::setCenteredContent(const std::vector<QWidget*>& items
     QVBoxLayout* stack = ui::column({ui::Stretch{}}, itemSpacing);
     stack->setContentsMargins(sideInset, 0, sideInset, 0);
     for (QWidget* item : items) {
-        if (auto* label = qobject_cast<QLabel*>(item)) {
+        auto* label = qobject_cast<QLabel*>(item);
+        if (label != nullptr) {
             label->setAlignment(Qt::AlignCenter);
-            stack->addWidget(label);
-        } else {
-            stack->addWidget(item, 0, Qt::AlignHCenter);
         }
+        // A label without a width of its own wraps at the edges of the column; everything else stands in its middle.
+        const bool fillsWidth = label != nullptr && label->minimumWidth() < label->maximumWidth();
+        stack->addWidget(item, 0, fillsWidth ? Qt::Alignment() : Qt::AlignHCenter);
     }
     ui::append(*stack, ui::Stretch{});
     setContent(stack);

@@ -13,6 +13,16 @@ namespace parvex::platform {
 
 namespace {
 
+/// What this program was built for, by the names that the product gives it; the machine may run more than that.
+constexpr std::string_view buildArchitecture =
+#if defined(__aarch64__)
+    "arm64";
+#elif defined(__x86_64__)
+    "x86_64";
+#else
+    "";
+#endif
+
 std::string systemVersion(const FileSystem& files, const utsname& kernel) {
     for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
         if (const auto name = readShellVariable(files, file, "PRETTY_NAME")) {
@@ -53,7 +63,8 @@ std::vector<std::string> preferredLanguages() {
 SystemInfo currentSystemInfo(const FileSystem& files) {
     utsname kernel{};
     ::uname(&kernel);
-    return {systemVersion(files, kernel), kernel.machine, preferredLanguages()};
+    const std::string architecture = buildArchitecture.empty() ? kernel.machine : std::string(buildArchitecture);
+    return {systemVersion(files, kernel), architecture, preferredLanguages()};
 }
 
 } // namespace parvex::platform

@@ -1,6 +1,7 @@
 #include "ParvexPro/maintenance/ui/MaintenanceFeature.h"
 
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
+#include "ParvexPro/maintenance/ui/CenteredUpdateStatusWindowController.h"
 #include "libs/foundation/Base64.h"
 #include "libs/foundation/Json.h"
 #include "tests/support/ui/RecordingShell.h"
@@ -12,6 +13,7 @@ namespace {
 using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -230,6 +232,20 @@ TEST_F(UpdateCheckTest, ADownloadCanBeCancelledAndItsFailureIsShown) {
     test::snapshot(window(), "update-error");
     test::click(window(), "OK");
     EXPECT_FALSE(isShown());
+}
+
+TEST_F(MaintenanceFeatureTest, AResultTakesThreeLinesAtMost) {
+    CenteredUpdateStatusWindowController window(machine.scheduler, "Software Update", "Checking for updates…", "Cancel",
+                                                [] {});
+    window.showNow();
+    std::string description;
+    for (int word = 0; word < 50; ++word) {
+        description += "unexpected ";
+    }
+    window.showResultState("Update Error!", ui::qt(description), "OK", [] {});
+    test::settle();
+    EXPECT_EQ(window.height(), 320);
+    EXPECT_THAT(test::visibleTexts(window), Contains(AllOf(StartsWith("unexpected unexpected"), EndsWith("…"))));
 }
 
 } // namespace

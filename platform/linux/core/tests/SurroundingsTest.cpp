@@ -61,6 +61,10 @@ TEST_F(SurroundingsTest, LocalesBecomeLanguageTags) {
     EXPECT_THAT(currentSystemInfo(files).preferredLanguages, testing::ElementsAre("en"));
 }
 
+TEST_F(SurroundingsTest, TheArchitectureIsTheProductsNameForTheBuild) {
+    EXPECT_THAT(currentSystemInfo(files).architecture, testing::AnyOf("arm64", "x86_64"));
+}
+
 TEST_F(SurroundingsTest, TheLogWritesOneLineWithoutPrivateValues) {
     environment.set("PARVEX_LOG_STDERR", "1");
     LinuxSystemLog log;
