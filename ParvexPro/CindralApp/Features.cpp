@@ -30,11 +30,20 @@ platform::Task relaunchAfterUpdate(const platform::Machine& machine, ui::Shell& 
     };
 }
 
-finder::SecurePocketEntries securePocketEntries(pocket::SecurePocketFeature& feature) {
+/// The Finder's Secure Links have a coordinator of their own, made for the first of them.
+finder::SecurePocketEntries securePocketEntries(const platform::Machine& machine,
+                                                pocket::SecurePocketFeature& feature) {
+    auto coordinator = std::make_shared<std::unique_ptr<pocket::SecurePocketTransferCoordinator>>();
     return {
         .open = [&feature](const Url& url) { return feature.open(url); },
         .startSecureLinkUpload =
-            [&feature](const auto& files) { feature.transferCoordinator().startSecureLinkUpload(files); },
+            [&machine, coordinator](const auto& files) {
+                if (!*coordinator) {
+                    *coordinator = std::make_unique<pocket::SecurePocketTransferCoordinator>(
+                        pocket::TransferServices::of(machine));
+                }
+                (*coordinator)->startSecureLinkUpload(files);
+            },
     };
 }
 
@@ -54,7 +63,7 @@ FeatureList makeFeatures(const platform::Machine& machine, ui::Shell& shell) {
     features.add<wifi::WiFiFeature>(QuitStep::wifi, machine, shell);
     features.add<safes::SafesFeature>(QuitStep::other, machine, shell);
     auto& securePocket = features.add<pocket::SecurePocketFeature>(QuitStep::other, machine, shell);
-    features.add<finder::FinderFeature>(QuitStep::finder, machine, shell, securePocketEntries(securePocket));
+    features.add<finder::FinderFeature>(QuitStep::finder, machine, shell, securePocketEntries(machine, securePocket));
     return features;
 }
 

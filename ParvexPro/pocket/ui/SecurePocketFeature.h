@@ -21,8 +21,6 @@ public:
     void buildMenu(ui::MenuSection section, QMenu& menu) override;
     bool open(const Url& url) override;
 
-    [[nodiscard]] SecurePocketTransferCoordinator& transferCoordinator() { return securePocketTransferCoordinator_; }
-
 private:
     void addRow(QMenu& menu, std::string_view title, std::string_view symbol, std::function<void()> action);
     void addVaultRows(QMenu& menu);
