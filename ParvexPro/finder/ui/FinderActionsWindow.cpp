@@ -4,6 +4,8 @@
 #include "ParvexPro/ui-kit/Placement.h"
 #include "libs/finder-features/SupportedFinderApps.h"
 
+#include <functional>
+
 namespace parvex::finder {
 namespace {
 
@@ -112,7 +114,9 @@ FinderActionsWindow::AppPopUp* FinderActionsWindow::makeAppPopUp(const std::vect
         choices.push_back({choice.identifier, ui::qt(choice.title)});
     }
     auto* popUp = new AppPopUp(std::move(choices), [this, onChange](const std::string& identifier) {
-        (controller_.*onChange)(identifier);
+        // Not `(controller_.*onChange)(identifier)`: unoptimized, g++ 12 read `controller_` there from the closure
+        // in place of the window, as AddressSanitizer showed.
+        std::invoke(onChange, controller_, identifier);
         reloadContextMenuActionRows();
     });
     if (const int separator = popUp->findText({}); separator >= 0) {
