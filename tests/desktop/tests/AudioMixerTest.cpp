@@ -18,22 +18,38 @@ constexpr float fullLevel = 0.5F;
 class AudioMixerOnTheDesktop : public testing::Test {
 protected:
     void startAudio() {
-        // The PulseAudio side of a server that was killed may still hold its socket for a moment.
+        // The PulseAudio side of a server that was killed may still hold its socket for a moment, and may leave it
+        // behind, which keeps the next one from starting.
         for (ChildProcess* former : {pulse, sessionManager}) {
             if (former != nullptr) {
                 former->signal(SIGTERM);
                 former->wait();
             }
         }
+        std::filesystem::remove(Path(*desktop.environment().at("XDG_RUNTIME_DIR")) / "pulse/native");
         server = &desktop.launch({"pipewire"});
         desktop.waitUntil("PipeWire", [&] { return desktop.launch({"pw-cli", "info", "0"}).wait() == 0; });
         sessionManager = &desktop.launch({"wireplumber"});
         pulse = &desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
         useOutput("speakers");
+        // On a busy machine a player may give up connecting: it is started again until both play.
         playLeft();
-        desktop.launch({"pw-play", steadyLevel("right.wav", 1)});
+        ChildProcess* rightPlayer = &playRight();
+        desktop.waitUntil("both players", [&] {
+            if (!leftPlayer->isRunning()) {
+                playLeft();
+            }
+            if (!rightPlayer->isRunning()) {
+                rightPlayer = &playRight();
+            }
+            // PulseAudio lists only its own clients' streams, and PipeWire's list leaves out the process number.
+            return desktop.run({"pactl", "list", "sink-inputs"}).find("\"999999999\"") != std::string::npos &&
+                   desktop.run({"pw-cli", "ls", "Node"}).find("\"pw-play\"") != std::string::npos;
+        });
     }
+
+    ChildProcess& playRight() { return desktop.launch({"pw-play", steadyLevel("right.wav", 1)}); }
 
     /// Always under one process number, so that another run looks like the same player's next stream.
     void playLeft() {
