@@ -215,9 +215,16 @@ void AlertDialog::place() {
     const QWidget* active = QApplication::activeWindow();
     if (placement_ == Alert::Placement::nearPointer) {
         const QPoint pointer = QCursor::pos();
-        const QRect frame(pointer - QPoint(width() / 2, pointerDepth), size());
+        QRect frame(pointer - QPoint(width() / 2, pointerDepth), size());
         const QMargins edges(screenMargin, screenMargin, screenMargin, screenMargin);
-        move(keptInside(frame, availableArea() - edges).topLeft());
+        const QRect area = availableArea() - edges;
+        // Of each pair of bounds the second wins, so that an alert too large for the screen keeps its buttons and
+        // its title on it.
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+        move(frame.topLeft());
     } else if (placement_ == Alert::Placement::sheet && active != nullptr) {
         // Not as its child: that window may be destroyed while the alert runs.
         create();

@@ -110,6 +110,22 @@ TEST_F(DialogsTest, AHugeMessageStaysPlainAndOnScreenWhereverTheAlertIsPlaced) {
     QCursor::setPos(0, 0);
 }
 
+TEST_F(DialogsTest, AnAlertTooLargeForTheScreenKeepsItsButtonsAndTitleOnIt) {
+    const QRect area = availableArea();
+    auto* accessory = new QWidget;
+    accessory->setFixedSize(area.size() + QSize(200, 200));
+    AlertDialog alert({.title = "Wide", .placement = Alert::Placement::nearPointer}, accessory);
+    QCursor::setPos(area.topLeft());
+    const ModalAnswer user([&](QWidget& shown) {
+        // The alert is placed by its own size: its frame is not known before it is shown.
+        EXPECT_EQ(shown.pos().x() + shown.width() - 1, area.right() - 8);
+        EXPECT_EQ(shown.pos().y(), area.top() + 8);
+        click(shown, "OK");
+    });
+    EXPECT_TRUE(alert.run().isFirstButton());
+    QCursor::setPos(0, 0);
+}
+
 TEST_F(DialogsTest, AChooserCanRefuseAnAnswer) {
     QCheckBox* consent = checkBox("I understand", {});
     AlertDialog chooser({.title = "Erase?", .buttons = {"Erase", "Cancel"}}, card(consent));
