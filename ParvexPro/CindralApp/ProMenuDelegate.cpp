@@ -19,6 +19,7 @@ ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const Feature
                      LocalDiagnosticLog::Configuration::forApplication(machine.bundle)),
       permissionRequests_(machine.permissions, machine.defaults.standard(), machine.workspace,
                           appDisplayName(machine.bundle)),
+      menuHoverTooltip_(machine.scheduler, machine.defaults.standard()),
       statusItem_(menu_, appDisplayName(machine.bundle)),
       refresh_(machine.scheduler, [this](const auto& request) { performRefresh(request); }),
       features_(makeFeatures(machine, *this)) {

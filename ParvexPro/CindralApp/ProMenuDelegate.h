@@ -4,6 +4,7 @@
 #include "ParvexPro/CindralApp/FeatureList.h"
 #include "ParvexPro/CindralApp/PermissionRequests.h"
 #include "ParvexPro/CindralApp/StatusItem.h"
+#include "ParvexPro/ui-kit/MenuHoverTooltip.h"
 #include "libs/shared-core/LocalDiagnosticLog.h"
 #include "platform/api/Machine.h"
 
@@ -41,6 +42,7 @@ public:
     void quit(std::string reason) override;
     [[nodiscard]] std::string quitReason() const override { return quitReason_; }
     [[nodiscard]] LocalDiagnosticLog& sharedDiagnosticLog() override { return diagnosticLog_; }
+    [[nodiscard]] ui::MenuHoverTooltip& menuHoverTooltip() override { return menuHoverTooltip_; }
 
 private:
     void forEachFeature(void (ui::Feature::*step)());
@@ -54,6 +56,7 @@ private:
     platform::Logger log_;
     LocalDiagnosticLog diagnosticLog_;
     PermissionRequests permissionRequests_;
+    ui::MenuHoverTooltip menuHoverTooltip_;
     QMenu menu_;
     StatusItem statusItem_;
     CoalescedRefresh refresh_;

@@ -11,6 +11,8 @@ class LocalDiagnosticLog;
 
 namespace parvex::ui {
 
+class MenuHoverTooltip;
+
 /// The places of the status menu that features fill, from top to bottom. The shell draws the separators between
 /// them and makes the Settings and Help submenus.
 enum class MenuSection {
@@ -66,6 +68,8 @@ public:
     [[nodiscard]] virtual std::string quitReason() const = 0;
 
     [[nodiscard]] virtual LocalDiagnosticLog& sharedDiagnosticLog() = 0;
+    /// The one tool tip of the custom rows, so that only one is ever scheduled or shown.
+    [[nodiscard]] virtual MenuHoverTooltip& menuHoverTooltip() = 0;
 };
 
 /// One feature as the shell sees it: it owns its controllers and windows and brings its own rows of the status menu.

@@ -39,10 +39,10 @@ struct DisplayModesFeature::WindowParts {
     std::optional<ResolutionWindow> window;
 };
 
-DisplayModesFeature::DisplayModesFeature(const platform::Machine& machine, ui::Shell& /*shell*/)
+DisplayModesFeature::DisplayModesFeature(const platform::Machine& machine, ui::Shell& shell)
     : displays_(machine.displays),
       quickSwitch_({machine.displays, resolutionLog(machine)}, machine.scheduler, machine.dialogs),
-      tooltip_(machine.scheduler, machine.defaults.standard()),
+      tooltip_(shell.menuHoverTooltip()),
       windowParts_(std::make_unique<WindowParts>(machine)) {}
 
 DisplayModesFeature::~DisplayModesFeature() = default;

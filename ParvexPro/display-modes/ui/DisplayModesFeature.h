@@ -24,7 +24,7 @@ private:
 
     platform::Displays& displays_;
     DisplayResolutionQuickSwitchController quickSwitch_;
-    ui::MenuHoverTooltip tooltip_;
+    ui::MenuHoverTooltip& tooltip_;
     std::unique_ptr<WindowParts> windowParts_;
 };
 

@@ -30,7 +30,13 @@ FinderFeature::FinderFeature(const platform::Machine& machine, ui::Shell& shell,
       permissions_(services_, windowPreferences_),
       finderActionsWindowController_(services_, windowPreferences_) {
     handler_.openedURLHandler = std::move(securePocket.open);
-    finderActionsWindowController_.onPreferencesChanged = [this] { shell_.refreshMenuState(); };
+    // The window's own preferences know no fallback, so the application's, which do, have the last word on what
+    // the extension reads.
+    finderActionsWindowController_.onPreferencesChanged = [this] {
+        preferences_.synchronize();
+        preferences_.mirrorReadableValuesToMirroredDefaults();
+        shell_.refreshMenuState();
+    };
 }
 
 FinderFeature::~FinderFeature() = default;

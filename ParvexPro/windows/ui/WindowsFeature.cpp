@@ -22,8 +22,7 @@ WindowsFeature::WindowsFeature(const platform::Machine& machine, ui::Shell& shel
                       "/Applications"),
       globalShortcuts_(machine.hotKeys, machine.scheduler, machine.notifications, shortcutController_, actions_,
                        std::move(displayShortcuts), [&shell] { shell.closeMenu(); }),
-      tooltip_(machine.scheduler, defaults_),
-      windowArrangement_(shortcutController_, actions_, tooltip_, [this] { showShortcutsWindow(); }) {}
+      windowArrangement_(shortcutController_, actions_, shell.menuHoverTooltip(), [this] { showShortcutsWindow(); }) {}
 
 void WindowsFeature::start() {
     for (const std::string_view name :

@@ -40,7 +40,6 @@ private:
     GlobalShortcuts globalShortcuts_;
     std::optional<ActiveWindowHighlighterController> highlighter_;
 
-    ui::MenuHoverTooltip tooltip_;
     WindowArrangementMenuCoordinator windowArrangement_;
     QAction* highlightRow_ = nullptr;
     std::optional<MenuKeyMonitor> menuKeyMonitor_;

@@ -8,7 +8,8 @@ namespace parvex::test {
 RecordingShell::RecordingShell(SimulatedMachine& machine)
     : machine_(machine.services()),
       log_(machine_.scheduler, machine_.files, machine_.folders,
-           LocalDiagnosticLog::Configuration::forApplication(machine_.bundle)) {}
+           LocalDiagnosticLog::Configuration::forApplication(machine_.bundle)),
+      tooltip_(machine_.scheduler, machine_.defaults.standard()) {}
 
 void RecordingShell::requestMenuRefresh(std::string_view reason, StatusIcon icon) {
     refreshReasons.emplace_back(reason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParvexPro/ui-kit/Feature.h"
+#include "ParvexPro/ui-kit/MenuHoverTooltip.h"
 #include "libs/shared-core/LocalDiagnosticLog.h"
 #include "tests/support/SimulatedMachine.h"
 
@@ -21,6 +22,7 @@ public:
     void quit(std::string /*reason*/) override { ++quitCount; }
     [[nodiscard]] std::string quitReason() const override { return "quit"; }
     [[nodiscard]] LocalDiagnosticLog& sharedDiagnosticLog() override { return log_; }
+    [[nodiscard]] ui::MenuHoverTooltip& menuHoverTooltip() override { return tooltip_; }
 
     /// When set, its rows are refreshed as the real shell would: at once, or 75 ms after a request.
     ui::Feature* feature = nullptr;
@@ -38,6 +40,7 @@ private:
 
     const platform::Machine& machine_;
     LocalDiagnosticLog log_;
+    ui::MenuHoverTooltip tooltip_;
     platform::Timer pendingRefresh_;
 };
 

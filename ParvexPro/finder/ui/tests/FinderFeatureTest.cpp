@@ -81,6 +81,14 @@ TEST_F(FinderFeatureTest, TheApplicationFallsBackToItsStandardDefaultsAndTheWind
     EXPECT_TRUE(mirrored().showsTargetFolderInMenuTitles());
 }
 
+TEST_F(FinderFeatureTest, AChangeInTheWindowLeavesTheExtensionWithTheApplicationsFallbacks) {
+    machine.defaults.standard().set("FinderFeatures.ShowsTargetFolderInMenuTitles", false);
+    QWidget& window = openWindow();
+    test::choose(test::find<QComboBox>(window, "Default terminal:"), "Alacritty (Not Installed)");
+    EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "alacritty");
+    EXPECT_FALSE(mirrored().showsTargetFolderInMenuTitles());
+}
+
 TEST_F(FinderFeatureTest, TheWindowEnablesAndDisablesAndClosingItEndsThePolls) {
     QWidget& window = openWindow();
     test::snapshot(window, "finder-actions");
