@@ -65,8 +65,19 @@ protected:
                    text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
         });
         recording = desktop.home() / (name + std::to_string(++recordingCount));
-        desktop.launch({"parec", "-d", name + ".monitor", "--latency-msec=20", "--format=float32le", "--channels=2",
-                        "--raw", recording});
+        // Like a player, the recorder may give up connecting on a busy machine.
+        const auto record = [&]() -> ChildProcess& {
+            return desktop.launch({"parec", "-d", name + ".monitor", "--latency-msec=20", "--format=float32le",
+                                   "--channels=2", "--raw", recording});
+        };
+        ChildProcess* recorder = &record();
+        desktop.waitUntil("the recording", [&] {
+            if (!recorder->isRunning()) {
+                recorder = &record();
+            }
+            std::error_code unknown;
+            return std::filesystem::file_size(recording, unknown) > 0 && !unknown;
+        });
     }
 
     /// Five minutes of 8-bit stereo at 8 kHz.
