@@ -1,6 +1,8 @@
 #pragma once
 
 #include "libs/secure-archive/SecureArchiveManager.h"
+#include "platform/linux/core/LinuxScheduler.h"
+#include "platform/sim/SimulatedSystemLog.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/Thrown.h"
@@ -17,7 +19,7 @@ inline void PrintTo(const SecureArchiveError& error, std::ostream* stream) {
     *stream << rawValue(error.kind) << " " << error.path;
 }
 
-/// An engine with small chunks and cheap keys, on a disk of its own.
+/// An engine with small chunks and cheap keys, on a disk of its own, sealing on real threads.
 struct SafeFixture {
     static constexpr std::string_view password = "pässword";
     static constexpr SecureArchiveLimits limits{.chunkSize = 1024, .iterations = 1000};
@@ -62,7 +64,10 @@ struct SafeFixture {
     test::TemporaryFolder disk;
     test::FaultySystemCalls calls;
     FileSystem files{calls};
-    SecureArchiveManager manager{files, disk.makeFolder("temporary"), limits};
+    platform::SimulatedSystemLog log;
+    platform::RunLoop loop{log};
+    platform::LinuxScheduler scheduler{loop, log};
+    SecureArchiveManager manager{files, scheduler, disk.makeFolder("temporary"), limits};
     Path safe = disk.makeFolder("safes") / "a.safe";
     Path destination = disk.makeFolder("restored") / "out";
 };
