@@ -9,10 +9,11 @@
 
 namespace parvex::safes {
 
-/// Seals or opens chunks side by side on background jobs, and hands them back in the order they came in. The calling
-/// thread fills the buffers and finishes them; only `Transform` runs elsewhere, and it touches nothing but its slot.
-/// A few slots bound the memory. The caller never waits for a job that has not started: it transforms such a slot
-/// itself, so the work gets done however late the scheduler runs the jobs. One calling thread.
+/// Seals or opens chunks side by side on background jobs, and writes them in the order they came in. The calling
+/// thread fills the buffers; `transform` and `write` run on any thread and touch nothing but their slot and what its
+/// context holds. Writes go one at a time, in order, and none follows one that failed. A few slots bound the memory.
+/// The caller never waits for a job that has not started: it does such a step itself, so the work gets done however
+/// late the scheduler runs the jobs. One calling thread.
 template <class Context>
 class ChunkPipeline {
 public:
@@ -23,14 +24,13 @@ public:
         Context context{};
     };
 
-    /// May throw; the exception reaches the caller when the slot is finished.
-    using Transform = std::function<void(Slot&)>;
-    using Finish = std::function<void(Slot&)>;
+    /// May throw; the exception reaches the caller when the slot is finished, and no later slot is written.
+    using Step = std::function<void(Slot&)>;
 
     /// At most that many slots, fewer when they would take more than the memory budget.
-    ChunkPipeline(platform::Scheduler& scheduler, const crypto::SecretBytes& key, std::size_t slotSize,
-                  Transform transform)
-        : state_(std::make_shared<State>(std::move(transform))) {
+    ChunkPipeline(platform::Scheduler& scheduler, const crypto::SecretBytes& key, std::size_t slotSize, Step transform,
+                  Step write)
+        : state_(std::make_shared<State>(std::move(transform), std::move(write))) {
         const std::size_t count = std::clamp<std::size_t>(memoryBudget / slotSize, 1, mostSlots);
         for (std::size_t index = 0; index < count; ++index) {
             state_->slots.push_back({Slot{crypto::SecretBytes(slotSize), crypto::AesGcm(key), {}, {}}});
@@ -44,7 +44,7 @@ public:
     ChunkPipeline(const ChunkPipeline&) = delete;
     ChunkPipeline& operator=(const ChunkPipeline&) = delete;
 
-    /// Waits for the transforms under way; the jobs that have not started will find nothing to do.
+    /// Waits for the steps under way; the jobs that have not started will find nothing to do.
     ~ChunkPipeline() {
         std::unique_lock lock(state_->mutex);
         state_->isClosed = true;
@@ -56,9 +56,9 @@ public:
         }
     }
 
-    /// The slot to fill next. When all are in use, the oldest is finished first.
-    Slot& next(const Finish& finish) {
-        if (state_->usedCount == state_->slots.size()) {
+    /// The slot to fill next. Finishes those already written first, and the oldest when all are in use.
+    Slot& next(const Step& finish) {
+        while (state_->usedCount == state_->slots.size() || isOldestWritten()) {
             finishOldest(finish);
         }
         return state_->slots[(state_->oldest + state_->usedCount) % state_->slots.size()].slot;
@@ -72,8 +72,8 @@ public:
         state_->changed.notify_all();
     }
 
-    /// Finishes every slot that was handed in, in order.
-    void drain(const Finish& finish) {
+    /// Writes and finishes every slot that was handed in, in order.
+    void drain(const Step& finish) {
         while (state_->usedCount > 0) {
             finishOldest(finish);
         }
@@ -83,7 +83,7 @@ private:
     static constexpr std::size_t memoryBudget = 16 * 1024 * 1024;
     static constexpr std::size_t mostSlots = 4;
 
-    enum class Phase { free, ready, running, done };
+    enum class Phase { free, ready, transforming, transformed, writing, written };
 
     struct Entry {
         Slot slot;
@@ -92,63 +92,101 @@ private:
     };
 
     struct State {
-        explicit State(Transform work) : transform(std::move(work)) {}
+        State(Step transformStep, Step writeStep) : transform(std::move(transformStep)), write(std::move(writeStep)) {}
 
-        /// A background job: transforms ready slots, oldest first, until the pipeline closes.
+        /// A background job: writes what is next in line, or else transforms the oldest ready slot, until the
+        /// pipeline closes.
         void work() {
             std::unique_lock lock(mutex);
             while (true) {
-                changed.wait(lock, [this] { return isClosed || readyEntry() != nullptr; });
+                Entry* writable = nullptr;
+                Entry* ready = nullptr;
+                changed.wait(lock, [&] {
+                    writable = nextToWrite();
+                    ready = readyEntry();
+                    return isClosed || writable != nullptr || ready != nullptr;
+                });
                 if (isClosed) {
                     return;
                 }
-                run(*readyEntry(), lock);
+                if (writable != nullptr) {
+                    run(*writable, Phase::writing, lock);
+                } else {
+                    run(*ready, Phase::transforming, lock);
+                }
             }
         }
 
+        [[nodiscard]] Entry& at(std::size_t offset) { return slots[(oldest + offset) % slots.size()]; }
+
         [[nodiscard]] Entry* readyEntry() {
             for (std::size_t offset = 0; offset < usedCount; ++offset) {
-                Entry& entry = slots[(oldest + offset) % slots.size()];
-                if (entry.phase == Phase::ready) {
-                    return &entry;
+                if (at(offset).phase == Phase::ready) {
+                    return &at(offset);
                 }
             }
             return nullptr;
         }
 
-        void run(Entry& entry, std::unique_lock<std::mutex>& lock) {
-            entry.phase = Phase::running;
+        /// The first slot not yet written, when it may be written now.
+        [[nodiscard]] Entry* nextToWrite() {
+            for (std::size_t offset = 0; offset < usedCount && !hasFailed; ++offset) {
+                if (at(offset).phase != Phase::written) {
+                    return at(offset).phase == Phase::transformed ? &at(offset) : nullptr;
+                }
+            }
+            return nullptr;
+        }
+
+        /// Does a step, with the lock released meanwhile.
+        void run(Entry& entry, Phase step, std::unique_lock<std::mutex>& lock) {
+            entry.phase = step;
             ++activeCount;
             lock.unlock();
-            try {
-                transform(entry.slot);
-            } catch (...) {
-                entry.error = std::current_exception();
+            if (!entry.error) {
+                try {
+                    (step == Phase::transforming ? transform : write)(entry.slot);
+                } catch (...) {
+                    entry.error = std::current_exception();
+                }
             }
             lock.lock();
-            entry.phase = Phase::done;
+            entry.phase = step == Phase::transforming ? Phase::transformed : Phase::written;
+            hasFailed = hasFailed || (step == Phase::writing && entry.error);
             --activeCount;
             changed.notify_all();
         }
 
-        Transform transform;
+        Step transform;
+        Step write;
         std::mutex mutex;
         std::condition_variable changed;
         std::vector<Entry> slots;
         std::size_t oldest = 0;    ///< the first slot in use, when any is
         std::size_t usedCount = 0; ///< changed by the caller only
         std::size_t activeCount = 0;
+        bool hasFailed = false; ///< a slot in line failed, so none after it is written
         bool isClosed = false;
     };
 
-    void finishOldest(const Finish& finish) {
-        Entry& entry = state_->slots[state_->oldest];
+    [[nodiscard]] bool isOldestWritten() const {
+        const std::scoped_lock lock(state_->mutex);
+        return state_->usedCount > 0 && state_->at(0).phase == Phase::written;
+    }
+
+    void finishOldest(const Step& finish) {
+        Entry& entry = state_->at(0);
         {
             std::unique_lock lock(state_->mutex);
-            if (entry.phase == Phase::ready) {
-                state_->run(entry, lock);
+            while (entry.phase != Phase::written) {
+                if (entry.phase == Phase::ready) {
+                    state_->run(entry, Phase::transforming, lock);
+                } else if (state_->nextToWrite() == &entry) {
+                    state_->run(entry, Phase::writing, lock);
+                } else {
+                    state_->changed.wait(lock);
+                }
             }
-            state_->changed.wait(lock, [&] { return entry.phase == Phase::done; });
             // The slot is free again whatever happens to it now, so that a failure leaves nothing half counted.
             entry.phase = Phase::free;
             state_->oldest = (state_->oldest + 1) % state_->slots.size();

@@ -22,7 +22,7 @@ public:
         : archive_(archive),
           progress_(progress),
           totalUnitCount_(totalSize(entries)),
-          pipeline_(scheduler, archive.contentKey, largestChunk(entries), openChunk) {}
+          pipeline_(scheduler, archive.contentKey, largestChunk(entries), openChunk, writeChunk) {}
 
     /// The output is complete and closed once `finish` returns.
     void decrypt(const SecureArchiveEntry& entry, File output) {
@@ -81,17 +81,20 @@ private:
         }
     }
 
-    void writeChunk(Pipeline::Slot& slot) {
+    static void writeChunk(Pipeline::Slot& slot) {
         Chunk& chunk = slot.context;
         chunk.output->write(slot.buffer.view().subspan(AesGcm::nonceSize, chunk.plainSize));
-        completedUnitCount_ += static_cast<std::int64_t>(chunk.plainSize);
-        if (progress_) {
-            progress_({completedUnitCount_, totalUnitCount_, chunk.path});
-        }
         if (chunk.isLastOfEntry) {
             chunk.output->close();
         }
         chunk.output = nullptr;
+    }
+
+    void reportChunk(const Pipeline::Slot& slot) {
+        completedUnitCount_ += static_cast<std::int64_t>(slot.context.plainSize);
+        if (progress_) {
+            progress_({completedUnitCount_, totalUnitCount_, slot.context.path});
+        }
     }
 
     OpenedArchive& archive_;
@@ -99,7 +102,7 @@ private:
     PieceReader reader_;
     std::int64_t completedUnitCount_ = 0;
     std::int64_t totalUnitCount_;
-    Pipeline::Finish finish_ = [this](Pipeline::Slot& slot) { writeChunk(slot); };
+    Pipeline::Step finish_ = [this](const Pipeline::Slot& slot) { reportChunk(slot); };
     Pipeline pipeline_; ///< last, since its jobs may still be opening chunks when the others go
 };
 

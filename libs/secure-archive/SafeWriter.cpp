@@ -69,12 +69,12 @@ public:
                   const crypto::SecretBytes& contentKey, File& output, const ProgressCallback& progress,
                   std::int64_t totalUnitCount)
         : files_(files),
-          output_(output),
           progress_(progress),
           layout_(limits.maxManifestChunkCount),
           chunkSize_(limits.chunkSize),
           totalUnitCount_(totalUnitCount),
-          pipeline_(scheduler, contentKey, limits.chunkSize + AesGcm::overhead, sealChunk) {}
+          pipeline_(scheduler, contentKey, limits.chunkSize + AesGcm::overhead, sealChunk,
+                    [&output](Pipeline::Slot& slot) { writeChunk(output, slot); }) {}
 
     /// Returns the manifest of what was really read, under the identifiers of the expected one.
     SecureArchiveManifest addEntriesAndSealChunks(std::span<const SourceItem> items,
@@ -143,7 +143,9 @@ private:
         slot.cipher.sealInto(sealed, sealed.subspan(AesGcm::nonceSize, slot.context), slot.binding);
     }
 
-    void writeChunk(Pipeline::Slot& slot) { output_.write(slot.buffer.view().first(slot.context + AesGcm::overhead)); }
+    static void writeChunk(File& output, const Pipeline::Slot& slot) {
+        output.write(slot.buffer.view().first(slot.context + AesGcm::overhead));
+    }
 
     void reportSkipped(const SourceItem& item) const {
         const std::string_view message = item.type == Type::symbolicLink ? SecureArchiveWarning::skippedSymbolicLink
@@ -158,14 +160,14 @@ private:
     }
 
     const FileSystem& files_;
-    File& output_;
     const ProgressCallback& progress_;
     ChunkLayout layout_;
     std::size_t chunkSize_;
     PieceReader reader_;
     std::int64_t completedUnitCount_ = 0;
     std::int64_t totalUnitCount_;
-    Pipeline::Finish finish_ = [this](Pipeline::Slot& slot) { writeChunk(slot); };
+    /// The report came when the chunk was read.
+    Pipeline::Step finish_ = [](const Pipeline::Slot&) {};
     Pipeline pipeline_; ///< last, since its jobs may still be sealing when the others go
 };
 
