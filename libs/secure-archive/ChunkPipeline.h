@@ -27,17 +27,16 @@ public:
     /// May throw; the exception reaches the caller when the slot is finished, and no later slot is written.
     using Step = std::function<void(Slot&)>;
 
-    /// At most that many slots, fewer when they would take more than the memory budget.
+    /// At most that many slots, fewer when they would take more than the memory budget. Buffers and jobs come when
+    /// they are first needed, so that small files cost no more than they did on one thread.
     ChunkPipeline(platform::Scheduler& scheduler, const crypto::SecretBytes& key, std::size_t slotSize, Step transform,
                   Step write)
-        : state_(std::make_shared<State>(std::move(transform), std::move(write))) {
+        : scheduler_(scheduler),
+          slotSize_(slotSize),
+          state_(std::make_shared<State>(std::move(transform), std::move(write))) {
         const std::size_t count = std::clamp<std::size_t>(memoryBudget / slotSize, 1, mostSlots);
         for (std::size_t index = 0; index < count; ++index) {
-            state_->slots.push_back({Slot{crypto::SecretBytes(slotSize), crypto::AesGcm(key), {}, {}}});
-        }
-        // With one slot there is nothing to do side by side.
-        for (std::size_t index = 0; count > 1 && index < count; ++index) {
-            scheduler.background([state = state_] { state->work(); });
+            state_->slots.push_back({Slot{{}, crypto::AesGcm(key), {}, {}}});
         }
     }
 
@@ -61,13 +60,31 @@ public:
         while (state_->usedCount == state_->slots.size() || isOldestWritten()) {
             finishOldest(finish);
         }
-        return state_->slots[(state_->oldest + state_->usedCount) % state_->slots.size()].slot;
+        Slot& slot = state_->at(state_->usedCount).slot;
+        if (slot.buffer.size() == 0) {
+            slot.buffer = crypto::SecretBytes(slotSize_);
+        }
+        return slot;
     }
 
-    /// Hands in the slot that `next` returned, filled.
-    void submit() {
+    /// Hands in the slot that `next` returned, filled with that many bytes to transform.
+    void submit(std::size_t size, const Step& finish) {
+        Entry& entry = state_->at(state_->usedCount);
+        if (state_->usedCount == 0 && size < smallestHandedOver) {
+            // A small chunk with none before it in line, a small file say, is sealed sooner than a thread wakes.
+            state_->transform(entry.slot);
+            state_->write(entry.slot);
+            finish(entry.slot);
+            return;
+        }
+        if (!std::exchange(areJobsStarted_, true)) {
+            // With one slot there is nothing to do side by side.
+            for (std::size_t index = 0; state_->slots.size() > 1 && index < state_->slots.size(); ++index) {
+                scheduler_.background([state = state_] { state->work(); });
+            }
+        }
         const std::scoped_lock lock(state_->mutex);
-        state_->slots[(state_->oldest + state_->usedCount) % state_->slots.size()].phase = Phase::ready;
+        entry.phase = Phase::ready;
         ++state_->usedCount;
         state_->changed.notify_all();
     }
@@ -82,6 +99,7 @@ public:
 private:
     static constexpr std::size_t memoryBudget = 16 * 1024 * 1024;
     static constexpr std::size_t mostSlots = 4;
+    static constexpr std::size_t smallestHandedOver = 65'536;
 
     enum class Phase { free, ready, transforming, transformed, writing, written };
 
@@ -198,7 +216,10 @@ private:
         finish(entry.slot);
     }
 
+    platform::Scheduler& scheduler_;
+    std::size_t slotSize_;
     std::shared_ptr<State> state_;
+    bool areJobsStarted_ = false;
 };
 
 } // namespace parvex::safes

@@ -40,7 +40,7 @@ public:
             }
             slot.binding = chunkBinding(archive_.manifest.archiveID, entry, chunk);
             slot.context = {chunk.encryptedSize, chunk.plainSize, entry.path, shared, &chunk == &entry.chunks.back()};
-            pipeline_.submit();
+            pipeline_.submit(chunk.encryptedSize, finish_);
         }
     }
 

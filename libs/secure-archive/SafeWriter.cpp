@@ -131,7 +131,7 @@ private:
             }
             slot.binding = chunkBinding(archiveID, entry, layout_.append(entry, count));
             slot.context = count;
-            pipeline_.submit();
+            pipeline_.submit(count, finish_);
             // As soon as the chunk is read, as a reading loop would: a cancellation stops the reading right there.
             completedUnitCount_ += static_cast<std::int64_t>(count);
             report(entry.path, std::nullopt);

@@ -13,6 +13,8 @@ using Pipeline = ChunkPipeline<std::size_t>;
 
 constexpr std::size_t chunkCount = 200;
 constexpr std::size_t failingChunk = 150;
+/// Large enough to be handed to the jobs.
+constexpr std::size_t slotSize = 131'072;
 
 /// Runs the pipeline over numbered chunks, and returns the numbers in the order they were written and finished.
 struct NumberedChunks {
@@ -21,7 +23,7 @@ struct NumberedChunks {
     void operator()(std::optional<std::size_t> failing = {}) {
         const crypto::SecretBytes key(crypto::AesGcm::keySize);
         Pipeline pipeline(
-            scheduler, key, 8,
+            scheduler, key, slotSize,
             [failing](Pipeline::Slot& slot) {
                 if (slot.context == failing) {
                     throw std::runtime_error("transform");
@@ -36,7 +38,8 @@ struct NumberedChunks {
         for (std::size_t number = 0; number < chunkCount; ++number) {
             Pipeline::Slot& slot = pipeline.next(finish);
             slot.context = number;
-            pipeline.submit();
+            // Now and then one small enough to be done on the spot.
+            pipeline.submit(number % 3 == 0 ? 1 : slotSize, finish);
         }
         pipeline.drain(finish);
     }

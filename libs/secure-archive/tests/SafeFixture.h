@@ -23,6 +23,10 @@ inline void PrintTo(const SecureArchiveError& error, std::ostream* stream) {
 struct SafeFixture {
     static constexpr std::string_view password = "pässword";
     static constexpr SecureArchiveLimits limits{.chunkSize = 1024, .iterations = 1000};
+    /// Chunks large enough to be sealed and opened on the background jobs.
+    static constexpr SecureArchiveLimits largeChunks{.chunkSize = 131'072, .iterations = 1000};
+
+    explicit SafeFixture(const SecureArchiveLimits& engineLimits = limits) : engineLimits(engineLimits) {}
 
     /// Writes the tree below the folder, and returns the items directly in it.
     std::vector<Path> put(const Path& folder, const Tree& tree) const {
@@ -61,13 +65,14 @@ struct SafeFixture {
         return test::thrown<SecureArchiveError>(operation);
     }
 
+    SecureArchiveLimits engineLimits;
     test::TemporaryFolder disk;
     test::FaultySystemCalls calls;
     FileSystem files{calls};
     platform::SimulatedSystemLog log;
     platform::RunLoop loop{log};
     platform::LinuxScheduler scheduler{loop, log};
-    SecureArchiveManager manager{files, scheduler, disk.makeFolder("temporary"), limits};
+    SecureArchiveManager manager{files, scheduler, disk.makeFolder("temporary"), engineLimits};
     Path safe = disk.makeFolder("safes") / "a.safe";
     Path destination = disk.makeFolder("restored") / "out";
 };

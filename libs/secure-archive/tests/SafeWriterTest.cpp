@@ -200,14 +200,18 @@ TEST_F(SafeWriter, ASafeThatCannotBeSyncedOrClosedReplacesNothing) {
 
 TEST(SafeWriterFaults, WhicheverCallFailsTheSafeIsTheOldOneOrTheCompleteNewOne) {
     const Tree old{{"old", "1"}};
-    const Tree fresh{{"d/", ""}, {"d/new", std::string(1500, 'n')}};
-    for (const bool isAdding : {false, true}) {
+    for (const auto& [limits, isAdding] : {std::pair{SafeFixture::limits, false},
+                                           {SafeFixture::limits, true},
+                                           {SafeFixture::largeChunks, false},
+                                           {SafeFixture::largeChunks, true}}) {
+        // Two chunks and a bit.
+        const Tree fresh{{"d/", ""}, {"d/new", std::string(limits.chunkSize * 2 + 100, 'n')}};
         Tree expected = fresh;
         if (isAdding) {
             expected.insert(old.begin(), old.end());
         }
         test::forEveryFailure([&](test::FailingRun& run) {
-            SafeFixture safes;
+            SafeFixture safes(limits);
             safes.makeSafe(old);
             const Tree before = safes.disk.tree("safes");
             const auto sources = safes.put("new", fresh);
