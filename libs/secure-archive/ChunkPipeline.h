@@ -3,9 +3,13 @@
 #include "libs/crypto/AesGcm.h"
 #include "platform/api/Scheduler.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace parvex::safes {
 
