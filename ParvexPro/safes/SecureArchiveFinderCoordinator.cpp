@@ -44,7 +44,7 @@ SecureArchiveFinderCoordinator::Services::of(const platform::Machine& machine) {
 SecureArchiveFinderCoordinator::SecureArchiveFinderCoordinator(const Services& services, SafeWindows& windows,
                                                                const SecureArchiveLimits& limits)
     : services_(services),
-      manager_(services.files, services.folders.temporary, limits),
+      manager_(services.files, services.scheduler, services.folders.temporary, limits),
       windows_(windows),
       dialogs_(services.dialogs, appDisplayName(services.bundle)),
       runner_(services.scheduler, appBundleIdentifier(services.bundle) + ".secure-archive", services.workspace,

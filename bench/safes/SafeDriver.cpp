@@ -2,6 +2,8 @@
 
 #include "libs/foundation/SystemCalls.h"
 #include "libs/secure-archive/SecureArchiveManager.h"
+#include "platform/linux/core/LinuxScheduler.h"
+#include "platform/linux/core/LinuxSystemLog.h"
 
 #include <iostream>
 
@@ -31,13 +33,17 @@ void printWarning(const SecureArchiveProgress& progress) {
 void run(std::string_view command, const Path& safe, std::span<const Path> others, const std::string& password) {
     SystemCalls calls;
     const FileSystem files(calls);
+    // The main loop never runs: the engine only starts background jobs.
+    platform::LinuxSystemLog log;
+    platform::RunLoop loop(log);
+    platform::LinuxScheduler scheduler(loop, log);
     if (command == "add") {
         const StagingFolder temporary(files, files.resolved(std::filesystem::temp_directory_path()), "safe-driver");
-        SecureArchiveManager(files, temporary.path()).addItems(safe, others, password, printWarning);
+        SecureArchiveManager(files, scheduler, temporary.path()).addItems(safe, others, password, printWarning);
         return;
     }
     // Only adding needs a temporary directory.
-    const SecureArchiveManager manager(files, {});
+    const SecureArchiveManager manager(files, scheduler, {});
     if (command == "create") {
         manager.createArchive(others, safe, password, printWarning);
     } else if (command == "extract") {

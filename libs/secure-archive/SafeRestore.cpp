@@ -1,6 +1,7 @@
 #include "libs/secure-archive/SafeRestore.h"
 
 #include "libs/crypto/AesGcm.h"
+#include "libs/secure-archive/ChunkPipeline.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 
@@ -12,54 +13,97 @@ using Policy = SecureArchiveConflictPolicy;
 using Type = FileStatus::Type;
 using crypto::AesGcm;
 
-/// Reads the content area, one chunk in memory at a time. A validated manifest bounds every sum here by the size of
-/// the file.
+/// Reads the content area. The chunks are opened side by side, a few in memory at a time, and written in order. A
+/// validated manifest bounds every sum here by the size of the file.
 class ContentReader {
 public:
-    ContentReader(OpenedArchive& archive, const EntryList& entries, const ProgressCallback& progress)
-        : archive_(archive), progress_(progress), cipher_(archive.contentKey) {
-        std::uint64_t largestChunk = 0;
-        for (const SecureArchiveEntry* entry : entries) {
-            totalUnitCount_ += static_cast<std::int64_t>(entry->size);
-            for (const SecureArchiveChunk& chunk : entry->chunks) {
-                largestChunk = std::max(largestChunk, chunk.encryptedSize);
-            }
+    ContentReader(platform::Scheduler& scheduler, OpenedArchive& archive, const EntryList& entries,
+                  const ProgressCallback& progress)
+        : archive_(archive),
+          progress_(progress),
+          totalUnitCount_(totalSize(entries)),
+          pipeline_(scheduler, archive.contentKey, largestChunk(entries), openChunk, writeChunk) {}
+
+    /// The output is complete and closed once `finish` returns.
+    void decrypt(const SecureArchiveEntry& entry, File output) {
+        if (entry.chunks.empty()) {
+            output.close();
+            return;
         }
-        buffer_ = crypto::SecretBytes(largestChunk);
+        const auto shared = std::make_shared<File>(std::move(output));
+        for (const SecureArchiveChunk& chunk : entry.chunks) {
+            Pipeline::Slot& slot = pipeline_.next(finish_);
+            const auto sealed = slot.buffer.writable().first(chunk.encryptedSize);
+            archive_.file.seek(archive_.contentOffset + chunk.offset);
+            if (reader_.read(archive_.file, sealed) != sealed.size()) {
+                throw SecureArchiveError(Case::invalidArchive);
+            }
+            slot.binding = chunkBinding(archive_.manifest.archiveID, entry, chunk);
+            slot.context = {chunk.encryptedSize, chunk.plainSize, entry.path, shared, &chunk == &entry.chunks.back()};
+            pipeline_.submit(chunk.encryptedSize, finish_);
+        }
     }
 
-    void decrypt(const SecureArchiveEntry& entry, File output) {
-        for (const SecureArchiveChunk& chunk : entry.chunks) {
-            output.write(openChunk(entry, chunk));
-            completedUnitCount_ += static_cast<std::int64_t>(chunk.plainSize);
-            if (progress_) {
-                progress_({completedUnitCount_, totalUnitCount_, entry.path});
-            }
-        }
-        output.close();
-    }
+    void finish() { pipeline_.drain(finish_); }
 
 private:
-    ByteView openChunk(const SecureArchiveEntry& entry, const SecureArchiveChunk& chunk) {
-        const auto sealed = buffer_.writable().first(chunk.encryptedSize);
-        archive_.file.seek(archive_.contentOffset + chunk.offset);
-        if (reader_.read(archive_.file, sealed) != sealed.size()) {
-            throw SecureArchiveError(Case::invalidArchive);
+    struct Chunk {
+        std::uint64_t encryptedSize = 0;
+        std::uint64_t plainSize = 0;
+        std::string path;
+        std::shared_ptr<File> output;
+        bool isLastOfEntry = false;
+    };
+    using Pipeline = ChunkPipeline<Chunk>;
+
+    static std::int64_t totalSize(const EntryList& entries) {
+        std::int64_t total = 0;
+        for (const SecureArchiveEntry* entry : entries) {
+            total += static_cast<std::int64_t>(entry->size);
         }
-        const auto plaintext = sealed.subspan(AesGcm::nonceSize, chunk.plainSize);
-        if (!cipher_.openInto(plaintext, sealed, chunkBinding(archive_.manifest.archiveID, entry, chunk))) {
+        return total;
+    }
+
+    static std::size_t largestChunk(const EntryList& entries) {
+        std::uint64_t largest = 0;
+        for (const SecureArchiveEntry* entry : entries) {
+            for (const SecureArchiveChunk& chunk : entry->chunks) {
+                largest = std::max(largest, chunk.encryptedSize);
+            }
+        }
+        return std::max<std::size_t>(largest, 1);
+    }
+
+    static void openChunk(Pipeline::Slot& slot) {
+        const auto sealed = slot.buffer.writable().first(slot.context.encryptedSize);
+        if (!slot.cipher.openInto(sealed.subspan(AesGcm::nonceSize, slot.context.plainSize), sealed, slot.binding)) {
             throw SecureArchiveError(Case::wrongPasswordOrCorruptArchive);
         }
-        return plaintext;
+    }
+
+    static void writeChunk(Pipeline::Slot& slot) {
+        Chunk& chunk = slot.context;
+        chunk.output->write(slot.buffer.view().subspan(AesGcm::nonceSize, chunk.plainSize));
+        if (chunk.isLastOfEntry) {
+            chunk.output->close();
+        }
+        chunk.output = nullptr;
+    }
+
+    void reportChunk(const Pipeline::Slot& slot) {
+        completedUnitCount_ += static_cast<std::int64_t>(slot.context.plainSize);
+        if (progress_) {
+            progress_({completedUnitCount_, totalUnitCount_, slot.context.path});
+        }
     }
 
     OpenedArchive& archive_;
     const ProgressCallback& progress_;
-    AesGcm cipher_;
-    crypto::SecretBytes buffer_;
     PieceReader reader_;
     std::int64_t completedUnitCount_ = 0;
-    std::int64_t totalUnitCount_ = 0;
+    std::int64_t totalUnitCount_;
+    Pipeline::Step finish_ = [this](const Pipeline::Slot& slot) { reportChunk(slot); };
+    Pipeline pipeline_; ///< last, since its jobs may still be opening chunks when the others go
 };
 
 class Restore {
@@ -90,6 +134,7 @@ public:
             }
             results.push_back(destination_ / path);
         }
+        content.finish();
         return results;
     }
 
@@ -148,13 +193,14 @@ private:
 
 } // namespace
 
-std::vector<Path> restoreEntries(const FileSystem& files, OpenedArchive& archive, const EntryList& entries,
-                                 const Path& destination, Policy policy, const ProgressCallback& progress) {
+std::vector<Path> restoreEntries(const FileSystem& files, platform::Scheduler& scheduler, OpenedArchive& archive,
+                                 const EntryList& entries, const Path& destination, Policy policy,
+                                 const ProgressCallback& progress) {
     if (files.isSymbolicLink(destination)) {
         throw SecureArchiveError(Case::conflict, destination.native());
     }
     Restore restore(files, destination, policy);
-    ContentReader content(archive, entries, progress);
+    ContentReader content(scheduler, archive, entries, progress);
     std::vector<Path> results = restore.stageEntries(entries, content);
     if (policy == Policy::replace && isAmongSources(archive.file.path(), results)) {
         // The Safe would go with the item that is replaced, and with it whatever was not chosen.

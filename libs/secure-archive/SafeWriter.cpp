@@ -2,6 +2,7 @@
 
 #include "libs/crypto/AesGcm.h"
 #include "libs/foundation/Uuid.h"
+#include "libs/secure-archive/ChunkPipeline.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 #include "libs/secure-archive/SafeFormat.h"
 #include "libs/secure-archive/SafePaths.h"
@@ -61,18 +62,19 @@ SecureArchiveManifest expectedManifest(std::span<const SourceItem> items, const 
     return manifest;
 }
 
-/// Writes the content area, one chunk in memory at a time.
+/// Writes the content area. The chunks are sealed side by side, a few in memory at a time, and written in order.
 class ContentWriter {
 public:
-    ContentWriter(const FileSystem& files, const SecureArchiveLimits& limits, const crypto::SecretBytes& contentKey,
-                  File& output, const ProgressCallback& progress, std::int64_t totalUnitCount)
+    ContentWriter(const FileSystem& files, platform::Scheduler& scheduler, const SecureArchiveLimits& limits,
+                  const crypto::SecretBytes& contentKey, File& output, const ProgressCallback& progress,
+                  std::int64_t totalUnitCount)
         : files_(files),
-          output_(output),
           progress_(progress),
-          cipher_(contentKey),
           layout_(limits.maxManifestChunkCount),
-          buffer_(limits.chunkSize + AesGcm::overhead),
-          totalUnitCount_(totalUnitCount) {}
+          chunkSize_(limits.chunkSize),
+          totalUnitCount_(totalUnitCount),
+          pipeline_(scheduler, contentKey, limits.chunkSize + AesGcm::overhead, sealChunk,
+                    [&output](Pipeline::Slot& slot) { writeChunk(output, slot); }) {}
 
     /// Returns the manifest of what was really read, under the identifiers of the expected one.
     SecureArchiveManifest addEntriesAndSealChunks(std::span<const SourceItem> items,
@@ -96,10 +98,14 @@ public:
             }
             manifest.entries.push_back(std::move(entry));
         }
+        pipeline_.drain(finish_);
         return manifest;
     }
 
 private:
+    /// Of the plaintext.
+    using Pipeline = ChunkPipeline<std::size_t>;
+
     /// Nothing when the item has gone since the walk, or is no longer a regular file.
     [[nodiscard]] std::optional<File> openSource(const SourceItem& item) const {
         try {
@@ -115,19 +121,30 @@ private:
     }
 
     void sealFile(File& source, std::string_view archiveID, SecureArchiveEntry& entry) {
-        // The plaintext is read to where its ciphertext belongs, and sealed in place.
-        const auto room = buffer_.writable().subspan(AesGcm::nonceSize, buffer_.size() - AesGcm::overhead);
-        while (const std::size_t count = reader_.read(source, room)) {
-            sealChunk(room.first(count), chunkBinding(archiveID, entry, layout_.append(entry, count)));
+        while (true) {
+            // The plaintext is read to where its ciphertext belongs, and sealed in place.
+            Pipeline::Slot& slot = pipeline_.next(finish_);
+            const std::size_t count =
+                reader_.read(source, slot.buffer.writable().subspan(AesGcm::nonceSize, chunkSize_));
+            if (count == 0) {
+                return;
+            }
+            slot.binding = chunkBinding(archiveID, entry, layout_.append(entry, count));
+            slot.context = count;
+            pipeline_.submit(count, finish_);
+            // As soon as the chunk is read, as a reading loop would: a cancellation stops the reading right there.
             completedUnitCount_ += static_cast<std::int64_t>(count);
             report(entry.path, std::nullopt);
         }
     }
 
-    void sealChunk(ByteView plaintext, ByteView binding) {
-        const auto sealed = buffer_.writable().first(plaintext.size() + AesGcm::overhead);
-        cipher_.sealInto(sealed, plaintext, binding);
-        output_.write(sealed);
+    static void sealChunk(Pipeline::Slot& slot) {
+        const auto sealed = slot.buffer.writable().first(slot.context + AesGcm::overhead);
+        slot.cipher.sealInto(sealed, sealed.subspan(AesGcm::nonceSize, slot.context), slot.binding);
+    }
+
+    static void writeChunk(File& output, const Pipeline::Slot& slot) {
+        output.write(slot.buffer.view().first(slot.context + AesGcm::overhead));
     }
 
     void reportSkipped(const SourceItem& item) const {
@@ -143,14 +160,15 @@ private:
     }
 
     const FileSystem& files_;
-    File& output_;
     const ProgressCallback& progress_;
-    AesGcm cipher_;
     ChunkLayout layout_;
-    crypto::SecretBytes buffer_;
+    std::size_t chunkSize_;
     PieceReader reader_;
     std::int64_t completedUnitCount_ = 0;
     std::int64_t totalUnitCount_;
+    /// The report came when the chunk was read.
+    Pipeline::Step finish_ = [](const Pipeline::Slot&) {};
+    Pipeline pipeline_; ///< last, since its jobs may still be sealing when the others go
 };
 
 /// A new file with that header, and the rest of `content` as its content area.
@@ -184,9 +202,9 @@ void requireFormerEntries(const SecureArchiveManifest& manifest, std::span<const
 
 } // namespace
 
-void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, std::span<const NamedSource> sources,
-                  const Path& destination, std::string_view password, const ProgressCallback& progress,
-                  std::span<const SecureArchiveEntry> formerEntries) {
+void writeArchive(const FileSystem& files, platform::Scheduler& scheduler, const SecureArchiveLimits& limits,
+                  std::span<const NamedSource> sources, const Path& destination, std::string_view password,
+                  const ProgressCallback& progress, std::span<const SecureArchiveEntry> formerEntries) {
     ArchiveCreation creation{.salt = crypto::randomBytes(saltSize), .iterations = limits.iterations};
     const DerivedKeys keys = deriveKeys(password, creation.salt, creation.iterations);
     const auto items = walkSources(files, sources, limits.maxManifestEntryCount);
@@ -200,8 +218,9 @@ void writeArchive(const FileSystem& files, const SecureArchiveLimits& limits, st
     const StagingFolder work(files, replacementDirectory(files, destination), ".SecureArchiveCreate");
     File archive = files.create(work.path() / "archive.safe", defaultFilePermissions);
     archive.write(header);
-    const SecureArchiveManifest manifest = ContentWriter(files, limits, keys.contentKey, archive, progress, total)
-                                               .addEntriesAndSealChunks(items, expected);
+    const SecureArchiveManifest manifest =
+        ContentWriter(files, scheduler, limits, keys.contentKey, archive, progress, total)
+            .addEntriesAndSealChunks(items, expected);
     requireFormerEntries(manifest, formerEntries);
     if (manifest.entries.empty()) {
         throw SecureArchiveError(Case::emptySelection);

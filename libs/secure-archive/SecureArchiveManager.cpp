@@ -54,9 +54,12 @@ std::vector<NamedSource> mergedTopLevel(const FileSystem& files, const Path& con
 
 } // namespace
 
-SecureArchiveManager::SecureArchiveManager(const FileSystem& files, Path temporaryDirectory,
-                                           const SecureArchiveLimits& limits)
-    : files_(files), temporaryDirectory_(std::move(temporaryDirectory)), limits_(clampedLimits(limits)) {}
+SecureArchiveManager::SecureArchiveManager(const FileSystem& files, platform::Scheduler& scheduler,
+                                           Path temporaryDirectory, const SecureArchiveLimits& limits)
+    : files_(files),
+      scheduler_(scheduler),
+      temporaryDirectory_(std::move(temporaryDirectory)),
+      limits_(clampedLimits(limits)) {}
 
 bool SecureArchiveManager::isSafeFile(const Path& path) {
     return std::ranges::count(Constants::safeFileExtensions, text::lowercased(pathExtension(path))) > 0;
@@ -78,7 +81,7 @@ void SecureArchiveManager::createArchive(std::span<const Path> sources, const Pa
     for (const Path& source : scanned) {
         topLevel.push_back(named(source, names));
     }
-    mappingCryptoErrors([&] { writeArchive(files_, limits_, topLevel, target, password, progress); });
+    mappingCryptoErrors([&] { writeArchive(files_, scheduler_, limits_, topLevel, target, password, progress); });
 }
 
 SecureArchiveContents SecureArchiveManager::listContents(const Path& archive, std::string_view password) const {
@@ -98,8 +101,8 @@ std::vector<Path> SecureArchiveManager::extractArchive(const Path& archive, cons
                                                        const ProgressCallback& progress) const {
     return mappingCryptoErrors([&] {
         OpenedArchive opened = openArchive(files_, archive, password, limits_);
-        return restoreEntries(files_, opened, selectEntries(opened.manifest, selection), standardized(destination),
-                              policy, progress);
+        return restoreEntries(files_, scheduler_, opened, selectEntries(opened.manifest, selection),
+                              standardized(destination), policy, progress);
     });
 }
 
@@ -117,12 +120,12 @@ void SecureArchiveManager::addItems(const Path& archive, std::span<const Path> s
     const Path contents = work.path() / "contents";
     mappingCryptoErrors([&] {
         OpenedArchive former = openArchive(files_, archive, password, limits_);
-        restoreEntries(files_, former, selectEntries(former.manifest, std::nullopt), contents,
+        restoreEntries(files_, scheduler_, former, selectEntries(former.manifest, std::nullopt), contents,
                        SecureArchiveConflictPolicy::fail, progress);
 
         // The new items are sealed from where they are: a copy would only be more plaintext to clean up.
-        writeArchive(files_, limits_, mergedTopLevel(files_, contents, added), standardized(archive), password,
-                     progress, former.manifest.entries);
+        writeArchive(files_, scheduler_, limits_, mergedTopLevel(files_, contents, added), standardized(archive),
+                     password, progress, former.manifest.entries);
     });
 }
 

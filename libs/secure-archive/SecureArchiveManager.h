@@ -4,6 +4,7 @@
 #include "libs/secure-archive/SecureArchiveConstants.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 #include "libs/secure-archive/SecureArchiveTypes.h"
+#include "platform/api/Scheduler.h"
 
 namespace parvex::safes {
 
@@ -11,8 +12,11 @@ namespace parvex::safes {
 /// `SecureArchiveError`, `FileError` or what the progress callback throws, and leave no work folder behind.
 class SecureArchiveManager {
 public:
-    /// The limits are clamped to what the format allows. Plaintext passes through the temporary directory.
-    SecureArchiveManager(const FileSystem& files, Path temporaryDirectory, const SecureArchiveLimits& limits = {});
+    /// The limits are clamped to what the format allows. Plaintext passes through the temporary directory. Chunks are
+    /// sealed and opened on the scheduler's background jobs; the calling thread does those itself that none has
+    /// taken, so it never waits for a job to start.
+    SecureArchiveManager(const FileSystem& files, platform::Scheduler& scheduler, Path temporaryDirectory,
+                         const SecureArchiveLimits& limits = {});
 
     [[nodiscard]] const SecureArchiveLimits& limits() const { return limits_; }
 
@@ -41,6 +45,7 @@ public:
 
 private:
     const FileSystem& files_;
+    platform::Scheduler& scheduler_;
     Path temporaryDirectory_;
     SecureArchiveLimits limits_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "libs/secure-archive/SecureArchiveManager.h"
+#include "platform/linux/core/LinuxScheduler.h"
+#include "platform/sim/SimulatedSystemLog.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/Thrown.h"
@@ -17,10 +19,14 @@ inline void PrintTo(const SecureArchiveError& error, std::ostream* stream) {
     *stream << rawValue(error.kind) << " " << error.path;
 }
 
-/// An engine with small chunks and cheap keys, on a disk of its own.
+/// An engine with small chunks and cheap keys, on a disk of its own, sealing on real threads.
 struct SafeFixture {
     static constexpr std::string_view password = "pässword";
     static constexpr SecureArchiveLimits limits{.chunkSize = 1024, .iterations = 1000};
+    /// Chunks large enough to be sealed and opened on the background jobs.
+    static constexpr SecureArchiveLimits largeChunks{.chunkSize = 131'072, .iterations = 1000};
+
+    explicit SafeFixture(const SecureArchiveLimits& engineLimits = limits) : engineLimits(engineLimits) {}
 
     /// Writes the tree below the folder, and returns the items directly in it.
     std::vector<Path> put(const Path& folder, const Tree& tree) const {
@@ -59,10 +65,14 @@ struct SafeFixture {
         return test::thrown<SecureArchiveError>(operation);
     }
 
+    SecureArchiveLimits engineLimits;
     test::TemporaryFolder disk;
     test::FaultySystemCalls calls;
     FileSystem files{calls};
-    SecureArchiveManager manager{files, disk.makeFolder("temporary"), limits};
+    platform::SimulatedSystemLog log;
+    platform::RunLoop loop{log};
+    platform::LinuxScheduler scheduler{loop, log};
+    SecureArchiveManager manager{files, scheduler, disk.makeFolder("temporary"), engineLimits};
     Path safe = disk.makeFolder("safes") / "a.safe";
     Path destination = disk.makeFolder("restored") / "out";
 };

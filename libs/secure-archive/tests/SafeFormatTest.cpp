@@ -149,12 +149,12 @@ TEST_F(SafeFormat, AnEnginesLimitsBindItsWritingAndItsReading) {
                                       {.maxManifestChunkCount = 2}}) {
         tight.chunkSize = 1;  // clamped to 1,024
         tight.iterations = 1; // clamped to 1,000
-        const SecureArchiveManager engine(files, disk / "temporary", tight);
+        const SecureArchiveManager engine(files, scheduler, disk / "temporary", tight);
         EXPECT_EQ(errorOf([&] { return engine.listContents(safe, password); }).kind, Case::invalidArchive);
         EXPECT_EQ(errorOf([&] { engine.createArchive(put("source", {}), safe, password); }).kind,
                   Case::manifestTooLarge);
     }
-    SecureArchiveManager(files, disk / "temporary", {.chunkSize = 1025, .iterations = 1000})
+    SecureArchiveManager(files, scheduler, disk / "temporary", {.chunkSize = 1025, .iterations = 1000})
         .createArchive(put("source", {}), safe, password);
     EXPECT_EQ(errorOf([&] { restore(); }).kind, Case::invalidArchive);
 }

@@ -117,27 +117,30 @@ TEST_F(SafeRestore, ReplacesItemsWithTheLongestNames) {
 }
 
 TEST(SafeRestoreFaults, WhicheverCallFailsEachItemIsOldOrComplete) {
-    const Tree fresh{{"a", std::string(1500, 'n')}, {"d/", ""}, {"d/new", "n"}};
-    const Tree old{{"a", "o"}, {"d/", ""}, {"d/old", "o"}};
-    const Tree onlyFirstItem{{"a", fresh.at("a")}, {"d/", ""}, {"d/old", "o"}};
-    test::forEveryFailure([&](test::FailingRun& run) {
-        SafeFixture safes;
-        safes.makeSafe(fresh);
-        safes.put(safes.destination, old);
-        bool isStaged = false;
-        const bool succeeded = run.attempt(safes.calls, [&] {
-            safes.restore(Policy::replace, {}, [&](const auto& report) { isStaged = report.currentPath == "d/new"; });
+    for (const SecureArchiveLimits& limits : {SafeFixture::limits, SafeFixture::largeChunks}) {
+        const Tree fresh{{"a", std::string(limits.chunkSize * 2 + 100, 'n')}, {"d/", ""}, {"d/new", "n"}};
+        const Tree old{{"a", "o"}, {"d/", ""}, {"d/old", "o"}};
+        const Tree onlyFirstItem{{"a", fresh.at("a")}, {"d/", ""}, {"d/old", "o"}};
+        test::forEveryFailure([&](test::FailingRun& run) {
+            SafeFixture safes(limits);
+            safes.makeSafe(fresh);
+            safes.put(safes.destination, old);
+            bool isStaged = false;
+            const bool succeeded = run.attempt(safes.calls, [&] {
+                safes.restore(Policy::replace, {},
+                              [&](const auto& report) { isStaged = report.currentPath == "d/new"; });
+            });
+            Tree found = safes.disk.tree(safes.destination);
+            if (succeeded) {
+                // When the failing call was the removal of a backup, that stays.
+                std::erase_if(found, [](const auto& item) { return item.first.starts_with(".SecureArchiveReplace-"); });
+                EXPECT_EQ(found, fresh);
+            } else {
+                EXPECT_TRUE(found == old || (isStaged && found == onlyFirstItem)) << testing::PrintToString(found);
+                EXPECT_THAT(safes.disk.list("restored"), ElementsAre("out"));
+            }
         });
-        Tree found = safes.disk.tree(safes.destination);
-        if (succeeded) {
-            // When the failing call was the removal of a backup, that stays.
-            std::erase_if(found, [](const auto& item) { return item.first.starts_with(".SecureArchiveReplace-"); });
-            EXPECT_EQ(found, fresh);
-        } else {
-            EXPECT_TRUE(found == old || (isStaged && found == onlyFirstItem)) << testing::PrintToString(found);
-            EXPECT_THAT(safes.disk.list("restored"), ElementsAre("out"));
-        }
-    });
+    }
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(SafeWriter, ReportsEveryChunkAndEverySkippedItemInFindersOrder) {
 
 TEST_F(SafeWriter, ChunksLargerThanOneReadArriveWhole) {
     // Files are read a piece at a time, and these chunks are three pieces and a bit long.
-    const SecureArchiveManager large(files, disk / "temporary", {.chunkSize = 200'000, .iterations = 1000});
+    const SecureArchiveManager large(files, scheduler, disk / "temporary", {.chunkSize = 200'000, .iterations = 1000});
     std::string bytes(450'001, '\0');
     std::ranges::generate(bytes, [next = 0U]() mutable { return static_cast<char>((next++ * 7919U) >> 3U); });
     large.createArchive(put("source", {{"big", bytes}}), safe, password, record);
@@ -154,7 +154,7 @@ TEST_F(SafeWriter, ANumberOrARepairNeverMakesANameTooLongToRestore) {
 TEST_F(SafeWriter, AddingKeepsAnOldNameThatANewItemCouldNotHave) {
     put("source", {{"d/~draft", "old"}});
     const std::vector<NamedSource> asIs{{disk / "source/d", "d", NamedSource::Origin::formerSafe}};
-    writeArchive(files, limits, asIs, safe, password, {});
+    writeArchive(files, scheduler, limits, asIs, safe, password, {});
     manager.addItems(safe, put("new", {{"b", "new"}}), password);
     EXPECT_EQ(contentsOfSafe(), (Tree{{"b", "new"}, {"d/", ""}, {"d/~draft", "old"}}));
 }
@@ -200,14 +200,18 @@ TEST_F(SafeWriter, ASafeThatCannotBeSyncedOrClosedReplacesNothing) {
 
 TEST(SafeWriterFaults, WhicheverCallFailsTheSafeIsTheOldOneOrTheCompleteNewOne) {
     const Tree old{{"old", "1"}};
-    const Tree fresh{{"d/", ""}, {"d/new", std::string(1500, 'n')}};
-    for (const bool isAdding : {false, true}) {
+    for (const auto& [limits, isAdding] : {std::pair{SafeFixture::limits, false},
+                                           {SafeFixture::limits, true},
+                                           {SafeFixture::largeChunks, false},
+                                           {SafeFixture::largeChunks, true}}) {
+        // Two chunks and a bit.
+        const Tree fresh{{"d/", ""}, {"d/new", std::string(limits.chunkSize * 2 + 100, 'n')}};
         Tree expected = fresh;
         if (isAdding) {
             expected.insert(old.begin(), old.end());
         }
         test::forEveryFailure([&](test::FailingRun& run) {
-            SafeFixture safes;
+            SafeFixture safes(limits);
             safes.makeSafe(old);
             const Tree before = safes.disk.tree("safes");
             const auto sources = safes.put("new", fresh);

@@ -127,7 +127,7 @@ TEST(SafesFeature, RestoresASafeThatIsOpenedWithTheApplication) {
     SafesFeature feature(machine.services(), shell);
     const Path safe = machine.disk / "a.SAFE";
     const Path file = machine.disk.write("a.txt", "A");
-    SecureArchiveManager(machine.files, machine.folders.temporary, {.iterations = 1000})
+    SecureArchiveManager(machine.files, machine.scheduler, machine.folders.temporary, {.iterations = 1000})
         .createArchive({{file}}, safe, "pw");
     EXPECT_FALSE(feature.open(Url::fromPath(file)));
     EXPECT_FALSE(feature.open(*Url::parse("https://example.test/a.safe")));
