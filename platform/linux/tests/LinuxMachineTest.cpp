@@ -121,6 +121,26 @@ TEST_F(SystemServicesTest, SetsTheBacklightsOfKeyboardAndPanel) {
     EXPECT_THAT(mock.logindCalls(), testing::HasSubstr(R"(SetBrightness "backlight" "panel0" 42)"));
 }
 
+TEST_F(LinuxMachineTest, FindsSystemServicesThatStartLateOrAgain) {
+    const test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
+    Power& power = machine->services().power;
+    KeyboardBacklight& keyboard = machine->services().keyboardBacklight;
+    const auto isWhole = [&](const test::MockPowerServices& mock) {
+        return power.powerSource() == "AC Power" && power.session() && keyboard.isAvailable() && mock.isSleepDelayed();
+    };
+    int sourceChanges = 0;
+    const auto source = power.observePowerSource([&] { ++sourceChanges; });
+    for (const char* start : {"late", "again"}) {
+        std::optional<test::MockPowerServices> mock(std::in_place, test::sharedSessionBus());
+        EXPECT_TRUE(runQtUntil([&] { return isWhole(*mock); })) << start;
+        EXPECT_TRUE(dynamic_cast<LinuxPower&>(power).writeBacklight("panel0", 7)) << start;
+        mock.reset();
+        EXPECT_TRUE(runQtUntil([&] { return !power.powerSource() && !power.session() && !keyboard.isAvailable(); }))
+            << start;
+    }
+    EXPECT_EQ(sourceChanges, 0);
+}
+
 TEST_F(LinuxMachineTest, HearsOfANewPalette) {
     int count = 0;
     const auto observing = events.observe(SystemEvent::accessibilityDisplayOptionsDidChange, [&] { ++count; });
