@@ -129,11 +129,17 @@ TEST_F(LinuxMachineTest, FindsSystemServicesThatStartLateOrAgain) {
         return power.powerSource() == "AC Power" && power.session() && keyboard.isAvailable() && mock.isSleepDelayed();
     };
     int sourceChanges = 0;
+    int wakes = 0;
     const auto source = power.observePowerSource([&] { ++sourceChanges; });
+    const auto wake = events.observe(SystemEvent::didWake, [&] { ++wakes; });
     for (const char* start : {"late", "again"}) {
         std::optional<test::MockPowerServices> mock(std::in_place, test::sharedSessionBus());
         EXPECT_TRUE(runQtUntil([&] { return isWhole(*mock); })) << start;
         EXPECT_TRUE(dynamic_cast<LinuxPower&>(power).writeBacklight("panel0", 7)) << start;
+        mock->announceSleep(true);
+        mock->announceSleep(false);
+        EXPECT_TRUE(runQtUntil([&, expected = wakes + 1] { return wakes == expected && mock->isSleepDelayed(); }))
+            << start;
         mock.reset();
         EXPECT_TRUE(runQtUntil([&] { return !power.powerSource() && !power.session() && !keyboard.isAvailable(); }))
             << start;
