@@ -140,11 +140,15 @@ TEST_F(LinuxMachineTest, FindsSystemServicesThatStartLateOrAgain) {
         mock->announceSleep(false);
         EXPECT_TRUE(runQtUntil([&, expected = wakes + 1] { return wakes == expected && mock->isSleepDelayed(); }))
             << start;
+        for (const bool isOnBattery : {true, false}) {
+            mock->setOnBattery(isOnBattery);
+            EXPECT_TRUE(runQtUntil([&, expected = sourceChanges + 1] { return sourceChanges == expected; })) << start;
+        }
         mock.reset();
         EXPECT_TRUE(runQtUntil([&] { return !power.powerSource() && !power.session() && !keyboard.isAvailable(); }))
             << start;
     }
-    EXPECT_EQ(sourceChanges, 0);
+    EXPECT_EQ(sourceChanges, 4) << "coming back the same is no change";
 }
 
 TEST_F(LinuxMachineTest, HearsOfANewPalette) {
