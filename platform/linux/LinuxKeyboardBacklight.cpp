@@ -12,6 +12,12 @@ BusObject backlight() {
 } // namespace
 
 LinuxKeyboardBacklight::LinuxKeyboardBacklight(Scheduler& scheduler) : bus_(scheduler) {
+    // UPower may start after us, or again: it is unavailable in between.
+    bus_.listenForOwner(backlight().service, [this] { readMaximum(); });
+    readMaximum();
+}
+
+void LinuxKeyboardBacklight::readMaximum() {
     bus_.ask([] { return backlight().call("GetMaxBrightness").value.toInt(); },
              [this](int steps) { maximum_ = steps; });
 }

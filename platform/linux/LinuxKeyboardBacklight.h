@@ -5,7 +5,7 @@
 
 namespace parvex::platform {
 
-/// The one keyboard backlight that UPower knows. It is unavailable until UPower has answered.
+/// The one keyboard backlight that UPower knows. It is unavailable until UPower has answered, and while UPower is away.
 class LinuxKeyboardBacklight final : public KeyboardBacklight {
 public:
     explicit LinuxKeyboardBacklight(Scheduler& scheduler);
@@ -16,6 +16,8 @@ public:
     bool write(KeyboardId keyboard, float level) override;
 
 private:
+    void readMaximum();
+
     int maximum_ = 0;
     SystemBus bus_;
 };

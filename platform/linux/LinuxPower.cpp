@@ -24,6 +24,12 @@ LinuxPower::LinuxPower(Scheduler& scheduler, LinuxSystemEvents& events)
     : scheduler_(scheduler), events_(events), bus_(scheduler) {
     bus_.listenForFlag(logind(), "PrepareForSleep", [this](bool isStarting) { sleepDidChange(isStarting); });
     bus_.listen(upower().properties(), "PropertiesChanged", [this] { readPowerSource(); });
+    // Either may start after us, stop, or start again, and then has forgotten our lock and our questions.
+    bus_.listenForOwner(logind().service, [this] {
+        takeSleepLock();
+        findSession();
+    });
+    bus_.listenForOwner(upower().service, [this] { readPowerSource(); });
     takeSleepLock();
     findSession();
     readPowerSource();
@@ -73,16 +79,29 @@ void LinuxPower::findSession() {
     const auto identifier = QString::fromStdString(environmentText("XDG_SESSION_ID").value_or("auto"));
     bus_.ask([identifier] { return logind().call("GetSession", {identifier}); },
              [this](const BusObject::Answer& answer) {
-                 if (answer) {
-                     session_ = {logind().service, answer.value.value<QDBusObjectPath>().path(),
-                                 "org.freedesktop.login1.Session"};
-                     bus_.listen(session_->properties(), "PropertiesChanged", [this] { readSession(); });
-                     readSession();
+                 if (!answer) {
+                     session_.reset();
+                     sessionState_.reset();
+                     return;
                  }
+                 const QString path = answer.value.value<QDBusObjectPath>().path();
+                 if (listenedSessions_.insert(path).second) {
+                     bus_.listen(BusObject{logind().service, path, "org.freedesktop.login1.Session"}.properties(),
+                                 "PropertiesChanged", [this, path] {
+                                     if (session_ && session_->path == path) {
+                                         readSession();
+                                     }
+                                 });
+                 }
+                 session_ = {logind().service, path, "org.freedesktop.login1.Session"};
+                 readSession();
              });
 }
 
 void LinuxPower::readSession() {
+    if (!session_) {
+        return;
+    }
     bus_.ask([session = *session_] { return SessionState{session.flag("LockedHint"), session.flag("Active")}; },
              [this](const SessionState& state) {
                  const auto former = std::exchange(sessionState_, state);
@@ -95,7 +114,10 @@ void LinuxPower::readSession() {
 void LinuxPower::readPowerSource() {
     bus_.ask([] { return upower().flag("OnBattery"); },
              [this](std::optional<bool> isOnBattery) {
-                 if (const auto former = std::exchange(isOnBattery_, isOnBattery); former && former != isOnBattery) {
+                 isOnBattery_ = isOnBattery;
+                 // A source that went unknown while UPower was away and came back the same has not changed.
+                 if (isOnBattery &&
+                     std::exchange(lastKnownSource_, isOnBattery).value_or(*isOnBattery) != *isOnBattery) {
                      powerSourceChanged_.emit();
                  }
              });

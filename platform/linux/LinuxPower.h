@@ -4,6 +4,8 @@
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/SystemBus.h"
 
+#include <set>
+
 namespace parvex::platform {
 
 /// Sleep and the session through logind, and the power source through UPower. It answers from what it last heard.
@@ -34,6 +36,8 @@ private:
     std::optional<BusObject> session_;
     std::optional<SessionState> sessionState_;
     std::optional<bool> isOnBattery_;
+    std::optional<bool> lastKnownSource_;
+    std::set<QString> listenedSessions_;
     Signal<> powerSourceChanged_;
     SystemBus bus_;
     Lifetime lifetime_;

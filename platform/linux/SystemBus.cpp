@@ -42,11 +42,18 @@ void SystemBus::listenForFlag(const BusObject& object, const QString& signal, st
                      });
 }
 
-QAction& SystemBus::addRelay(const BusObject& object, const QString& signal, const char* relaySignal) {
+void SystemBus::listenForOwner(const QString& service, std::function<void()> handler) {
+    const BusObject bus{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus"};
+    QObject::connect(&addRelay(bus, "NameOwnerChanged", SIGNAL(hovered()), {service}), &QAction::hovered,
+                     [this, handler = std::move(handler)] { scheduler_.post(lifetime_.guard(handler)); });
+}
+
+QAction& SystemBus::addRelay(const BusObject& object, const QString& signal, const char* relaySignal,
+                             const QStringList& argumentMatch) {
     QAction& relay = relays_.emplace_back();
-    queue_->post([object, signal, &relay, relaySignal] {
-        QDBusConnection::systemBus().connect(object.service, object.path, object.interface, signal, &relay,
-                                             relaySignal);
+    queue_->post([object, signal, &relay, relaySignal, argumentMatch] {
+        QDBusConnection::systemBus().connect(object.service, object.path, object.interface, signal, argumentMatch, {},
+                                             &relay, relaySignal);
     });
     return relay;
 }

@@ -55,9 +55,12 @@ public:
     void listen(const BusObject& object, const QString& signal, std::function<void()> handler);
     /// For a signal that carries one truth value.
     void listenForFlag(const BusObject& object, const QString& signal, std::function<void(bool)> handler);
+    /// For a service that starts, stops or is started again.
+    void listenForOwner(const QString& service, std::function<void()> handler);
 
 private:
-    QAction& addRelay(const BusObject& object, const QString& signal, const char* relaySignal);
+    QAction& addRelay(const BusObject& object, const QString& signal, const char* relaySignal,
+                      const QStringList& argumentMatch = {});
 
     Scheduler& scheduler_;
     /// QtDBus delivers only to a signal or slot that moc has seen, so we borrow those of actions.

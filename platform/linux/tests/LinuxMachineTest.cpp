@@ -121,6 +121,36 @@ TEST_F(SystemServicesTest, SetsTheBacklightsOfKeyboardAndPanel) {
     EXPECT_THAT(mock.logindCalls(), testing::HasSubstr(R"(SetBrightness "backlight" "panel0" 42)"));
 }
 
+TEST_F(LinuxMachineTest, FindsSystemServicesThatStartLateOrAgain) {
+    const test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
+    Power& power = machine->services().power;
+    KeyboardBacklight& keyboard = machine->services().keyboardBacklight;
+    const auto isWhole = [&](const test::MockPowerServices& mock) {
+        return power.powerSource() == "AC Power" && power.session() && keyboard.isAvailable() && mock.isSleepDelayed();
+    };
+    int sourceChanges = 0;
+    int wakes = 0;
+    const auto source = power.observePowerSource([&] { ++sourceChanges; });
+    const auto wake = events.observe(SystemEvent::didWake, [&] { ++wakes; });
+    for (const char* start : {"late", "again"}) {
+        std::optional<test::MockPowerServices> mock(std::in_place, test::sharedSessionBus());
+        EXPECT_TRUE(runQtUntil([&] { return isWhole(*mock); })) << start;
+        EXPECT_TRUE(dynamic_cast<LinuxPower&>(power).writeBacklight("panel0", 7)) << start;
+        mock->announceSleep(true);
+        mock->announceSleep(false);
+        EXPECT_TRUE(runQtUntil([&, expected = wakes + 1] { return wakes == expected && mock->isSleepDelayed(); }))
+            << start;
+        for (const bool isOnBattery : {true, false}) {
+            mock->setOnBattery(isOnBattery);
+            EXPECT_TRUE(runQtUntil([&, expected = sourceChanges + 1] { return sourceChanges == expected; })) << start;
+        }
+        mock.reset();
+        EXPECT_TRUE(runQtUntil([&] { return !power.powerSource() && !power.session() && !keyboard.isAvailable(); }))
+            << start;
+    }
+    EXPECT_EQ(sourceChanges, 4) << "coming back the same is no change";
+}
+
 TEST_F(LinuxMachineTest, HearsOfANewPalette) {
     int count = 0;
     const auto observing = events.observe(SystemEvent::accessibilityDisplayOptionsDidChange, [&] { ++count; });
