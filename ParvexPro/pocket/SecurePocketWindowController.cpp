@@ -2,6 +2,7 @@
 
 #include "libs/foundation/Text.h"
 #include "libs/pocket-core/SecurePocketPackage.h"
+#include "libs/pocket-storage/SecurePocketVaultKeyProvider.h"
 #include "libs/shared-core/Localization.h"
 #include "libs/shared-core/Sanitizers.h"
 
@@ -29,13 +30,32 @@ std::string kindLabel(SecurePocketItemKind kind) {
     return localizedString("Sealed Share Copy");
 }
 
-bool succeeds(const std::function<void()>& work) {
+/// What the user can mend, when the keychain is why the vault could not be reached; else nothing.
+std::string keychainCause(const std::exception& error) {
+    using Error = KeychainSecurePocketVaultKeyProviderError;
+    const auto* keychain = dynamic_cast<const Error*>(&error);
+    if (keychain == nullptr || keychain->kind != Error::Case::keychainStatus) {
+        return {};
+    }
+    switch (static_cast<platform::KeychainStatus>(keychain->value)) {
+    case platform::KeychainStatus::notAvailable: return localizedString("The keychain is not available.");
+    case platform::KeychainStatus::locked: return localizedString("The keychain is locked.");
+    default: return {};
+    }
+}
+
+/// Absent when the work succeeds, else the cause that the user may be told, which may be empty.
+std::optional<std::string> failureOf(const std::function<void()>& work) {
     try {
         work();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return keychainCause(error);
     }
+}
+
+bool succeeds(const std::function<void()>& work) {
+    return !failureOf(work);
 }
 
 } // namespace
@@ -58,9 +78,9 @@ void SecurePocketWindowController::reloadPocketItems() {
         return;
     }
     std::vector<SecurePocketVaultRecord> records;
-    if (!succeeds([&] { records = vaultStore_.loadRecords(); })) {
+    if (const auto failure = failureOf([&] { records = vaultStore_.loadRecords(); })) {
         view_.showRows({});
-        showPocketError("Secure Pocket items could not be loaded.");
+        showPocketError("Secure Pocket items could not be loaded.", *failure);
         return;
     }
     view_.showStatus(localizedFormat("%d encrypted item(s)", records.size()));
@@ -142,15 +162,16 @@ void SecurePocketWindowController::importPackageFile(const Path& packageURL) {
 }
 
 void SecurePocketWindowController::changeVault(std::string_view failureText, const std::function<void()>& work) {
-    if (succeeds(work)) {
-        reloadPocketItems();
+    if (const auto failure = failureOf(work)) {
+        showPocketError(failureText, *failure);
     } else {
-        showPocketError(failureText);
+        reloadPocketItems();
     }
 }
 
-void SecurePocketWindowController::showPocketError(std::string_view text) {
-    dialogs_.run({.title = localizedString("Secure Pocket"), .message = localizedString(text)});
+void SecurePocketWindowController::showPocketError(std::string_view text, std::string cause) {
+    dialogs_.run(
+        {.title = localizedString("Secure Pocket"), .message = localizedString(text), .note = std::move(cause)});
 }
 
 } // namespace parvex::pocket

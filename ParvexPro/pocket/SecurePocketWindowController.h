@@ -31,7 +31,8 @@ private:
     void importPackageFile(const Path& packageURL);
     /// Reloads the list when the work succeeds.
     void changeVault(std::string_view failureText, const std::function<void()>& work);
-    void showPocketError(std::string_view text);
+    /// The cause, when there is one, stands below the text.
+    void showPocketError(std::string_view text, std::string cause = {});
 
     SecurePocketVaultStore vaultStore_;
     SecurePocketView& view_;

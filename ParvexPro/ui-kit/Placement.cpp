@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 namespace parvex::ui {
 
@@ -25,8 +26,21 @@ QRect keptInside(QRect frame, const QRect& area) {
     return frame;
 }
 
-void centerOn(QWidget& window, QPoint point) {
+namespace {
+
+/// Before the window manager has framed a window, its frame is taken to have a title bar above it.
+QRect expectedFrame(const QWidget& window) {
     QRect frame = window.frameGeometry();
+    if (frame == window.geometry() && !window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        frame.setTop(frame.top() - window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+    }
+    return frame;
+}
+
+} // namespace
+
+void centerOn(QWidget& window, QPoint point) {
+    QRect frame = expectedFrame(window);
     frame.moveCenter(point);
     window.move(keptInside(frame, availableArea(point)).topLeft());
 }

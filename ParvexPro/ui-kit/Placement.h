@@ -12,7 +12,7 @@ namespace parvex::ui {
 /// The frame moved just enough to lie inside the area. When it is too large its top left corner does.
 [[nodiscard]] QRect keptInside(QRect frame, const QRect& area);
 
-/// Centres a window on a point, as far as that screen allows.
+/// Centres a window on a point, as far as that screen allows; one not yet framed gets room for its title bar.
 void centerOn(QWidget& window, QPoint point);
 void centerOnScreen(QWidget& window);
 

@@ -125,6 +125,18 @@ TEST_F(VaultWindowFlowTest, AFailedActionSaysSoAndLeavesTheList) {
                             "Secure Pocket items could not be loaded."));
 }
 
+TEST_F(VaultWindowFlowTest, AKeychainOutOfReachIsNamedBelowTheFailure) {
+    using enum platform::KeychainStatus;
+    const std::vector<std::pair<platform::KeychainStatus, std::string>> causes{
+        {notAvailable, "The keychain is not available."}, {locked, "The keychain is locked."}, {failed, ""}};
+    for (const auto& [status, cause] : causes) {
+        machine.keychain.failAll(status);
+        controller.showSecurePocketWindow();
+        EXPECT_EQ(machine.dialogs.lastAlert().message, "Secure Pocket could not be opened.");
+        EXPECT_EQ(machine.dialogs.lastAlert().note, cause);
+    }
+}
+
 TEST_F(VaultWindowFlowTest, AnItemThatDoesNotOpenIsListedWithoutItsTitle) {
     createNote({{"Title", ""}});
     machine.keychain.items.at({machine.bundle.identifier().value() + ".secure-pocket", "vault-master-key"})[0] ^= 1;

@@ -126,6 +126,16 @@ TEST_F(DialogsTest, AnAlertTooLargeForTheScreenKeepsItsButtonsAndTitleOnIt) {
     QCursor::setPos(0, 0);
 }
 
+TEST_F(DialogsTest, AWindowThatJustFitsIsCentredWithRoomForTheTitleBarItDoesNotHaveYet) {
+    const QRect area = availableArea();
+    QWidget window;
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    window.resize(400, area.height() - titleBar);
+    centerOnScreen(window);
+    // Where the frame will start: the window manager puts the title bar there and the window below it.
+    EXPECT_EQ(window.y(), area.top());
+}
+
 TEST_F(DialogsTest, AChooserCanRefuseAnAnswer) {
     QCheckBox* consent = checkBox("I understand", {});
     AlertDialog chooser({.title = "Erase?", .buttons = {"Erase", "Cancel"}}, card(consent));

@@ -23,7 +23,9 @@ protected:
         const Path bundle = desktop.home() / "Applications/Parvex Pro.app";
         std::filesystem::create_directories(bundle.parent_path());
         desktop.run({"cp", "-a", PrivateDesktop::builtBundle(), bundle});
-        desktop.launch({PrivateDesktop::applicationProgram(bundle)});
+        std::vector<std::string> application = applicationWrapper;
+        application.push_back(PrivateDesktop::applicationProgram(bundle));
+        desktop.launch(application);
         desktop.chooseFromStatusMenu({"Finder Context Menus", "Enabled"});
         desktop.waitUntil("the extension to be enabled",
                           [&] { return desktop.run({bundle / "Contents/Helpers/pluginkit", "-m"}).starts_with('+'); });
@@ -94,6 +96,8 @@ protected:
 
     [[nodiscard]] std::string menus() const { return readFile(menusFile); }
 
+    /// What the application is started through, if anything.
+    std::vector<std::string> applicationWrapper;
     PrivateDesktop desktop;
     const Path menusFile = desktop.home() / ".cache/menus";
     std::string window;
@@ -173,6 +177,35 @@ TEST_F(ThunarTest, MoveHereTakesWhatWasCopiedInTheFileManager) {
     choose("Move into");
     waitForFile(desktop.home() / "to/a b.txt", "moved");
     EXPECT_FALSE(std::filesystem::exists(source));
+}
+
+/// The application sees none of the places where a 7-Zip helper is looked for.
+class ThunarWithoutSevenZipTest : public ThunarTest {
+protected:
+    ThunarWithoutSevenZipTest() {
+        applicationWrapper = {"unshare", "-rm", "sh", "-c",
+                              "for tool in /usr/bin/7zz /usr/bin/7z /usr/local/bin/7zz /usr/local/bin/7z; do "
+                              "if [ -e $tool ]; then mount --bind /dev/null $tool || exit; fi; done; exec \"$0\""};
+    }
+};
+
+TEST_F(ThunarWithoutSevenZipTest, A7zArchiveSaysWhatIsMissingAndMakesNothing) {
+    const Path file = desktop.home() / "plain/notes.txt";
+    writeFile(file, "secret");
+    show(file);
+    openContextMenu();
+    choose("Compress / Encrypt");
+    choose("Encrypt/Compress to New File");
+    desktop.waitForControl("Compress (no password)");
+    const auto shown = desktop.controls();
+    desktop.click(*std::ranges::find(shown, "7z", &Control::name)); // the first is the encrypted one
+    type("Password", "correct horse");
+    type("Confirm Password", "correct horse");
+    desktop.click("Encrypt");
+    desktop.pressKey("Encrypt to New File", "Return");
+    desktop.waitForControl("7z and AES-ZIP need a 7-Zip command-line helper. Install 7zz/7z or bundle 7zz with the "
+                           "app, then try again.");
+    EXPECT_EQ(treeOf(file.parent_path()).size(), 1);
 }
 
 } // namespace
