@@ -368,12 +368,12 @@ void clickToMenu(benchmark::State& state, Program program) {
 // At most 1.5 times the baseline.
 BENCHMARK_CAPTURE(startToStatusItem, ours, Program::application)
     ->Name("StartToStatusItem/ours")
-    ->Iterations(10)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startToStatusItem, baseline, Program::baseline)
     ->Name("StartToStatusItem/baseline")
-    ->Iterations(10)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // PSS at most twice the baseline's; under 0.2% of a processor.
