@@ -31,6 +31,8 @@ ProMenuDelegate::~ProMenuDelegate() {
 }
 
 void ProMenuDelegate::applicationDidFinishLaunching() {
+    // The icon goes to the tray first, which takes it in while the menu is built; no click is taken before the loop.
+    statusItem_.install();
     buildStatusMenu(menu_, features_.all(), [this] { quit("quit"); });
     running_ = features_.all();
     QObject::connect(&menu_, &QMenu::aboutToShow, [this] {
@@ -40,7 +42,6 @@ void ProMenuDelegate::applicationDidFinishLaunching() {
     QObject::connect(&menu_, &QMenu::aboutToHide, [this] { forEachFeature(&ui::Feature::menuDidClose); });
     subscriptions_.push_back(machine_.distributedNotifications.observe(statusMenuRequestName(machine_.bundle),
                                                                        [this] { statusItem_.reinstallAndShowMenu(); }));
-    statusItem_.install();
 
     features_.start(log_);
     subscriptions_.push_back(machine_.openedUrls.receive([this](const auto& urls) { openUrls(urls); }));

@@ -14,24 +14,16 @@ namespace {
 constexpr std::string_view usualSymbol = "display";
 
 /// A tray does not tell its colour, so the symbol brings its own ground, of a tone that stands out from dark and light.
+/// It is drawn only when the tray shows it, which keeps that out of the time before the icon appears.
 QIcon badgedIcon(std::string_view symbol) {
-    const QColor ground(0x3b, 0x6f, 0xe0);
-    const QIcon glyph = ui::symbolIcon(symbol, Qt::white);
-    QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64}) {
-        QPixmap image(side, side);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return ui::drawnIcon([glyph = ui::symbolIcon(symbol, Qt::white)](QPainter& painter, int side) {
+        const QRect square(0, 0, side, side);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ground);
-        painter.drawRoundedRect(image.rect(), side / 4.5, side / 4.5);
+        painter.setBrush(QColor(0x3b, 0x6f, 0xe0));
+        painter.drawRoundedRect(square, side / 4.5, side / 4.5);
         const int margin = side / 6;
-        glyph.paint(&painter, image.rect().adjusted(margin, margin, -margin, -margin));
-        painter.end();
-        icon.addPixmap(image);
-    }
-    return icon;
+        glyph.paint(&painter, square.adjusted(margin, margin, -margin, -margin));
+    });
 }
 
 } // namespace

@@ -115,6 +115,14 @@ QIcon templateIcon(double side, std::function<void(QPainter&)> draw, Tone tone) 
     return QIcon(new DrawnIconEngine(std::move(scaled), [tone] { return color(tone); }));
 }
 
+QIcon drawnIcon(std::function<void(QPainter&, int side)> draw) {
+    auto square = [draw = std::move(draw)](QPainter& painter, const QRectF& bounds) {
+        painter.translate(bounds.topLeft());
+        draw(painter, static_cast<int>(bounds.width()));
+    };
+    return QIcon(new DrawnIconEngine(std::move(square), nullptr));
+}
+
 QIcon appIcon() {
     return QIcon(new DrawnIconEngine(svgDrawing(resourcePath("AppIcon")), nullptr));
 }

@@ -21,6 +21,9 @@ namespace parvex::ui {
 /// An icon that is tinted like a symbol, from a drawing in any colour on a square of that side.
 [[nodiscard]] QIcon templateIcon(double side, std::function<void(QPainter&)> draw, Tone tone = Tone::primary);
 
+/// Drawn at each size when it is first shown, in its own colours, into a square of that many pixels a side.
+[[nodiscard]] QIcon drawnIcon(std::function<void(QPainter&, int side)> draw);
+
 [[nodiscard]] QIcon appIcon();
 /// The application's icon at that many points a side, made once for each size.
 [[nodiscard]] QPixmap cachedAppIconImage(int size);

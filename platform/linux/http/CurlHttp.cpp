@@ -3,6 +3,7 @@
 #include "libs/foundation/Text.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 namespace parvex::platform {
 namespace {
@@ -14,8 +15,66 @@ constexpr long maximumRedirects = 16;
 constexpr long bufferByteCount = 512L * 1024;
 constexpr int pollMilliseconds = 250;
 
+/// libcurl and the two dozen libraries that it needs, loaded at the first request: most runs of the application make
+/// none, and loading them at start-up would add a third to the time before the status item shows.
+struct Curl {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_easy_setopt) easySetOption;
+    decltype(&curl_easy_getinfo) easyGetInfo;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
+    decltype(&curl_multi_init) multiInit;
+    decltype(&curl_multi_cleanup) multiCleanup;
+    decltype(&curl_multi_add_handle) multiAddHandle;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle;
+    decltype(&curl_multi_perform) multiPerform;
+    decltype(&curl_multi_info_read) multiInfoRead;
+    decltype(&curl_multi_poll) multiPoll;
+    decltype(&curl_multi_wakeup) multiWakeup;
+};
+
+/// Null when the library is missing or does not start. Loaded and initialized once, like libcurl's global state.
+const Curl* loadedCurl() {
+    static const Curl* const loaded = []() -> const Curl* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return nullptr;
+        }
+        static Curl curl{};
+        bool isComplete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            isComplete = isComplete && function != nullptr;
+        };
+        bind(curl.globalInit, "curl_global_init");
+        bind(curl.easyInit, "curl_easy_init");
+        bind(curl.easyCleanup, "curl_easy_cleanup");
+        bind(curl.easySetOption, "curl_easy_setopt");
+        bind(curl.easyGetInfo, "curl_easy_getinfo");
+        bind(curl.slistAppend, "curl_slist_append");
+        bind(curl.slistFreeAll, "curl_slist_free_all");
+        bind(curl.multiInit, "curl_multi_init");
+        bind(curl.multiCleanup, "curl_multi_cleanup");
+        bind(curl.multiAddHandle, "curl_multi_add_handle");
+        bind(curl.multiRemoveHandle, "curl_multi_remove_handle");
+        bind(curl.multiPerform, "curl_multi_perform");
+        bind(curl.multiInfoRead, "curl_multi_info_read");
+        bind(curl.multiPoll, "curl_multi_poll");
+        bind(curl.multiWakeup, "curl_multi_wakeup");
+        return isComplete && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &curl : nullptr;
+    }();
+    return loaded;
+}
+
+/// Only once a channel has been taken, which needs the library.
+const Curl& curl() {
+    return *loadedCurl();
+}
+
 template <class Handle, auto release>
-using Owned = std::unique_ptr<Handle, decltype([](Handle* handle) { release(handle); })>;
+using Owned = std::unique_ptr<Handle, decltype([](Handle* handle) { (curl().*release)(handle); })>;
 
 template <class Handle>
 Handle* allocated(Handle* handle) {
@@ -97,7 +156,7 @@ public:
 private:
     template <class Setting>
     void set(CURLoption option, Setting setting) {
-        if (curl_easy_setopt(handle(), option, setting) != CURLE_OK) {
+        if (curl().easySetOption(handle(), option, setting) != CURLE_OK) {
             throw HttpError(Failure::badRequest);
         }
     }
@@ -105,7 +164,7 @@ private:
     template <class Answer>
     [[nodiscard]] Answer info(CURLINFO question) const {
         Answer answer{};
-        curl_easy_getinfo(handle(), question, &answer);
+        curl().easyGetInfo(handle(), question, &answer);
         return answer;
     }
 
@@ -155,7 +214,7 @@ private:
     }
 
     void addHeader(const std::string& line) {
-        curl_slist* first = allocated(curl_slist_append(headers_.get(), line.c_str()));
+        curl_slist* first = allocated(curl().slistAppend(headers_.get(), line.c_str()));
         if (!headers_) {
             headers_.reset(first);
         }
@@ -180,8 +239,8 @@ private:
 
     const HttpRequest& request_;
     const Http::BodyReceiver& receiver_;
-    Owned<curl_slist, curl_slist_free_all> headers_;
-    Owned<CURL, curl_easy_cleanup> handle_{allocated(curl_easy_init())};
+    Owned<curl_slist, &Curl::slistFreeAll> headers_;
+    Owned<CURL, &Curl::easyCleanup> handle_{allocated(curl().easyInit())};
     Http::Flow flow_ = Http::Flow::proceed;
     std::exception_ptr receiverError_;
     curl_off_t movedByteCount_ = 0;
@@ -193,25 +252,25 @@ private:
 /// Runs one exchange at a time and keeps its connections open for the next.
 class CurlHttp::Channel {
 public:
-    Channel() : multi_(allocated(curl_multi_init())) {}
+    Channel() : multi_(allocated(curl().multiInit())) {}
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
-    ~Channel() { curl_multi_cleanup(multi_); }
+    ~Channel() { curl().multiCleanup(multi_); }
 
     HttpHead stream(const HttpRequest& request, const BodyReceiver& receiver,
                     const std::optional<Path>& certificateAuthorities) {
         Exchange exchange(request, receiver, certificateAuthorities);
-        check(curl_multi_add_handle(multi_, exchange.handle()));
-        const ScopeExit removal([&] { curl_multi_remove_handle(multi_, exchange.handle()); });
-        const std::stop_callback wakeUp(request.cancellation, [this] { curl_multi_wakeup(multi_); });
+        check(curl().multiAddHandle(multi_, exchange.handle()));
+        const ScopeExit removal([&] { curl().multiRemoveHandle(multi_, exchange.handle()); });
+        const std::stop_callback wakeUp(request.cancellation, [this] { curl().multiWakeup(multi_); });
         while (true) {
             exchange.checkPatience();
             int count = 0;
-            check(curl_multi_perform(multi_, &count));
-            if (const CURLMsg* done = curl_multi_info_read(multi_, &count)) {
+            check(curl().multiPerform(multi_, &count));
+            if (const CURLMsg* done = curl().multiInfoRead(multi_, &count)) {
                 return exchange.result(done->data.result);
             }
-            check(curl_multi_poll(multi_, nullptr, 0, pollMilliseconds, nullptr));
+            check(curl().multiPoll(multi_, nullptr, 0, pollMilliseconds, nullptr));
         }
     }
 
@@ -239,9 +298,7 @@ HttpHead CurlHttp::stream(const HttpRequest& request, const BodyReceiver& receiv
 }
 
 std::unique_ptr<CurlHttp::Channel> CurlHttp::takeChannel() {
-    // Not before the first request: most runs of the application make none.
-    static const CURLcode initialization = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialization != CURLE_OK) {
+    if (loadedCurl() == nullptr) {
         throw HttpError(Failure::cannotConnect);
     }
     const std::lock_guard lock(mutex_);

@@ -1,0 +1,403 @@
+#include "libs/foundation/Text.h"
+#include "tests/desktop/PrivateDesktop.h"
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace parvex::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds patience{60};
+/// Start-up work that is still queued when the icon shows is not idling.
+constexpr Seconds settling = 5s;
+constexpr Seconds idleSpan = 20s;
+
+enum class Program { application, baseline };
+
+template <class Type>
+struct Freed {
+    void operator()(Type* memory) const { std::free(memory); }
+};
+template <class Type>
+using Owned = std::unique_ptr<Type, Freed<Type>>;
+
+double secondsOf(Clock::duration span) {
+    return std::chrono::duration<double>(span).count();
+}
+
+/// What a tray program shows, seen through the X server alone: the icon once the tray has taken it in and shows it,
+/// and the menus that pop up from it. It needs nothing of the program, so the application and the baseline are
+/// watched alike.
+class TrayWatch {
+public:
+    struct Icon {
+        xcb_window_t window;
+        int x; ///< its centre on the screen
+        int y;
+        Clock::time_point shownAt;
+    };
+
+    TrayWatch(const std::string& display, xcb_window_t tray)
+        : connection_(xcb_connect(display.c_str(), nullptr), &xcb_disconnect), tray_(tray) {
+        if (xcb_connection_has_error(get()) != 0) {
+            throw std::runtime_error("The X server cannot be reached.");
+        }
+        const xcb_setup_t* setup = xcb_get_setup(get());
+        clientMask_ = ~setup->resource_id_mask;
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+        // Menus are windows of their own at the top.
+        watch(root_);
+        std::ignore = shownIcon();
+    }
+
+    /// Of a client other than the tray.
+    std::optional<Icon> waitForIcon(Clock::time_point deadline) {
+        while (true) {
+            if (const auto icon = shownIcon()) {
+                return icon;
+            }
+            if (!nextEvent(deadline)) {
+                return std::nullopt;
+            }
+        }
+    }
+
+    /// Presses and releases the first button there, and says when.
+    Clock::time_point click(const Icon& icon) {
+        fakeInput(XCB_MOTION_NOTIFY, 0, icon.x, icon.y);
+        xcb_flush(get());
+        const Clock::time_point pressed = Clock::now();
+        fakeInput(XCB_BUTTON_PRESS, 1);
+        fakeInput(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(get());
+        return pressed;
+    }
+
+    /// When a window of the icon's program was mapped at the top without the window manager: a menu. Qt gives it no
+    /// window type, and a tool tip would come only after the pointer has rested on the icon.
+    std::optional<Clock::time_point> waitForMenu(const Icon& icon, Clock::time_point deadline) {
+        while (const auto event = nextEvent(deadline)) {
+            const Clock::time_point arrived = Clock::now();
+            if ((event->response_type & 0x7F) != XCB_MAP_NOTIFY) {
+                continue;
+            }
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
+            if (map->event == root_ && map->override_redirect != 0 && clientOf(map->window) == clientOf(icon.window)) {
+                menu_ = map->window;
+                return arrived;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Closes the menu by a click beside it, which also takes the pointer off the icon, where it would bring up the
+    /// tool tip. The menu takes the pointer only once it is shown, and a click before that goes by, so it clicks again.
+    bool closeMenu(Clock::time_point deadline) {
+        while (Clock::now() < deadline) {
+            fakeInput(XCB_MOTION_NOTIFY, 0, 100, 400);
+            fakeInput(XCB_BUTTON_PRESS, 1);
+            fakeInput(XCB_BUTTON_RELEASE, 1);
+            const Clock::time_point again = std::min(deadline, Clock::now() + 100ms);
+            while (const auto event = nextEvent(again)) {
+                const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get());
+                if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY && unmap->window == menu_) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    [[nodiscard]] xcb_connection_t* get() const { return connection_.get(); }
+    [[nodiscard]] std::uint32_t clientOf(xcb_window_t window) const { return window & clientMask_; }
+
+    void watch(xcb_window_t window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(get(), window, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    /// Watches every window of the tray for changes below it, and gives the first viewable window of another
+    /// client inside. A window that appears while this looks is announced by an event, so nothing is missed.
+    std::optional<Icon> shownIcon() {
+        std::vector<xcb_window_t> pending{tray_};
+        while (!pending.empty()) {
+            const xcb_window_t window = pending.back();
+            pending.pop_back();
+            watch(window);
+            const Owned<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(get(), xcb_query_tree(get(), window), nullptr));
+            if (!tree) {
+                continue;
+            }
+            for (const xcb_window_t child :
+                 std::span(xcb_query_tree_children(tree.get()),
+                           static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())))) {
+                if (clientOf(child) == clientOf(tray_)) {
+                    pending.push_back(child);
+                } else if (auto icon = viewable(child)) {
+                    return icon;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Icon> viewable(xcb_window_t window) {
+        const Clock::time_point seen = Clock::now();
+        const Owned<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(get(), xcb_get_window_attributes(get(), window), nullptr));
+        const Owned<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(get(), xcb_get_geometry(get(), window), nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+            return std::nullopt;
+        }
+        const Owned<xcb_translate_coordinates_reply_t> centre(xcb_translate_coordinates_reply(
+            get(),
+            xcb_translate_coordinates(get(), window, root_, static_cast<std::int16_t>(geometry->width / 2),
+                                      static_cast<std::int16_t>(geometry->height / 2)),
+            nullptr));
+        if (!centre) {
+            return std::nullopt;
+        }
+        return Icon{window, centre->dst_x, centre->dst_y, seen};
+    }
+
+    void fakeInput(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
+        xcb_test_fake_input(get(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    }
+
+    /// Null when the time is up or the server is gone.
+    Owned<xcb_generic_event_t> nextEvent(Clock::time_point deadline) {
+        xcb_flush(get());
+        while (xcb_connection_has_error(get()) == 0) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(get())) {
+                return Owned<xcb_generic_event_t>(event);
+            }
+            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (remaining.count() <= 0) {
+                break;
+            }
+            pollfd socket{.fd = xcb_get_file_descriptor(get()), .events = POLLIN};
+            poll(&socket, 1, static_cast<int>(remaining.count()));
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
+    xcb_window_t tray_;
+    xcb_window_t root_ = XCB_NONE;
+    std::uint32_t clientMask_ = 0;
+    xcb_window_t menu_ = XCB_NONE;
+};
+
+/// The process and whatever it has started, by their identifiers.
+std::vector<int> processFamily(int root) {
+    std::multimap<int, int> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const auto identifier = text::parseInteger(entry.path().filename().string());
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!identifier || !std::getline(stat, line)) {
+            continue;
+        }
+        // The name in parentheses may hold spaces; the state and the parent follow the last parenthesis.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state;
+        int parent = 0;
+        fields >> state >> parent;
+        children.emplace(parent, static_cast<int>(*identifier));
+    }
+    std::vector<int> family{root};
+    for (std::size_t index = 0; index < family.size(); ++index) {
+        const auto [first, last] = children.equal_range(family[index]);
+        for (auto child = first; child != last; ++child) {
+            family.push_back(child->second);
+        }
+    }
+    return family;
+}
+
+/// Time on the processor, user and system, of all of them.
+double processorSeconds(const std::vector<int>& family) {
+    double ticks = 0;
+    for (const int identifier : family) {
+        std::ifstream stat(fmt::format("/proc/{}/stat", identifier));
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        // Fields 3 to 13 come first; utime and stime are the 14th and 15th.
+        for (int skipped = 3; skipped <= 13; ++skipped) {
+            fields >> field;
+        }
+        double user = 0;
+        double system = 0;
+        fields >> user >> system;
+        ticks += user + system;
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// A line of /proc/PID/smaps_rollup, such as "Pss", added up over all of them.
+double memoryMiB(const std::vector<int>& family, std::string_view name) {
+    double kibibytes = 0;
+    for (const int identifier : family) {
+        std::ifstream rollup(fmt::format("/proc/{}/smaps_rollup", identifier));
+        for (std::string line; std::getline(rollup, line);) {
+            if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == ':') {
+                kibibytes += std::stod(line.substr(name.size() + 1));
+            }
+        }
+    }
+    return kibibytes / 1024;
+}
+
+/// A private desktop with a tray, on which one program at a time is started as a user would start it: without the
+/// control probe of the desktop tests, and with the application's default settings.
+class Stage {
+public:
+    Stage() {
+        for (const char* variable : {"QT_QPA_GENERIC_PLUGINS", "QT_PLUGIN_PATH", "PARVEX_LOG_STDERR"}) {
+            desktop_.environment()[variable] = std::nullopt;
+        }
+        const std::string tray = desktop_.waitForWindow("panel");
+        watch_.emplace(*desktop_.environment()["DISPLAY"], static_cast<xcb_window_t>(text::parseInteger(tray).value()));
+    }
+
+    [[nodiscard]] TrayWatch& watch() { return *watch_; }
+
+    ChildProcess& launch(Program program) {
+        return program == Program::application ? desktop_.launchApplication() : desktop_.launch({PARVEX_MINIMAL_TRAY});
+    }
+
+    /// As at logging out, and before the next start, which would otherwise hand over to it.
+    static bool end(ChildProcess& program) {
+        program.signal(SIGTERM);
+        return program.wait(patience).has_value();
+    }
+
+private:
+    PrivateDesktop desktop_;
+    std::optional<TrayWatch> watch_;
+};
+
+/// From starting the program to its icon shown in the tray.
+void startToStatusItem(benchmark::State& state, Program program) {
+    Stage stage;
+    for ([[maybe_unused]] const auto round : state) {
+        const Clock::time_point started = Clock::now();
+        ChildProcess& shown = stage.launch(program);
+        const auto icon = stage.watch().waitForIcon(started + patience);
+        if (!icon) {
+            state.SkipWithError("The icon did not appear in the tray.");
+            break;
+        }
+        state.SetIterationTime(secondsOf(icon->shownAt - started));
+        if (!Stage::end(shown)) {
+            state.SkipWithError("The program did not end well.");
+            break;
+        }
+    }
+}
+
+/// After the start has settled: the share of one processor taken over a span of idling, and the memory then.
+void idle(benchmark::State& state, Program program) {
+    Stage stage;
+    for ([[maybe_unused]] const auto round : state) {
+        ChildProcess& shown = stage.launch(program);
+        if (!stage.watch().waitForIcon(Clock::now() + patience)) {
+            state.SkipWithError("The icon did not appear in the tray.");
+            break;
+        }
+        std::this_thread::sleep_for(settling);
+        const std::vector<int> family = processFamily(shown.identifier());
+        const double before = processorSeconds(family);
+        const Clock::time_point started = Clock::now();
+        std::this_thread::sleep_for(idleSpan);
+        state.counters["CPU"] = 100 * (processorSeconds(family) - before) / secondsOf(Clock::now() - started);
+        state.counters["PSS"] = memoryMiB(family, "Pss");
+        state.counters["RSS"] = memoryMiB(family, "Rss");
+        state.counters["processes"] = static_cast<double>(family.size());
+        Stage::end(shown);
+    }
+}
+
+/// From pressing the mouse button on the icon to the menu's window mapped, a second after the start.
+void clickToMenu(benchmark::State& state, Program program) {
+    Stage stage;
+    ChildProcess& shown = stage.launch(program);
+    const auto icon = stage.watch().waitForIcon(Clock::now() + patience);
+    if (!icon) {
+        state.SkipWithError("The icon did not appear in the tray.");
+        return;
+    }
+    std::this_thread::sleep_for(1s);
+    double slowest = 0;
+    for ([[maybe_unused]] const auto round : state) {
+        const Clock::time_point clicked = stage.watch().click(*icon);
+        const auto opened = stage.watch().waitForMenu(*icon, clicked + patience);
+        if (!opened) {
+            state.SkipWithError("The menu did not open.");
+            break;
+        }
+        const double took = secondsOf(*opened - clicked);
+        slowest = std::max(slowest, took);
+        state.SetIterationTime(took);
+        if (!stage.watch().closeMenu(Clock::now() + patience)) {
+            state.SkipWithError("The menu did not close.");
+            break;
+        }
+    }
+    state.counters["slowest"] = slowest * 1000;
+    Stage::end(shown);
+}
+
+// At most 1.5 times the baseline.
+BENCHMARK_CAPTURE(startToStatusItem, ours, Program::application)
+    ->Name("StartToStatusItem/ours")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startToStatusItem, baseline, Program::baseline)
+    ->Name("StartToStatusItem/baseline")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// PSS at most twice the baseline's; under 0.2% of a processor.
+BENCHMARK_CAPTURE(idle, ours, Program::application)
+    ->Name("Idle/ours")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(idle, baseline, Program::baseline)
+    ->Name("Idle/baseline")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+// Under 50 ms.
+BENCHMARK_CAPTURE(clickToMenu, ours, Program::application)
+    ->Name("ClickToMenu/ours")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clickToMenu, baseline, Program::baseline)
+    ->Name("ClickToMenu/baseline")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace parvex::test
