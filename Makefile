@@ -24,7 +24,8 @@ run: configure
 	else $(BUILD)/desktop-preview "$(CURDIR)/$(BUILD)/status-menu.png"; fi
 
 test: all
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp \
+	    ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
 
 # The pictures of the README, taken anew on a private desktop.
 screenshots: configure

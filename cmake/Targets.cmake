@@ -1,7 +1,9 @@
 # One folder is one target, made of the sources that lie directly in it.
 #
 #   parvex_library(name [QT] [PUBLIC targets...] [PRIVATE targets...])
-#   parvex_tests(name [QT] [FOLDER tests] [LINK targets...])      builds name_tests from FOLDER
+#   parvex_tests(name [QT] [FOLDER tests] [PROCESSORS n] [LINK targets...])
+#                                                                builds name_tests from FOLDER; each test counts as n
+#                                                                of ctest's parallel jobs
 #   parvex_program(name [QT] SOURCES files... [LINK targets...])
 #   parvex_benchmark(name SOURCES files... [LINK targets...])     run by `make bench`
 #
@@ -64,9 +66,12 @@ function(parvex_program name)
 endfunction()
 
 function(parvex_tests name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "FOLDER" "LINK")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "FOLDER;PROCESSORS" "LINK")
     if(NOT arg_FOLDER)
         set(arg_FOLDER tests)
+    endif()
+    if(NOT arg_PROCESSORS)
+        set(arg_PROCESSORS 1)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
     if(NOT sources)
@@ -78,7 +83,7 @@ function(parvex_tests name)
     target_link_libraries(${name}_tests PRIVATE ${arg_LINK} $<IF:$<BOOL:${arg_QT}>,test_support_ui,GTest::gtest_main>
         test_support)
     gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+        NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 PROCESSORS ${arg_PROCESSORS})
 endfunction()
 
 add_custom_target(benchmarks)

@@ -27,26 +27,36 @@ protected:
             }
         }
         std::filesystem::remove(Path(*desktop.environment().at("XDG_RUNTIME_DIR")) / "pulse/native");
+        // Whatever played or recorded went with the former server.
+        leftPlayer = rightPlayer = recorder = nullptr;
         server = &desktop.launch({"pipewire"});
         desktop.waitUntil("PipeWire", [&] { return desktop.launch({"pw-cli", "info", "0"}).wait() == 0; });
         sessionManager = &desktop.launch({"wireplumber"});
         pulse = &desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
         useOutput("speakers");
-        // On a busy machine a player may give up connecting: it is started again until both play.
         playLeft();
-        ChildProcess* rightPlayer = &playRight();
+        rightPlayer = &playRight();
         desktop.waitUntil("both players", [&] {
-            if (!leftPlayer->isRunning()) {
-                playLeft();
-            }
-            if (!rightPlayer->isRunning()) {
-                rightPlayer = &playRight();
-            }
+            keepPlaying();
             // PulseAudio lists only its own clients' streams, and PipeWire's list leaves out the process number.
             return desktop.run({"pactl", "list", "sink-inputs"}).find("\"999999999\"") != std::string::npos &&
                    desktop.run({"pw-cli", "ls", "Node"}).find("\"pw-play\"") != std::string::npos;
         });
+    }
+
+    /// On a busy machine a player or the recorder may give up connecting, even after a while: each is started again
+    /// unless the test ended it.
+    void keepPlaying() {
+        if (leftPlayer != nullptr && !leftPlayer->isRunning()) {
+            playLeft();
+        }
+        if (rightPlayer != nullptr && !rightPlayer->isRunning()) {
+            rightPlayer = &playRight();
+        }
+        if (recorder != nullptr && !recorder->isRunning()) {
+            record();
+        }
     }
 
     ChildProcess& playRight() { return desktop.launch({"pw-play", steadyLevel("right.wav", 1)}); }
@@ -65,19 +75,18 @@ protected:
                    text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
         });
         recording = desktop.home() / (name + std::to_string(++recordingCount));
-        // Like a player, the recorder may give up connecting on a busy machine.
-        const auto record = [&]() -> ChildProcess& {
-            return desktop.launch({"parec", "-d", name + ".monitor", "--latency-msec=20", "--format=float32le",
-                                   "--channels=2", "--raw", recording});
-        };
-        ChildProcess* recorder = &record();
+        recordedOutput = name;
+        record();
         desktop.waitUntil("the recording", [&] {
-            if (!recorder->isRunning()) {
-                recorder = &record();
-            }
+            keepPlaying();
             std::error_code unknown;
             return std::filesystem::file_size(recording, unknown) > 0 && !unknown;
         });
+    }
+
+    void record() {
+        recorder = &desktop.launch({"parec", "-d", recordedOutput + ".monitor", "--latency-msec=20",
+                                    "--format=float32le", "--channels=2", "--raw", recording});
     }
 
     /// Five minutes of 8-bit stereo at 8 kHz.
@@ -102,6 +111,7 @@ protected:
         };
         const std::streamoff start = recordedBytes();
         desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
+            keepPlaying();
             const std::streamoff offset = recordedBytes() - static_cast<std::streamoff>(sizeof frames);
             return offset >= start &&
                    std::ifstream(recording).seekg(offset).read(reinterpret_cast<char*>(frames.data()), sizeof frames) &&
@@ -129,7 +139,10 @@ protected:
     ChildProcess* server = nullptr;
     ChildProcess* sessionManager = nullptr;
     ChildProcess* pulse = nullptr;
-    ChildProcess* leftPlayer = nullptr;
+    ChildProcess* leftPlayer = nullptr; ///< nothing while the test has ended it
+    ChildProcess* rightPlayer = nullptr;
+    ChildProcess* recorder = nullptr;
+    std::string recordedOutput;
     Path recording;
     int recordingCount = 0;
 };
@@ -153,7 +166,7 @@ TEST_F(AudioMixerOnTheDesktop, OnePlayerIsTurnedDownOrMutedAndBothPlayOnAfterAKi
 
     // The application hears of the old stream's end and of the next one, under the same id, in one go.
     application.signal(SIGSTOP);
-    leftPlayer->signal(SIGKILL);
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
     expectLevels(0, fullLevel);
     playLeft();
     expectLevels(fullLevel, fullLevel);
@@ -168,7 +181,7 @@ TEST_F(AudioMixerOnTheDesktop, OnePlayerIsTurnedDownOrMutedAndBothPlayOnAfterAKi
     ChildProcess& second = desktop.launchApplication();
     expectLevels(fullLevel / 4, fullLevel);
     second.signal(SIGTERM);
-    EXPECT_EQ(second.wait(), 0);
+    EXPECT_EQ(second.wait(), 0) << desktop.output();
     expectLevels(fullLevel, fullLevel);
 }
 
