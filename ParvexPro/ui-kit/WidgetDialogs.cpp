@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace parvex::ui {
