@@ -7,6 +7,7 @@
 #include "platform/linux/core/TerminationSignals.h"
 
 #include <csignal>
+#include <map>
 
 #include <sys/stat.h>
 

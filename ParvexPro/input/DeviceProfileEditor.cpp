@@ -2,6 +2,8 @@
 
 #include "libs/shared-core/Localization.h"
 
+#include <algorithm>
+
 namespace parvex::input {
 
 DeviceProfileEditor::DeviceProfileEditor(const Services& services, PointerDeviceRegistry& registry, Notifications names)

@@ -13,7 +13,11 @@ platform::SerialQueue& InputEventThread::acquire() {
 
 void InputEventThread::release() {
     const std::scoped_lock lock(lock_);
-    if (activeClientCount_ > 0 && --activeClientCount_ == 0) {
+    if (activeClientCount_ == 0) {
+        return;
+    }
+    --activeClientCount_;
+    if (activeClientCount_ == 0) {
         thread_.reset();
     }
 }

@@ -1,5 +1,7 @@
 #include "ParvexPro/input/KeyButtonRemappingEditor.h"
 
+#include <algorithm>
+
 namespace parvex::input {
 
 namespace {

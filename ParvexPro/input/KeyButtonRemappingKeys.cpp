@@ -4,6 +4,8 @@
 #include "libs/foundation/Text.h"
 #include "libs/shared-core/Localization.h"
 
+#include <algorithm>
+
 namespace parvex::input {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ParvexPro/input/KeyButtonRemappingSettings.h"
 
+#include <algorithm>
+
 namespace parvex::input {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "libs/foundation/Json.h"
 #include "libs/foundation/Numbers.h"
 
+#include <algorithm>
+
 namespace parvex::input {
 
 namespace {

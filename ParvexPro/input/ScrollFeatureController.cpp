@@ -1,5 +1,7 @@
 #include "ParvexPro/input/ScrollFeatureController.h"
 
+#include <algorithm>
+
 namespace parvex::input {
 
 namespace {

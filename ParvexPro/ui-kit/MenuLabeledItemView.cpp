@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <ranges>
+
 namespace parvex::ui {
 namespace {
 
@@ -99,9 +101,9 @@ void MenuLabeledItemView::mouseReleaseEvent(QMouseEvent* event) {
 void MenuLabeledItemView::placeControls() {
     const int top = height() - bottomPadding - controlsHeight;
     int right = width() - menuTrailingGutter(*this);
-    for (auto button = buttons_.rbegin(); button != buttons_.rend(); ++button) {
-        const int buttonWidth = (*button)->sizeHint().width();
-        (*button)->setGeometry(right - buttonWidth, top, buttonWidth, controlsHeight);
+    for (MenuActionButton* button : std::views::reverse(buttons_)) {
+        const int buttonWidth = button->sizeHint().width();
+        button->setGeometry(right - buttonWidth, top, buttonWidth, controlsHeight);
         right -= buttonWidth + buttonSpacing;
     }
     slider_->setGeometry(menuMetrics::titleStart, top, right - menuMetrics::titleStart, controlsHeight);

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace parvex::ui {
@@ -105,6 +106,7 @@ public:
 protected:
     void accept() override {
         if (namesFolder_ && QFileInfo(selectedFiles().value(0)).isDir()) {
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): Qt's panel would descend into the folder instead.
             QDialog::accept();
         } else {
             QFileDialog::accept();
@@ -148,6 +150,7 @@ protected:
         const QStringList items = selectedFiles();
         const auto exists = [](const QString& item) { return QFileInfo::exists(item); };
         if (choosesBoth_ && !items.isEmpty() && std::ranges::all_of(items, exists)) {
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): Qt's panel refuses a mix of files and folders.
             QDialog::accept();
         } else {
             QFileDialog::accept();

@@ -4,6 +4,8 @@
 #include "libs/foundation/Numbers.h"
 #include "libs/foundation/Text.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace parvex::wifi {

@@ -3,6 +3,8 @@
 #include "libs/foundation/Numbers.h"
 #include "libs/foundation/Text.h"
 
+#include <algorithm>
+
 namespace parvex::wifi {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "ParvexPro/windows/BoundedDefaults.h"
 
+#include <algorithm>
+
 namespace parvex::windows {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "ParvexPro/windows/FourCharCode.h"
 
+#include <algorithm>
+
 namespace parvex::windows {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "libs/shared-core/Localization.h"
 
+#include <algorithm>
+
 namespace parvex::windows {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "libs/shared-core/Localization.h"
 #include "libs/shared-core/Sanitizers.h"
 
+#include <algorithm>
+
 namespace parvex::windows {
 namespace {
 

@@ -3,6 +3,9 @@
 #include "libs/foundation/Text.h"
 #include "libs/shared-core/Localization.h"
 
+#include <algorithm>
+#include <set>
+
 namespace parvex::windows {
 namespace {
 

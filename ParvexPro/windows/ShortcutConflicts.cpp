@@ -5,6 +5,8 @@
 #include "libs/foundation/PropertyList.h"
 #include "libs/shared-core/Localization.h"
 
+#include <algorithm>
+
 namespace parvex::windows {
 namespace {
 

@@ -59,8 +59,9 @@ void submenu(benchmark::State& state) {
     for (int index = 1; index < 500; ++index) {
         const int step = 40 + index * 37 % 125;
         const int scale = 1 + index % 2;
+        const int rateStep = index / 125; // 30 Hz more every 125 modes
         displays.modeLists[1].push_back(
-            {0, 16 * step, 9 * step, 16 * step * scale, 9 * step * scale, 30.0 + index / 125 * 30});
+            {0, 16 * step, 9 * step, 16 * step * scale, 9 * step * scale, 30.0 + rateStep * 30});
     }
     platform::SimulatedSystemLog log;
     platform::SimulatedScheduler scheduler;

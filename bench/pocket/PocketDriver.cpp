@@ -7,6 +7,7 @@
 #include "platform/linux/core/LinuxScheduler.h"
 #include "platform/linux/core/LinuxSystemLog.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {

@@ -207,6 +207,8 @@ void registerProvider(ThunarxProviderPlugin* plugin) {
 
 } // namespace
 
+// Thunar looks the plug-in's entry points up by these C names.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
     // Menu items and waiting threads point into this library.
     thunarx_provider_plugin_set_resident(plugin, TRUE);
@@ -225,5 +227,6 @@ extern "C" void thunar_extension_list_types(const GType** types, gint* count) {
     *types = &providerType;
     *count = 1;
 }
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace parvex::finder

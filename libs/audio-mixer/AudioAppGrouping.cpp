@@ -2,6 +2,8 @@
 
 #include "libs/foundation/Text.h"
 
+#include <algorithm>
+
 namespace parvex::audio {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "libs/audio-mixer/AudioMixerEngine.h"
 
+#include <algorithm>
+
 namespace parvex::audio {
 
 using State = AudioMixerState::Case;

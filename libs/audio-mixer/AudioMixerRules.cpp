@@ -2,6 +2,8 @@
 
 #include "libs/foundation/Json.h"
 
+#include <algorithm>
+
 namespace parvex::audio {
 
 namespace {

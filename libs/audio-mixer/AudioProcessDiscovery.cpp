@@ -1,5 +1,7 @@
 #include "libs/audio-mixer/AudioProcessDiscovery.h"
 
+#include <algorithm>
+
 namespace parvex::audio {
 
 namespace {

@@ -4,6 +4,7 @@
 #include "libs/display-features/SanitizedText.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace parvex::displays {

@@ -31,6 +31,9 @@ struct ContainerFileLocations {
     }
 
 private:
+    ContainerFileLocations() = default;
+    friend Owner;
+
     static std::optional<Path> fileIn(const Path& container, std::string_view directoryName) {
         return isPlainFileName(directoryName) ? std::optional(container / directoryName / Owner::fileName)
                                               : std::nullopt;

@@ -35,7 +35,7 @@ QuotedPaths quotedPaths(std::span<const FileUrl> urls) {
 bool isPathWordAt(std::string_view command, std::size_t place) {
     const auto binds = [&](std::size_t index, char mark) {
         const auto byte = static_cast<unsigned char>(index < command.size() ? command[index] : ' ');
-        return text::isAsciiAlphanumeric(byte) || byte == '_' || byte == mark;
+        return text::isAsciiAlphanumeric(byte) || byte == '_' || byte == static_cast<unsigned char>(mark);
     };
     return command.substr(place).starts_with(pathWord) && (place == 0 || !binds(place - 1, '$')) &&
            !binds(place + pathWord.size(), '=');

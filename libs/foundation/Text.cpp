@@ -39,6 +39,7 @@ DecodedScalar firstScalar(std::string_view text) {
     }
     std::int32_t size = 0;
     UChar32 value = 0;
+    // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions): ICU's macro steps the index inside its own conditions.
     U8_NEXT(bytes.data(), size, static_cast<std::int32_t>(bytes.size()), value);
     return {value < 0 ? replacementCharacter : static_cast<char32_t>(value), static_cast<std::size_t>(size),
             value >= 0};

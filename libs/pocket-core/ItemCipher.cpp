@@ -9,6 +9,7 @@ const crypto::SecretBytes& checkedKey(const crypto::SecretBytes& key) {
     if (key.size() != crypto::AesGcm::keySize) {
         throw SecurePocketCryptoError(SecurePocketCryptoError::Case::invalidKey);
     }
+    // NOLINTNEXTLINE(bugprone-return-const-ref-from-parameter): the key only passes on to the cipher's constructor.
     return key;
 }
 

@@ -26,6 +26,7 @@ const std::string& validatedRelativePath(const std::string& path) {
         std::ranges::any_of(text::split(path, '/', text::EmptyPieces::keep), isNoName)) {
         throw SecurePocketCryptoError(SecurePocketCryptoError::Case::unsafeRelativePath, path);
     }
+    // NOLINTNEXTLINE(bugprone-return-const-ref-from-parameter): callers check a stored path and use it at once.
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedInputEvents.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace parvex::platform {

@@ -6,6 +6,7 @@
 #include "ParvexPro/ui-kit/Placement.h"
 #include "ParvexPro/ui-kit/Strings.h"
 
+#include <QEvent>
 #include <QScrollArea>
 
 namespace parvex::displays {

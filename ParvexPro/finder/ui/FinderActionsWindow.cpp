@@ -4,6 +4,8 @@
 #include "ParvexPro/ui-kit/Placement.h"
 #include "libs/finder-features/SupportedFinderApps.h"
 
+#include <QEvent>
+
 #include <functional>
 
 namespace parvex::finder {

@@ -68,9 +68,13 @@ bool isUrlFieldCode(std::string_view word) {
 std::string withoutFieldCodes(std::string_view word) {
     std::string result;
     for (std::size_t index = 0; index < word.size(); ++index) {
-        if (word[index] != '%' || (++index < word.size() && word[index] == '%')) {
-            result += word[index];
+        if (word[index] == '%') {
+            ++index;
+            if (index == word.size() || word[index] != '%') {
+                continue;
+            }
         }
+        result += word[index];
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/core/KernelFiles.h"
 
+#include <algorithm>
+
 namespace parvex::platform::kernel_files {
 
 std::vector<std::string> list(const FileSystem& files, const Path& folder) {

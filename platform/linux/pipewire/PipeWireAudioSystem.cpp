@@ -2,6 +2,8 @@
 
 #include "platform/linux/pipewire/PipeWireTap.h"
 
+#include <algorithm>
+
 namespace parvex::platform {
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "libs/foundation/Text.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace parvex::platform {

@@ -3,6 +3,9 @@
 #include "platform/api/Processes.h"
 #include "platform/linux/xinput/Xkb.h"
 
+#include <algorithm>
+#include <span>
+
 #include <xcb/xtest.h>
 
 namespace parvex::platform {

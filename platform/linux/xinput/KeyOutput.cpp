@@ -3,6 +3,7 @@
 #include "platform/linux/core/KeyCodes.h"
 #include "platform/linux/xinput/Xkb.h"
 
+#include <algorithm>
 #include <ranges>
 
 #include <xcb/xtest.h>

@@ -3,6 +3,8 @@
 #include "platform/linux/core/KeyCodes.h"
 #include "platform/linux/xinput/Xkb.h"
 
+#include <algorithm>
+
 namespace parvex::platform {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "libs/foundation/Numbers.h"
 #include "platform/api/HidDevices.h"
 
+#include <algorithm>
+
 namespace parvex::platform {
 namespace {
 

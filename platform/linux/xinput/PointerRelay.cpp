@@ -4,6 +4,8 @@
 #include "platform/linux/xinput/XTestLimits.h"
 #include "platform/linux/xinput/Xkb.h"
 
+#include <algorithm>
+
 #include <xcb/xtest.h>
 
 namespace parvex::platform {

@@ -2,6 +2,8 @@
 
 #include "libs/foundation/Text.h"
 
+#include <algorithm>
+
 #include <linux/input.h>
 
 namespace parvex::platform {

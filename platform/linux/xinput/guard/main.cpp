@@ -4,6 +4,7 @@
 #include "platform/linux/xinput/XTestLimits.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include <unistd.h>
