@@ -1,6 +1,8 @@
 #include "libs/foundation/SystemCalls.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,6 +81,13 @@ int SystemCalls::changeTimes(const char* path, const timespec* accessAndModifica
 
 int SystemCalls::lock(int descriptor, int operation) {
     return ::flock(descriptor, operation);
+}
+
+int checkedCall(int result, const char* call) {
+    if (result < 0) {
+        throw std::system_error(errno, std::generic_category(), call);
+    }
+    return result;
 }
 
 } // namespace parvex

@@ -31,4 +31,7 @@ public:
     virtual int lock(int descriptor, int operation);
 };
 
+/// The result of a call that fails as -1 with `errno`, or a `std::system_error` that names the call.
+int checkedCall(int result, const char* call);
+
 } // namespace parvex

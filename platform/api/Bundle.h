@@ -1,6 +1,5 @@
 #pragma once
 
-#include "libs/foundation/Lifetime.h"
 #include "libs/foundation/Path.h"
 #include "libs/foundation/Value.h"
 

@@ -293,10 +293,6 @@ std::size_t SimulatedScheduler::pendingTimerCount() const {
     return timeline_->count([](const Entry& entry) { return entry.kind != Entry::Kind::posted; });
 }
 
-std::size_t SimulatedScheduler::pendingTaskCount() const {
-    return timeline_->count([](const Entry& entry) { return entry.kind == Entry::Kind::posted; });
-}
-
 bool SimulatedScheduler::isOnMainQueue() const {
     return timeline_->isOnMainQueue;
 }

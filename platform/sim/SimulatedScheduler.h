@@ -34,8 +34,6 @@ public:
 
     /// Timers of all queues that are still to fire.
     [[nodiscard]] std::size_t pendingTimerCount() const;
-    /// Posted tasks and background jobs that have not started.
-    [[nodiscard]] std::size_t pendingTaskCount() const;
     /// False inside a background job or a serial queue's task.
     [[nodiscard]] bool isOnMainQueue() const;
 

@@ -1,12 +1,12 @@
 #include "tests/support/ChildProcess.h"
 
 #include "libs/foundation/Lifetime.h"
+#include "libs/foundation/SystemCalls.h"
 #include "tests/support/WaitUntil.h"
 
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -20,13 +20,6 @@ namespace {
 constexpr int notStartedStatus = 127;
 constexpr int signalledStatusBase = 128;
 constexpr Seconds timeToQuit = 5s;
-
-int checked(int result, const char* call) {
-    if (result < 0) {
-        throw std::system_error(errno, std::generic_category(), call);
-    }
-    return result;
-}
 
 std::vector<std::string> environmentWith(const Environment& changes) {
     std::vector<std::string> entries;
@@ -72,19 +65,20 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Options& options)
     : logFile_(options.logFile) {
-    const int input = checked(memfd_create("input", MFD_CLOEXEC), "memfd_create");
+    const int input = checkedCall(memfd_create("input", MFD_CLOEXEC), "memfd_create");
     const ScopeExit closeInput([input] { close(input); });
-    checked(static_cast<int>(pwrite(input, options.standardInput.data(), options.standardInput.size(), 0)), "pwrite");
+    checkedCall(static_cast<int>(pwrite(input, options.standardInput.data(), options.standardInput.size(), 0)),
+                "pwrite");
 
     const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC;
-    const int output = checked(open(logFile_.value_or("/dev/null").c_str(), flags, 0600), "open");
+    const int output = checkedCall(open(logFile_.value_or("/dev/null").c_str(), flags, 0600), "open");
     const ScopeExit closeOutput([output] { close(output); });
 
     const auto environment = environmentWith(options.environment);
     const auto argumentPointers = pointersTo(arguments);
     const auto environmentPointers = pointersTo(environment);
     const int parent = getpid();
-    identifier_ = checked(fork(), "fork");
+    identifier_ = checkedCall(fork(), "fork");
     if (identifier_ == 0) {
         becomeChild(parent, input, output, argumentPointers.data(), environmentPointers.data());
     }

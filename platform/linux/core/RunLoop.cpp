@@ -1,13 +1,13 @@
 #include "platform/linux/core/RunLoop.h"
 
 #include "libs/foundation/Numbers.h"
+#include "libs/foundation/SystemCalls.h"
 #include "platform/linux/core/Descriptor.h"
 #include "platform/linux/core/RunTask.h"
 
 #include <array>
 #include <map>
 #include <mutex>
-#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,13 +24,6 @@ constexpr Seconds shortestInterval = 1ms;
 constexpr std::size_t mostEventsInOneRound = 64;
 /// In place of a watch's number, for the loop's own two descriptors.
 constexpr std::uint64_t noWatch = 0;
-
-int checked(int result, const char* call) {
-    if (result < 0) {
-        throw std::system_error(errno, std::generic_category(), call);
-    }
-    return result;
-}
 
 Instant::duration clockDuration(Seconds duration, Seconds shortest = 0s) {
     return std::chrono::ceil<Instant::duration>(clamped(duration, shortest, longestDelay));
@@ -73,7 +66,7 @@ struct RunLoop::State : std::enable_shared_from_this<State> {
 
     void listen(const Descriptor& descriptor, std::uint64_t watchNumber) const {
         epoll_event event{.events = EPOLLIN, .data = {.u64 = watchNumber}};
-        checked(::epoll_ctl(poller.get(), EPOLL_CTL_ADD, descriptor.get(), &event), "epoll_ctl");
+        checkedCall(::epoll_ctl(poller.get(), EPOLL_CTL_ADD, descriptor.get(), &event), "epoll_ctl");
     }
 
     void stopListening(const Descriptor& descriptor) const {
@@ -187,9 +180,10 @@ struct RunLoop::State : std::enable_shared_from_this<State> {
     }
 
     SystemLog& log;
-    const Descriptor poller{checked(::epoll_create1(EPOLL_CLOEXEC), "epoll_create1")};
-    const Descriptor wakeUp{checked(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd")};
-    const Descriptor alarm{checked(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK), "timerfd_create")};
+    const Descriptor poller{checkedCall(::epoll_create1(EPOLL_CLOEXEC), "epoll_create1")};
+    const Descriptor wakeUp{checkedCall(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd")};
+    const Descriptor alarm{
+        checkedCall(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK), "timerfd_create")};
 
     std::mutex mutex;
     std::map<Turn, std::shared_ptr<Entry>> entries;
@@ -230,7 +224,7 @@ Timer RunLoop::every(Seconds interval, Task task) {
 
 Subscription RunLoop::watch(int descriptor, Task handler) {
     // With a copy of its own the watch cannot be mixed up with a later descriptor that gets the same number.
-    Descriptor copy(checked(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0), "fcntl"));
+    Descriptor copy(checkedCall(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0), "fcntl"));
     const std::uint64_t number = ++state_->lastWatchNumber;
     state_->listen(copy, number);
     state_->watches[number] = std::make_shared<Watch>(Watch{std::move(copy), std::move(handler)});

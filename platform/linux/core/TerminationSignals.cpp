@@ -1,9 +1,10 @@
 #include "platform/linux/core/TerminationSignals.h"
 
+#include "libs/foundation/SystemCalls.h"
+
 #include <cerrno>
 #include <csignal>
 #include <map>
-#include <system_error>
 
 #include <sys/eventfd.h>
 
@@ -24,10 +25,7 @@ void noteArrival(int /*signal*/) {
 
 Subscription observeTerminationSignals(RunLoop& runLoop, Task handler) {
     if (arrivals < 0) {
-        arrivals = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    }
-    if (arrivals < 0) {
-        throw std::system_error(errno, std::generic_category(), "eventfd");
+        arrivals = checkedCall(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd");
     }
     const auto watch = std::make_shared<Subscription>(runLoop.watch(arrivals, [handler = std::move(handler)] {
         if (eventfd_t count = 0; ::eventfd_read(arrivals, &count) == 0) {
