@@ -1,7 +1,9 @@
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/SourcePath.h"
+#include "tests/support/WaitUntil.h"
 
 #include <csignal>
+#include <tuple>
 
 #include <gmock/gmock.h>
 
@@ -12,17 +14,22 @@ class SafesTest : public testing::Test {
 protected:
     SafesTest() { writeFile(safe, readFile(sourcePath("libs/secure-archive/tests/fixtures/sample.safe"))); }
 
-    /// On a loaded desktop a typed key can arrive twice or not at all, so what the field holds is checked.
+    /// On a loaded desktop a typed key can arrive twice or not at all, so what the field holds is checked, once it
+    /// has had time to show what was typed.
     void enterPassword(const std::string& password) {
         constexpr int attempts = 3;
-        desktop.click("Password");
         const std::string shown(password.size(), '*');
-        for (int attempt = 0; desktop.waitForControl("Password").value != shown; ++attempt) {
+        const auto holdsIt = [&] { return desktop.waitForControl("Password").value == shown; };
+        for (int attempt = 0; !holdsIt(); ++attempt) {
             if (attempt == attempts) {
-                throw std::runtime_error("The password field never held what was typed.");
+                throw std::runtime_error("The password field never held what was typed, but \"" +
+                                         desktop.waitForControl("Password").value + "\".");
             }
+            // A dialog that another process's request brought up may not have the focus yet: the click gives it.
+            desktop.click("Password");
             desktop.xdotool({"key", "ctrl+a", "BackSpace"});
             desktop.xdotool({"type", password});
+            std::ignore = waitUntil(holdsIt, 10s);
         }
         desktop.click("Continue");
     }
