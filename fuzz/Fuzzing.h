@@ -4,6 +4,7 @@
 #include "libs/foundation/FileSystem.h"
 #include "libs/foundation/Path.h"
 #include "libs/foundation/SystemCalls.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +30,7 @@ struct Choice {
 /// One private folder for the whole run, emptied between inputs by the targets that write into it.
 class Scratch {
 public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    [[nodiscard]] const Path& path() const { return path_; }
+    [[nodiscard]] const Path& path() const { return folder_.path(); }
     [[nodiscard]] const FileSystem& files() const { return files_; }
     /// Writes the file anew, and leaves nothing else in the folder.
     Path write(const Path& name, ByteView contents) const;
@@ -43,9 +39,9 @@ public:
     void clear() const;
 
 private:
+    test::TemporaryFolder folder_;
     SystemCalls calls_;
     FileSystem files_{calls_};
-    Path path_;
 };
 
 } // namespace parvex::fuzz
