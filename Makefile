@@ -1,5 +1,5 @@
 # The commands of the project. Each one installs what is missing, configures and builds what it needs.
-# PRESET picks another build: release (the default), debug, sanitize or threads.
+# PRESET picks another build: release (the default), debug, sanitize or threads. CTEST_ARGS go to ctest.
 
 PRESET ?= release
 BUILD := build/$(PRESET)
@@ -25,7 +25,7 @@ run: configure
 
 test: all
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp \
-	    ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+	    ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error $(CTEST_ARGS)
 
 # The pictures of the README, taken anew on a private desktop.
 screenshots: configure
