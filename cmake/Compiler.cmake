@@ -8,6 +8,9 @@ add_link_options(-pthread -Wl,--as-needed,-z,relro,-z,now)
 # lld is quicker, but not for optimized code: g++ leaves empty cold sections, lld 14 lets the unwind entry of one hide
 # that of the next function, and an exception that passes through there aborts the program.
 add_link_options($<$<CONFIG:Debug>:-fuse-ld=lld>)
+# Thin archives name their objects instead of holding a second copy of them.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
 add_compile_options(
     -Werror -Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual
@@ -29,6 +32,9 @@ option(PARVEX_FUZZ "Build the fuzz targets, which need clang" OFF)
 if(PARVEX_SANITIZERS)
     add_compile_options(-fsanitize=${PARVEX_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${PARVEX_SANITIZERS})
+    # Every check carries pointers to where it stands in the source: in a position-independent program each is a
+    # relocation, hundreds of megabytes of them on disk and at every start.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 find_program(PARVEX_CCACHE ccache)

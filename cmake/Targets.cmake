@@ -1,9 +1,10 @@
 # One folder is one target, made of the sources that lie directly in it.
 #
 #   parvex_library(name [QT] [PUBLIC targets...] [PRIVATE targets...])
-#   parvex_tests(name [QT] [FOLDER tests] [PROCESSORS n] [LINK targets...])
+#   parvex_tests(name [QT] [FOLDER tests] [PROCESSORS n] [LOCK resource] [LINK targets...])
 #                                                                builds name_tests from FOLDER; each test counts as n
-#                                                                of ctest's parallel jobs
+#                                                                of ctest's parallel jobs, and runs while no other
+#                                                                test that holds the same LOCK does
 #   parvex_program(name [QT] SOURCES files... [LINK targets...])
 #   parvex_benchmark(name SOURCES files... [LINK targets...])     run by `make bench`
 #
@@ -66,12 +67,16 @@ function(parvex_program name)
 endfunction()
 
 function(parvex_tests name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "FOLDER;PROCESSORS" "LINK")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "FOLDER;PROCESSORS;LOCK" "LINK")
     if(NOT arg_FOLDER)
         set(arg_FOLDER tests)
     endif()
     if(NOT arg_PROCESSORS)
         set(arg_PROCESSORS 1)
+    endif()
+    set(lock)
+    if(arg_LOCK)
+        set(lock RESOURCE_LOCK ${arg_LOCK})
     endif()
     file(GLOB sources CONFIGURE_DEPENDS "${arg_FOLDER}/*.cpp")
     if(NOT sources)
@@ -83,7 +88,7 @@ function(parvex_tests name)
     target_link_libraries(${name}_tests PRIVATE ${arg_LINK} $<IF:$<BOOL:${arg_QT}>,test_support_ui,GTest::gtest_main>
         test_support)
     gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 PROCESSORS ${arg_PROCESSORS})
+        NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 PROCESSORS ${arg_PROCESSORS} ${lock})
 endfunction()
 
 add_custom_target(benchmarks)
@@ -92,4 +97,8 @@ function(parvex_benchmark name)
     target_link_libraries(${name}-bench PRIVATE benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${name}-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
     add_dependencies(benchmarks ${name}-bench)
+    if(PARVEX_SANITIZERS)
+        # A sanitized benchmark measures the sanitizer; `make bench` still builds it on request.
+        set_target_properties(${name}-bench PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
 endfunction()
