@@ -43,7 +43,7 @@ Bytes TreskSecurePocketClient::exchange(Call call) const {
 }
 
 platform::HttpRequest TreskSecurePocketClient::makeRequest(Call call) const {
-    require(isValidServerURL(baseURL_));
+    require(isValidBaseURL(baseURL_));
     platform::HttpRequest request{
         .method = call.method, .url = baseURL_, .idleTimeout = requestTimeout, .cancellation = cancellation_};
     request.url.path += (baseURL_.path.ends_with('/') ? "" : "/") + call.path;

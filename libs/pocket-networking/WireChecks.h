@@ -29,8 +29,12 @@ void requireSameText(std::string_view left, std::string_view right);
                                                         std::optional<std::int64_t> limit);
 void validatePublicAccess(std::string_view identifier, std::string_view accessToken);
 
-/// http or https with a host, and without credentials, query or fragment. The rule for base URLs too.
+/// http or https with a host, and without credentials, query or fragment.
 [[nodiscard]] bool isValidServerURL(const Url& url);
+/// The client's own base URL follows the rule of the links its server returns.
+[[nodiscard]] inline bool isValidBaseURL(const Url& url) {
+    return isValidServerURL(url);
+}
 /// Whether it is a link to just that drop, with no key.
 [[nodiscard]] bool dropLinkMatches(const Url& url, std::string_view dropId, std::string_view accessToken);
 
