@@ -58,6 +58,8 @@ public:
 
     /// To the opposite of what it is now, which becomes the preference for the next launch.
     void toggleBuiltInMirroring();
+    /// While the system settles the last switch, a further one is ignored.
+    [[nodiscard]] bool isMenuMirrorTransitionActive() const { return mirroring_.isInTransition(); }
     void dimActiveDisplaysUntilKeyPress() { dim_.dimActiveDisplaysUntilKeyPress(); }
     void sleepNow();
 

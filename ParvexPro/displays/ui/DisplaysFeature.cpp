@@ -73,8 +73,12 @@ void DisplaysFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
 void DisplaysFeature::addSwitches(QMenu& menu) {
     rows_.autoBlackout =
         ui::addCheckRow(menu, ui::localized("Auto Blackout"), [this](bool isOn) { controller_.setEnabled(isOn); });
-    rows_.mirroring = ui::addRow<ui::MenuSelectableItemView>(menu, ui::localized("Built-in Mirroring"),
-                                                             [this] { controller_.toggleBuiltInMirroring(); });
+    rows_.mirroring = ui::addRow<ui::MenuSelectableItemView>(menu, ui::localized("Built-in Mirroring"), [this] {
+        // A click while the last switch settles does nothing, and so has nothing to log.
+        if (!controller_.isMenuMirrorTransitionActive()) {
+            controller_.toggleBuiltInMirroring();
+        }
+    });
 }
 
 void DisplaysFeature::addSliders(QMenu& menu) {

@@ -60,7 +60,9 @@ TEST_F(DisplaysFeatureTest, TheIconFollowsTheBlackoutWhichQuitEnds) {
     machine.displays.connect(2);
     openMenu();
     test::trigger(*menu, "Built-in Mirroring");
+    test::trigger(*menu, "Built-in Mirroring");
     EXPECT_EQ(feature.statusSymbol(), "rectangle.on.rectangle");
+    EXPECT_THAT(machine.systemLog.privateMessages(), testing::Not(testing::Contains(testing::HasSubstr("toggle"))));
     machine.scheduler.advance(1s);
     EXPECT_EQ(feature.statusSymbol(), "display.fill");
     EXPECT_GT(shell.statusIconRedrawCount, 0);
