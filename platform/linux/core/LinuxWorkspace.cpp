@@ -17,9 +17,15 @@ constexpr std::uint64_t iconSizeLimit = 8'388'608;
 constexpr std::string_view terminalIdentifier = "com.apple.Terminal";
 constexpr std::string_view textEditIdentifier = "com.apple.TextEdit";
 
+/// An empty name counts as none.
+std::optional<std::string> nameIn(const Bundle& bundle, std::string_view key) {
+    auto name = bundle.text(key);
+    return name && !name->empty() ? name : std::nullopt;
+}
+
 InstalledApplication installed(const Bundle& bundle) {
-    const std::string name = bundle.text("CFBundleName").value_or(baseName(bundle.path));
-    return {bundle.path, bundle.identifier(), bundle.text("CFBundleDisplayName").value_or(name)};
+    const std::string name = nameIn(bundle, "CFBundleName").value_or(baseName(bundle.path));
+    return {bundle.path, bundle.identifier(), nameIn(bundle, "CFBundleDisplayName").value_or(name)};
 }
 
 InstalledApplication installed(const DesktopEntry& entry) {

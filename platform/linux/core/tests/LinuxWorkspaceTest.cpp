@@ -67,6 +67,20 @@ TEST_F(LinuxWorkspaceTest, FindsInstalledBundlesWithTheRunningCopyFirst) {
     EXPECT_EQ(workspace.applicationAt(sibling).value().name, "Sibling");
 }
 
+TEST_F(LinuxWorkspaceTest, NamesABundleByItsFirstNameThatIsNotEmpty) {
+    const std::vector<std::pair<Value::Object, std::string>> cases{
+        {{{"CFBundleDisplayName", "Shown"}, {"CFBundleName", "Named"}}, "Shown"},
+        {{{"CFBundleDisplayName", ""}, {"CFBundleName", "Named"}}, "Named"},
+        {{{"CFBundleDisplayName", ""}, {"CFBundleName", ""}}, "Example"},
+    };
+    for (const auto& [names, expected] : cases) {
+        Value::Object info = names;
+        info.push_back({"CFBundleIdentifier", "test.example"});
+        disk.write("home/Applications/Example.app/Contents/Info.plist", asText(plist::write(info, plist::Format::xml)));
+        EXPECT_EQ(workspace.applicationAt(disk / "home/Applications/Example.app").value().name, expected);
+    }
+}
+
 TEST_F(LinuxWorkspaceTest, TheUsersDesktopEntryHidesTheSystems) {
     writeEntry("editor", "Name=System");
     writeEntry("gone", "Name=Gone");
