@@ -1,5 +1,7 @@
 #include "ParvexPro/audio/ui/AudioMixerSettingsWindowController.h"
 
+#include "ParvexPro/ui-kit/Placement.h"
+
 namespace parvex::audio {
 
 using namespace ui;
@@ -23,6 +25,7 @@ AudioMixerSettingsWindowController::AudioMixerSettingsWindowController(AudioMixe
 
 void AudioMixerSettingsWindowController::showWindow() {
     refreshControls();
+    centerOnScreen(window_);
     window_.present();
 }
 

@@ -1,5 +1,6 @@
 #include "ParvexPro/audio/ui/AudioMixerFeature.h"
 
+#include "ParvexPro/ui-kit/Placement.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
@@ -122,6 +123,11 @@ TEST_F(AudioMixerFeatureTest, TheWindowGrantsHidesResetsAndRestores) {
     EXPECT_EQ(heard(1), 0);
     test::click(window, "Reset All App Volumes");
     EXPECT_EQ(heard(1), 0.5F);
+
+    window.move(window.pos() + QPoint(120, 90));
+    test::click(window, "Done");
+    EXPECT_NEAR(openSettings().geometry().center().x(), ui::availableArea().center().x(), 1)
+        << "each opening centres the window again";
 }
 
 TEST_F(AudioMixerFeatureTest, ASystemWithoutTapsGetsNoEngineAndSaysSo) {
