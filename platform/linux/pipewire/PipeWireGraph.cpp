@@ -85,8 +85,10 @@ struct PipeWireGraph::Connection {
         if (registry != nullptr) {
             spa_hook_remove(&registryListener);
             spa_hook_remove(&coreListener);
+            // Disconnecting only marks the proxies that are still ours as removed: each must be destroyed too.
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
         }
-        // The context takes its connection and the remaining proxies with it.
+        // The context takes its connection with it.
         if (context != nullptr) {
             pw_context_destroy(context);
         }
