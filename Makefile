@@ -24,8 +24,7 @@ run: configure
 	else $(BUILD)/desktop-preview "$(CURDIR)/$(BUILD)/status-menu.png"; fi
 
 test: all
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp \
-	    ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error $(CTEST_ARGS)
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error $(CTEST_ARGS)
 
 # The pictures of the README, taken anew on a private desktop.
 screenshots: configure

@@ -85,8 +85,10 @@ struct PipeWireGraph::Connection {
         if (registry != nullptr) {
             spa_hook_remove(&registryListener);
             spa_hook_remove(&coreListener);
+            // Disconnecting only marks the proxies that are still ours as removed: each must be destroyed too.
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
         }
-        // The context takes its connection and the remaining proxies with it.
+        // The context takes its connection with it.
         if (context != nullptr) {
             pw_context_destroy(context);
         }
@@ -281,9 +283,8 @@ std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
     return AudioOutputDevice{chosen->name, description.empty() ? chosen->name : description};
 }
 
-std::optional<std::string> PipeWireGraph::serialOfOutput(std::string_view name) const {
-    const Object* output = connection_->outputNamed(name);
-    return output != nullptr ? std::optional((*output)[PW_KEY_OBJECT_SERIAL]) : std::nullopt;
+bool PipeWireGraph::hasOutput(std::string_view name) const {
+    return connection_->outputNamed(name) != nullptr;
 }
 
 std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
@@ -291,12 +292,15 @@ std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
     return serial.empty() ? std::nullopt : std::optional(std::move(serial));
 }
 
-void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::string>& serial) {
+void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::string>& target) {
     if (isConnected() && connection_->defaults) {
         auto* defaults = reinterpret_cast<pw_metadata*>(connection_->defaults->proxy);
-        pw_metadata_set_property(defaults, stream, targetKey, serial ? "Spa:Id" : nullptr,
-                                 serial ? serial->c_str() : nullptr);
-        connection_->setDefault(stream, targetKey, serial ? serial->c_str() : nullptr);
+        const char* type = nullptr;
+        if (target) {
+            type = text::parseInteger(*target) ? "Spa:Id" : "Spa:String";
+        }
+        pw_metadata_set_property(defaults, stream, targetKey, type, target ? target->c_str() : nullptr);
+        connection_->setDefault(stream, targetKey, target ? target->c_str() : nullptr);
     }
 }
 

@@ -43,12 +43,16 @@ public:
     [[nodiscard]] std::vector<Owner> clients() const;
     [[nodiscard]] std::vector<Stream> playbackStreams() const;
     [[nodiscard]] std::optional<AudioOutputDevice> defaultOutput() const;
-    /// What `setTarget` takes for the output of that name.
-    [[nodiscard]] std::optional<std::string> serialOfOutput(std::string_view name) const;
+    /// Whether the server has announced an output of that name, which can then be made a target.
+    [[nodiscard]] bool hasOutput(std::string_view name) const;
 
-    /// The output that the session manager was told to link a stream to; nothing stands for the default one.
+    /// The output that the session manager was told to link a stream to, by serial or by name; nothing stands for the
+    /// default one.
     [[nodiscard]] std::optional<std::string> target(std::uint32_t stream) const;
-    void setTarget(std::uint32_t stream, const std::optional<std::string>& serial);
+    /// The session manager remembers an output given by serial as the one that the user chose for every stream like
+    /// this one (of the same program or role), and sends their next streams there. One given by name it does not
+    /// remember, which suits an output that is not the user's choice.
+    void setTarget(std::uint32_t stream, const std::optional<std::string>& target);
     /// Sends what is waiting, for when the run loop may not turn again. Observers hear later of what comes in
     /// meanwhile.
     void flush();

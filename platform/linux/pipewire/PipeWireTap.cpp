@@ -18,10 +18,9 @@ public:
     Detour& operator=(const Detour&) = delete;
 
     ~Detour() {
-        const auto ours = graph_.serialOfOutput(loopback_.outputName());
         for (const auto& [serial, stream] : diverted_) {
             // A stream that the user has sent elsewhere meanwhile stays there.
-            if (ours && graph_.target(stream.id) == ours) {
+            if (graph_.target(stream.id) == loopback_.outputName()) {
                 graph_.setTarget(stream.id, stream.formerTarget);
             }
         }
@@ -37,11 +36,13 @@ private:
     using DivertedStreams = std::map<std::string, DivertedStream>;
 
     void divertNewStreams() {
-        // The loopback can be named as a target only once the server has announced it.
-        const auto ours = graph_.serialOfOutput(loopback_.outputName());
-        if (!ours) {
+        // The loopback can be made a target only once the server has announced it. It is named rather than given
+        // by serial, so that the session manager does not take it for the user's choice and send the program's next
+        // streams, or those of others in the same role, there itself: even while we are too busy to take them.
+        if (!graph_.hasOutput(loopback_.outputName())) {
             return;
         }
+        const std::string& ours = loopback_.outputName();
         DivertedStreams diverted;
         for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
             if (auto known = diverted_.extract(stream.serial)) {

@@ -26,10 +26,18 @@ protected:
                 former->wait();
             }
         }
-        std::filesystem::remove(Path(*desktop.environment().at("XDG_RUNTIME_DIR")) / "pulse/native");
+        // PulseAudio clients make the folder of its socket when they look for it, and the server gives up when that
+        // happens between its own look and its own making: the folder is there before either starts.
+        const Path pulseFolder = Path(*desktop.environment().at("XDG_RUNTIME_DIR")) / "pulse";
+        std::filesystem::create_directory(pulseFolder);
+        std::filesystem::permissions(pulseFolder, std::filesystem::perms::owner_all);
+        std::filesystem::remove(pulseFolder / "native");
         // Whatever played or recorded went with the former server.
         leftPlayer = rightPlayer = recorder = nullptr;
         server = &desktop.launch({"pipewire"});
+        // Only while the session manager is not yet there: a PipeWire client that ends before the session manager
+        // has answered for its view of the table of defaults leaves that table telling nobody of its changes, this
+        // application included.
         desktop.waitUntil("PipeWire", [&] { return desktop.launch({"pw-cli", "info", "0"}).wait() == 0; });
         sessionManager = &desktop.launch({"wireplumber"});
         pulse = &desktop.launch({"pipewire-pulse"});
@@ -39,9 +47,9 @@ protected:
         rightPlayer = &playRight();
         desktop.waitUntil("both players", [&] {
             keepPlaying();
-            // PulseAudio lists only its own clients' streams, and PipeWire's list leaves out the process number.
-            return desktop.run({"pactl", "list", "sink-inputs"}).find("\"999999999\"") != std::string::npos &&
-                   desktop.run({"pw-cli", "ls", "Node"}).find("\"pw-play\"") != std::string::npos;
+            const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
+            return streams.find("application.process.id = \"999999999\"") != std::string::npos &&
+                   streams.find("application.name = \"pw-play\"") != std::string::npos;
         });
     }
 
