@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,16 @@ using Owned = std::unique_ptr<Type, Freed<Type>>;
 
 double secondsOf(Clock::duration span) {
     return std::chrono::duration<double>(span).count();
+}
+
+/// Of the rounds of a run: a busy machine makes a few of them slow, and a mean would follow those.
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 /// What a tray program shows, seen through the X server alone: the icon once the tray has taken it in and shows it,
@@ -231,9 +242,10 @@ private:
     std::optional<TrayWatch> watch_;
 };
 
-/// From starting the program to its icon shown in the tray.
+/// From starting the program to its icon shown in the tray; the median is what is judged.
 void startToStatusItem(benchmark::State& state, Program program) {
     Stage stage;
+    std::vector<double> samples;
     for ([[maybe_unused]] const auto round : state) {
         const Clock::time_point started = Clock::now();
         ChildProcess& shown = stage.launch(program);
@@ -242,33 +254,74 @@ void startToStatusItem(benchmark::State& state, Program program) {
             state.SkipWithError("The icon did not appear in the tray.");
             break;
         }
-        state.SetIterationTime(secondsOf(icon->shownAt - started));
+        samples.push_back(secondsOf(icon->shownAt - started));
+        state.SetIterationTime(samples.back());
         if (!Stage::end(shown)) {
             state.SkipWithError("The program did not end well.");
             break;
         }
     }
+    state.counters["median"] = median(samples) * 1000;
 }
 
-/// After the start has settled: the share of one processor taken over a span of idling, and the memory then.
+/// What one program cost while it idled: each figure once a round.
+using IdleFigures = std::map<std::string, std::vector<double>>;
+
+constexpr int idleRounds = 4;
+
+/// The rounds of both programs, which take turns on one desktop, so that both meet the same load of the machine: the
+/// share of a library's pages that a process is charged with falls as other programs map that library too. Null
+/// when a program failed; measured once, for the first of the two benchmarks.
+const std::map<Program, IdleFigures>* idleFigures() {
+    static const std::optional<std::map<Program, IdleFigures>> figures =
+        []() -> std::optional<std::map<Program, IdleFigures>> {
+        Stage stage;
+        std::map<Program, IdleFigures> measured;
+        for (int round = 0; round < idleRounds; ++round) {
+            // Either goes first as often, in case the machine grows busier or quieter over a pair.
+            const bool isOursFirst = round % 2 == 0;
+            for (const Program program : {isOursFirst ? Program::application : Program::baseline,
+                                          isOursFirst ? Program::baseline : Program::application}) {
+                ChildProcess& shown = stage.launch(program);
+                if (!stage.watch().waitForIcon(Clock::now() + patience)) {
+                    return std::nullopt;
+                }
+                std::this_thread::sleep_for(settling);
+                const std::vector<int> family = processFamily(shown.identifier());
+                const double before = processorSeconds(family);
+                const Clock::time_point started = Clock::now();
+                std::this_thread::sleep_for(idleSpan);
+                IdleFigures& figures = measured[program];
+                figures["CPU"].push_back(100 * (processorSeconds(family) - before) / secondsOf(Clock::now() - started));
+                figures["PSS"].push_back(memoryMiB(family, "Pss"));
+                figures["RSS"].push_back(memoryMiB(family, "Rss"));
+                // What no other process shares, which the load of the machine leaves alone.
+                figures["private"].push_back(memoryMiB(family, "Private_Clean") + memoryMiB(family, "Private_Dirty"));
+                figures["processes"].push_back(static_cast<double>(family.size()));
+                if (!Stage::end(shown)) {
+                    return std::nullopt;
+                }
+            }
+        }
+        return measured;
+    }();
+    return figures ? &*figures : nullptr;
+}
+
+/// After the start has settled: the share of one processor taken over a span of idling, and the memory then, as the
+/// medians of the rounds.
 void idle(benchmark::State& state, Program program) {
-    Stage stage;
+    const auto* figures = idleFigures();
     for ([[maybe_unused]] const auto round : state) {
-        ChildProcess& shown = stage.launch(program);
-        if (!stage.watch().waitForIcon(Clock::now() + patience)) {
-            state.SkipWithError("The icon did not appear in the tray.");
+        if (figures == nullptr) {
+            state.SkipWithError("A program did not show its icon or did not end well.");
             break;
         }
-        std::this_thread::sleep_for(settling);
-        const std::vector<int> family = processFamily(shown.identifier());
-        const double before = processorSeconds(family);
-        const Clock::time_point started = Clock::now();
-        std::this_thread::sleep_for(idleSpan);
-        state.counters["CPU"] = 100 * (processorSeconds(family) - before) / secondsOf(Clock::now() - started);
-        state.counters["PSS"] = memoryMiB(family, "Pss");
-        state.counters["RSS"] = memoryMiB(family, "Rss");
-        state.counters["processes"] = static_cast<double>(family.size());
-        Stage::end(shown);
+    }
+    if (figures != nullptr) {
+        for (const auto& [name, values] : figures->at(program)) {
+            state.counters[name] = median(values);
+        }
     }
 }
 
@@ -302,7 +355,7 @@ void clickToMenu(benchmark::State& state, Program program) {
     Stage::end(shown);
 }
 
-// At most 1.5 times the baseline.
+// The median at most 1.5 times the baseline's.
 BENCHMARK_CAPTURE(startToStatusItem, ours, Program::application)
     ->Name("StartToStatusItem/ours")
     ->Iterations(20)

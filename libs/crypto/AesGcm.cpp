@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 namespace parvex::crypto {
 
 using namespace openssl;
@@ -22,10 +19,11 @@ constexpr std::size_t largestUpdate = std::size_t{1} << 30;
 } // namespace
 
 struct AesGcm::Context {
-    Owned<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> cipher{require(EVP_CIPHER_CTX_new(), operation)};
+    Owned<EVP_CIPHER_CTX, &Library::EVP_CIPHER_CTX_free> cipher{require(library().EVP_CIPHER_CTX_new(), operation)};
 
     void start(Direction direction, ByteView nonce, ByteView additionalData) const {
-        require(EVP_CipherInit_ex2(cipher.get(), nullptr, nullptr, nonce.data(), static_cast<int>(direction), nullptr),
+        require(library().EVP_CipherInit_ex2(cipher.get(), nullptr, nullptr, nonce.data(), static_cast<int>(direction),
+                                             nullptr),
                 operation);
         update(nullptr, additionalData);
     }
@@ -35,8 +33,8 @@ struct AesGcm::Context {
         for (std::size_t offset = 0; offset < input.size(); offset += largestUpdate) {
             const auto count = static_cast<int>(std::min(input.size() - offset, largestUpdate));
             int written = 0;
-            require(EVP_CipherUpdate(cipher.get(), output != nullptr ? output + offset : nullptr, &written,
-                                     input.data() + offset, count),
+            require(library().EVP_CipherUpdate(cipher.get(), output != nullptr ? output + offset : nullptr, &written,
+                                               input.data() + offset, count),
                     operation);
         }
     }
@@ -44,7 +42,7 @@ struct AesGcm::Context {
     [[nodiscard]] int finish() const {
         std::uint8_t unused = 0; // GCM holds nothing back
         int written = 0;
-        return EVP_CipherFinal_ex(cipher.get(), &unused, &written);
+        return library().EVP_CipherFinal_ex(cipher.get(), &unused, &written);
     }
 };
 
@@ -52,7 +50,8 @@ AesGcm::AesGcm(const SecretBytes& key) : context_(std::make_unique<Context>()) {
     if (key.size() != keySize) {
         throw CryptoError("An AES-256 key has 32 bytes.");
     }
-    require(EVP_EncryptInit_ex2(context_->cipher.get(), EVP_aes_256_gcm(), key.view().data(), nullptr, nullptr),
+    require(library().EVP_EncryptInit_ex2(context_->cipher.get(), library().EVP_aes_256_gcm(), key.view().data(),
+                                          nullptr, nullptr),
             operation);
 }
 
@@ -74,11 +73,12 @@ void AesGcm::sealInto(std::span<std::uint8_t> sealed, ByteView plaintext, ByteVi
     if (sealed.size() != plaintext.size() + overhead) {
         throw CryptoError("The buffer does not fit the sealed message.");
     }
-    require(RAND_bytes(sealed.data(), nonceSize), "making a nonce");
+    require(library().RAND_bytes(sealed.data(), nonceSize), "making a nonce");
     context_->start(Direction::encrypt, sealed.first(nonceSize), additionalData);
     context_->update(sealed.data() + nonceSize, plaintext);
     require(context_->finish(), operation);
-    require(EVP_CIPHER_CTX_ctrl(context_->cipher.get(), EVP_CTRL_AEAD_GET_TAG, tagSize, sealed.last(tagSize).data()),
+    require(library().EVP_CIPHER_CTX_ctrl(context_->cipher.get(), EVP_CTRL_AEAD_GET_TAG, tagSize,
+                                          sealed.last(tagSize).data()),
             operation);
 }
 
@@ -87,7 +87,8 @@ bool AesGcm::openInto(std::span<std::uint8_t> plaintext, ByteView sealed, ByteVi
         std::array<std::uint8_t, tagSize> tag{};
         std::ranges::copy(sealed.last(tagSize), tag.begin());
         context_->start(Direction::decrypt, sealed.first(nonceSize), additionalData);
-        require(EVP_CIPHER_CTX_ctrl(context_->cipher.get(), EVP_CTRL_AEAD_SET_TAG, tagSize, tag.data()), operation);
+        require(library().EVP_CIPHER_CTX_ctrl(context_->cipher.get(), EVP_CTRL_AEAD_SET_TAG, tagSize, tag.data()),
+                operation);
         context_->update(plaintext.data(), sealed.subspan(nonceSize, plaintext.size()));
         if (succeeded(context_->finish())) {
             return true;

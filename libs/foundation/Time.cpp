@@ -5,6 +5,7 @@
 #include "libs/foundation/Text.h"
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <memory>
@@ -121,6 +122,37 @@ std::optional<Date> parseIso8601(std::string_view text, FractionalSeconds fracti
         return std::nullopt;
     }
     return chrono::sys_days(day) + *time - *offset + seconds;
+}
+
+std::string logTimeStamp(Date date) {
+    const auto milliseconds = chrono::round<chrono::milliseconds>(clamped(date, earliestDate, latestDate));
+    const auto seconds = chrono::floor<chrono::seconds>(milliseconds);
+    const std::time_t moment = chrono::system_clock::to_time_t(seconds);
+    std::tm local{};
+    localtime_r(&moment, &local);
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    const long distance = std::abs(offsetMinutes);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03} {}{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1,
+                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, (milliseconds - seconds).count(),
+                       offsetMinutes < 0 ? '-' : '+', distance / 60, distance % 60);
+}
+
+std::optional<Date> parseLogTimeStamp(std::string_view text) {
+    constexpr std::string_view shape = "0000-00-00 00:00:00.000 +0000";
+    constexpr std::size_t signAt = shape.find('+');
+    if (text.size() != shape.size() || !startsWithShape(text, shape.substr(0, signAt)) ||
+        !(text[signAt] == '+' || text[signAt] == '-') || !startsWithShape(text.substr(signAt + 1), "0000")) {
+        return std::nullopt;
+    }
+    const auto day = chrono::year(digitsAt(text, 0, 4)) / digitsAt(text, 5, 2) / digitsAt(text, 8, 2);
+    const auto time = parseHoursAndMinutes(text.substr(11));
+    const chrono::seconds seconds(digitsAt(text, 17, 2));
+    const chrono::milliseconds milliseconds(digitsAt(text, 20, 3));
+    const chrono::minutes offset(digitsAt(text, signAt + 1, 2) * 60 + digitsAt(text, signAt + 3, 2));
+    if (!day.ok() || !time || seconds >= 60s || digitsAt(text, signAt + 3, 2) >= 60) {
+        return std::nullopt;
+    }
+    return chrono::sys_days(day) + *time + seconds + milliseconds - (text[signAt] == '-' ? -offset : offset);
 }
 
 std::string formatDate(Date date, std::string_view pattern, TimeZone zone) {

@@ -29,6 +29,13 @@ enum class FractionalSeconds { refuse, accept };
 /// An internet date-time with "T" and a zone ("Z" or "+hh:mm").
 [[nodiscard]] std::optional<Date> parseIso8601(std::string_view text, FractionalSeconds fractionalSeconds);
 
+/// "2026-03-01 09:30:00.000 +0100": the local time to the millisecond, with its offset from UTC, as a log writes it.
+/// The same as `formatDate` with "yyyy-MM-dd HH:mm:ss.SSS Z", from the C library's clock alone: a program that only
+/// logs loads no calendar or locale data.
+[[nodiscard]] std::string logTimeStamp(Date date);
+/// Exactly that shape, with a day of the calendar and a time of day that exist.
+[[nodiscard]] std::optional<Date> parseLogTimeStamp(std::string_view text);
+
 enum class TimeZone { local, utc };
 /// Formats by a Unicode date pattern such as "yyyy-MM-dd HH:mm:ss.SSS Z", in the locale en_US_POSIX.
 [[nodiscard]] std::string formatDate(Date date, std::string_view pattern, TimeZone zone = TimeZone::local);

@@ -12,7 +12,6 @@
 namespace parvex {
 namespace {
 
-constexpr std::string_view timeStampPattern = "yyyy-MM-dd HH:mm:ss.SSS Z";
 constexpr std::size_t timeStampSize = std::string_view("2026-03-01 09:30:00.000 +0000").size();
 constexpr unsigned filePermissions = 0600;
 constexpr unsigned folderPermissions = 0700;
@@ -38,7 +37,7 @@ public:
 
     void add(Date date, std::string_view message) {
         loadOnce();
-        const std::string line = fmt::format("{} {} {}", formatDate(date, timeStampPattern), linePrefix_,
+        const std::string line = fmt::format("{} {} {}", logTimeStamp(date), linePrefix_,
                                              singleLine(message, limits_.messageCharacters).text);
         remember({date, line});
         try {
@@ -103,7 +102,7 @@ private:
     void load(std::string_view contents) {
         const auto lines = text::split(contents, '\n', text::EmptyPieces::drop);
         for (auto line = lines.rbegin(); line != lines.rend() && entries_.size() < limits_.entries; ++line) {
-            const auto date = parseDate(line->substr(0, timeStampSize), timeStampPattern);
+            const auto date = parseLogTimeStamp(line->substr(0, timeStampSize));
             if (date && text::isValidUtf8(*line) && !containsControlOrNewlineCharacters(*line)) {
                 entries_.push_front({*date, std::string(*line)});
             }

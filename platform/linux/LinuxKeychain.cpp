@@ -2,17 +2,111 @@
 
 #include "platform/linux/core/DesktopFolders.h"
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 namespace parvex::platform {
 namespace {
 
-template <auto release>
-struct Release {
-    void operator()(auto* pointer) const { release(pointer); }
+/// libsecret and the GLib libraries below it, loaded at the first use of the keychain: most starts of the application
+/// need none, and loading them with the program would delay its status item by a dozen libraries.
+struct Secret {
+    decltype(&secret_service_get_type) serviceType;
+    decltype(&secret_service_open_sync) serviceOpen;
+    decltype(&secret_service_search_sync) serviceSearch;
+    decltype(&secret_service_store_sync) serviceStore;
+    decltype(&secret_service_unlock_sync) serviceUnlock;
+    decltype(&secret_collection_for_alias_sync) collectionForAlias;
+    decltype(&secret_collection_get_locked) collectionIsLocked;
+    decltype(&secret_item_get_locked) itemIsLocked;
+    decltype(&secret_item_load_secret_sync) itemLoadSecret;
+    decltype(&secret_item_get_secret) itemSecret;
+    decltype(&secret_item_set_secret_sync) itemSetSecret;
+    decltype(&secret_item_delete_sync) itemDelete;
+    decltype(&secret_value_new) valueNew;
+    decltype(&secret_value_get) valueBytes;
+    decltype(&secret_value_unref) valueUnref;
+    decltype(&secret_error_get_quark) errorDomain;
+    decltype(&g_dbus_error_quark) busErrorDomain;
+    decltype(&g_dbus_proxy_get_connection) proxyConnection;
+    decltype(&g_dbus_connection_set_exit_on_close) setExitOnClose;
+    decltype(&g_object_unref) objectUnref;
+    decltype(&g_error_free) errorFree;
+    decltype(&g_hash_table_new) hashTableNew;
+    decltype(&g_hash_table_insert) hashTableInsert;
+    decltype(&g_hash_table_unref) hashTableUnref;
+    decltype(&g_str_hash) textHash;
+    decltype(&g_str_equal) textEqual;
+    decltype(&g_list_free) listFree;
+    decltype(&g_main_context_new) contextNew;
+    decltype(&g_main_context_unref) contextUnref;
+    decltype(&g_main_context_iteration) contextIteration;
+    decltype(&g_main_context_push_thread_default) contextPush;
+    decltype(&g_main_context_pop_thread_default) contextPop;
 };
 
-template <class Type, auto release = g_object_unref>
+/// Null when the library is missing or lacks a function. Loaded once, and never unloaded, as GLib's types require.
+const Secret* loadedSecret() {
+    static const Secret* const loaded = []() -> const Secret* {
+        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return nullptr;
+        }
+        static Secret secret{};
+        bool isComplete = true;
+        // The handle finds the functions of the GLib libraries too, which libsecret has loaded.
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            isComplete = isComplete && function != nullptr;
+        };
+        bind(secret.serviceType, "secret_service_get_type");
+        bind(secret.serviceOpen, "secret_service_open_sync");
+        bind(secret.serviceSearch, "secret_service_search_sync");
+        bind(secret.serviceStore, "secret_service_store_sync");
+        bind(secret.serviceUnlock, "secret_service_unlock_sync");
+        bind(secret.collectionForAlias, "secret_collection_for_alias_sync");
+        bind(secret.collectionIsLocked, "secret_collection_get_locked");
+        bind(secret.itemIsLocked, "secret_item_get_locked");
+        bind(secret.itemLoadSecret, "secret_item_load_secret_sync");
+        bind(secret.itemSecret, "secret_item_get_secret");
+        bind(secret.itemSetSecret, "secret_item_set_secret_sync");
+        bind(secret.itemDelete, "secret_item_delete_sync");
+        bind(secret.valueNew, "secret_value_new");
+        bind(secret.valueBytes, "secret_value_get");
+        bind(secret.valueUnref, "secret_value_unref");
+        bind(secret.errorDomain, "secret_error_get_quark");
+        bind(secret.busErrorDomain, "g_dbus_error_quark");
+        bind(secret.proxyConnection, "g_dbus_proxy_get_connection");
+        bind(secret.setExitOnClose, "g_dbus_connection_set_exit_on_close");
+        bind(secret.objectUnref, "g_object_unref");
+        bind(secret.errorFree, "g_error_free");
+        bind(secret.hashTableNew, "g_hash_table_new");
+        bind(secret.hashTableInsert, "g_hash_table_insert");
+        bind(secret.hashTableUnref, "g_hash_table_unref");
+        bind(secret.textHash, "g_str_hash");
+        bind(secret.textEqual, "g_str_equal");
+        bind(secret.listFree, "g_list_free");
+        bind(secret.contextNew, "g_main_context_new");
+        bind(secret.contextUnref, "g_main_context_unref");
+        bind(secret.contextIteration, "g_main_context_iteration");
+        bind(secret.contextPush, "g_main_context_push_thread_default");
+        bind(secret.contextPop, "g_main_context_pop_thread_default");
+        return isComplete ? &secret : nullptr;
+    }();
+    return loaded;
+}
+
+/// Only inside a session, which has made sure that the library is there.
+const Secret& libsecret() {
+    return *loadedSecret();
+}
+
+template <auto release>
+struct Release {
+    void operator()(auto* pointer) const { (libsecret().*release)(pointer); }
+};
+
+template <class Type, auto release = &Secret::objectUnref>
 using Owned = std::unique_ptr<Type, Release<release>>;
 
 using Items = std::vector<Owned<SecretItem>>;
@@ -26,10 +120,10 @@ public:
 };
 
 KeychainStatus statusOf(const GError& error) {
-    if (g_error_matches(&error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) != 0) {
+    if (error.domain == libsecret().errorDomain() && error.code == SECRET_ERROR_IS_LOCKED) {
         return KeychainStatus::locked;
     }
-    return error.domain == G_DBUS_ERROR ? KeychainStatus::notAvailable : KeychainStatus::failed;
+    return error.domain == libsecret().busErrorDomain() ? KeychainStatus::notAvailable : KeychainStatus::failed;
 }
 
 /// Calls a function of libsecret, adding the two arguments that they all end with.
@@ -37,46 +131,47 @@ template <class Function, class... Arguments>
 auto call(Function function, Arguments... arguments) {
     GError* error = nullptr;
     const auto result = function(arguments..., nullptr, &error);
-    if (const Owned<GError, g_error_free> failure{error}) {
+    if (const Owned<GError, &Secret::errorFree> failure{error}) {
         throw KeychainError(statusOf(*failure));
     }
     return result;
 }
 
-Owned<SecretValue, secret_value_unref> makeValue(ByteView secret) {
-    const char* bytes = secret.empty() ? "" : asText(secret).data();
-    return Owned<SecretValue, secret_value_unref>(
-        secret_value_new(bytes, std::ssize(secret), "application/octet-stream"));
+Owned<SecretValue, &Secret::valueUnref> makeValue(ByteView value) {
+    const char* bytes = value.empty() ? "" : asText(value).data();
+    return Owned<SecretValue, &Secret::valueUnref>(
+        libsecret().valueNew(bytes, std::ssize(value), "application/octet-stream"));
 }
 
 /// Keeps libsecret's callbacks on the calling thread; by default they would run in Qt's loop, on the main one.
 class PrivateMainContext {
 public:
-    PrivateMainContext() { g_main_context_push_thread_default(context_.get()); }
+    PrivateMainContext() { libsecret().contextPush(context_.get()); }
 
     ~PrivateMainContext() {
-        while (g_main_context_iteration(context_.get(), FALSE) != 0) {
+        while (libsecret().contextIteration(context_.get(), FALSE) != 0) {
         }
-        g_main_context_pop_thread_default(context_.get());
+        libsecret().contextPop(context_.get());
     }
 
 private:
-    Owned<GMainContext, g_main_context_unref> context_{g_main_context_new()};
+    Owned<GMainContext, &Secret::contextUnref> context_{libsecret().contextNew()};
 };
 
 /// A conversation with the service about one item. Everything throws `KeychainError`.
 class Session {
 public:
     explicit Session(KeychainItem item) : item_(std::move(item)) {
-        g_hash_table_insert(attributes_.get(), const_cast<char*>("service"), item_.service.data());
-        g_hash_table_insert(attributes_.get(), const_cast<char*>("account"), item_.account.data());
+        libsecret().hashTableInsert(attributes_.get(), const_cast<char*>("service"), item_.service.data());
+        libsecret().hashTableInsert(attributes_.get(), const_cast<char*>("account"), item_.account.data());
         service_.reset(
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr));
+            libsecret().serviceOpen(libsecret().serviceType(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr));
         if (!service_) {
             throw KeychainError(KeychainStatus::notAvailable);
         }
         // GLib would end the program when the bus goes away.
-        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service_.get())), FALSE);
+        // A service is a proxy of the bus.
+        libsecret().setExitOnClose(libsecret().proxyConnection(reinterpret_cast<GDBusProxy*>(service_.get())), FALSE);
     }
 
     /// Unlocked, and empty only when the item is known not to exist. A plain lookup would answer "not found" for a
@@ -87,7 +182,7 @@ public:
             items = search();
         }
         for (const auto& item : items) {
-            if (secret_item_get_locked(item.get()) != 0) {
+            if (libsecret().itemIsLocked(item.get()) != 0) {
                 unlock(item.get());
             }
         }
@@ -104,7 +199,7 @@ public:
 
     void store(ByteView secret) const {
         const std::string label = item_.service + " (" + item_.account + ")";
-        if (call(secret_service_store_sync, service_.get(), nullptr, attributes_.get(), SECRET_COLLECTION_DEFAULT,
+        if (call(libsecret().serviceStore, service_.get(), nullptr, attributes_.get(), SECRET_COLLECTION_DEFAULT,
                  label.c_str(), makeValue(secret).get()) == 0) {
             throw KeychainError(KeychainStatus::failed);
         }
@@ -112,8 +207,8 @@ public:
 
 private:
     [[nodiscard]] Items search() const {
-        const Owned<GList, g_list_free> found(
-            call(secret_service_search_sync, service_.get(), nullptr, attributes_.get(), SECRET_SEARCH_ALL));
+        const Owned<GList, &Secret::listFree> found(
+            call(libsecret().serviceSearch, service_.get(), nullptr, attributes_.get(), SECRET_SEARCH_ALL));
         Items items;
         for (const GList* link = found.get(); link != nullptr; link = link->next) {
             items.emplace_back(static_cast<SecretItem*>(link->data));
@@ -124,8 +219,8 @@ private:
     /// Some services hide even the names in a locked keyring. False when there was nothing to unlock.
     [[nodiscard]] bool unlockDefaultKeyring() const {
         const Owned<SecretCollection> keyring(
-            call(secret_collection_for_alias_sync, service_.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE));
-        if (!keyring || secret_collection_get_locked(keyring.get()) == 0) {
+            call(libsecret().collectionForAlias, service_.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE));
+        if (!keyring || libsecret().collectionIsLocked(keyring.get()) == 0) {
             return false;
         }
         unlock(keyring.get());
@@ -134,14 +229,15 @@ private:
 
     void unlock(gpointer itemOrKeyring) const {
         GList objects{.data = itemOrKeyring};
-        if (secret_service_unlock_sync(service_.get(), &objects, nullptr, nullptr, nullptr) <= 0) {
+        if (libsecret().serviceUnlock(service_.get(), &objects, nullptr, nullptr, nullptr) <= 0) {
             throw KeychainError(KeychainStatus::locked);
         }
     }
 
     PrivateMainContext context_;
     KeychainItem item_;
-    Owned<GHashTable, g_hash_table_unref> attributes_{g_hash_table_new(g_str_hash, g_str_equal)};
+    Owned<GHashTable, &Secret::hashTableUnref> attributes_{
+        libsecret().hashTableNew(libsecret().textHash, libsecret().textEqual)};
     Owned<SecretService> service_;
 };
 
@@ -149,6 +245,9 @@ KeychainStatus withSession(const FileSystem& files, const Path& runtimeFolder, c
                            const std::function<void(const Session&)>& operation) {
     try {
         files.createFolders(runtimeFolder, privateFolderPermissions);
+        if (loadedSecret() == nullptr) {
+            return KeychainStatus::notAvailable;
+        }
         File turn = files.openForWriting(runtimeFolder / "keychain.lock");
         turn.lock();
         operation(Session(item));
@@ -169,13 +268,13 @@ Keychain::Lookup LinuxKeychain::read(const KeychainItem& item) {
     Lookup lookup;
     lookup.status = withSession(files_, runtimeFolder_, item, [&](const Session& session) {
         const Items items = session.findExisting();
-        call(secret_item_load_secret_sync, items.front().get());
-        const Owned<SecretValue, secret_value_unref> value(secret_item_get_secret(items.front().get()));
+        call(libsecret().itemLoadSecret, items.front().get());
+        const Owned<SecretValue, &Secret::valueUnref> value(libsecret().itemSecret(items.front().get()));
         if (!value) {
             throw KeychainError(KeychainStatus::decode);
         }
         gsize size = 0;
-        const char* bytes = secret_value_get(value.get(), &size);
+        const char* bytes = libsecret().valueBytes(value.get(), &size);
         lookup.secret = crypto::SecretBytes(asBytes({bytes, size}));
     });
     return lookup;
@@ -193,7 +292,7 @@ KeychainStatus LinuxKeychain::add(const KeychainItem& item, ByteView secret) {
 KeychainStatus LinuxKeychain::update(const KeychainItem& item, ByteView secret) {
     return withSession(files_, runtimeFolder_, item, [&](const Session& session) {
         for (const auto& found : session.findExisting()) {
-            call(secret_item_set_secret_sync, found.get(), makeValue(secret).get());
+            call(libsecret().itemSetSecret, found.get(), makeValue(secret).get());
         }
     });
 }
@@ -202,7 +301,7 @@ KeychainStatus LinuxKeychain::remove(const KeychainItem& item) {
     return withSession(files_, runtimeFolder_, item, [](const Session& session) {
         for (const auto& found : session.findExisting()) {
             // Without an error, this is a confirmation that the user declined.
-            if (call(secret_item_delete_sync, found.get()) == 0) {
+            if (call(libsecret().itemDelete, found.get()) == 0) {
                 throw KeychainError(KeychainStatus::failed);
             }
         }

@@ -20,6 +20,8 @@ WindowArrangementMenuCoordinator::WindowArrangementMenuCoordinator(const Keyboar
 
 void WindowArrangementMenuCoordinator::makeWindowArrangementMenuItem(QMenu& statusMenu) {
     menu_ = ui::addSubmenu(statusMenu, ui::localized("Window Arrangement"), "rectangle.3.group");
+    // Measuring text loads the fonts, which an application that has not shown this menu yet does not need.
+    QObject::connect(menu_, &QMenu::aboutToShow, [this] { fitRowWidths(); });
     shownLayout_.reset();
     refreshWindowArrangementMenu();
 }
@@ -87,9 +89,20 @@ void WindowArrangementMenuCoordinator::addSwitchRow() {
 
 void WindowArrangementMenuCoordinator::refreshRows() {
     switchRow_->setChecked(actions_.settings().focusRestoresMinimized());
-    std::vector rows{switchRow_};
     for (const auto& [action, row] : actionRows_) {
         row->setTrailingText(ui::qt(shortcutText(action)));
+    }
+    if (menu_->isVisible()) {
+        fitRowWidths();
+    }
+}
+
+void WindowArrangementMenuCoordinator::fitRowWidths() {
+    if (!switchRow_) {
+        return;
+    }
+    std::vector rows{switchRow_};
+    for (const auto& [action, row] : actionRows_) {
         rows.push_back(row);
     }
     const int width = Row::commonRowWidth(rows);

@@ -28,6 +28,8 @@ private:
     void addActionRows(std::span<const KeyboardShortcutAction> actions);
     void addSwitchRow();
     void refreshRows();
+    /// Gives the rows one width, that of the widest, so that the shortcuts line up.
+    void fitRowWidths();
     [[nodiscard]] std::string shortcutText(KeyboardShortcutAction action) const;
 
     const KeyboardShortcutController& shortcutController_;

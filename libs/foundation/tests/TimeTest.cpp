@@ -40,6 +40,23 @@ TEST(Time, FormatsAndParsesByPattern) {
     }
 }
 
+TEST(Time, LogTimeStampsAreThePatternsInLocalTime) {
+    constexpr std::string_view pattern = "yyyy-MM-dd HH:mm:ss.SSS Z";
+    constexpr Date summer = leapDay + std::chrono::days(150);
+    for (const Date date : std::array<Date, 4>{leapDay + 123ms, summer + 999.6ms, Date(-1.5s), referenceDate}) {
+        EXPECT_EQ(logTimeStamp(date), formatDate(date, pattern));
+        EXPECT_EQ(parseLogTimeStamp(logTimeStamp(date)), parseDate(logTimeStamp(date), pattern));
+    }
+    EXPECT_EQ(parseLogTimeStamp("2024-02-29 10:30:00.500 +0100"), leapDay + 500ms);
+    EXPECT_EQ(parseLogTimeStamp("2024-02-28 23:00:00.000 -1030"), leapDay);
+    for (const char* refused :
+         {"", "2024-02-30 10:30:00.500 +0100", "2024-02-29 10:30:00.500 +0100 ", "2024-02-29 24:30:00.500 +0100",
+          "2024-02-29 10:30:60.500 +0100", "2024-02-29 10:30:00.500 0100", "2024-02-29 10:30:00.500 +0160",
+          "2024-02-29T10:30:00.500 +0100"}) {
+        EXPECT_FALSE(parseLogTimeStamp(refused)) << refused;
+    }
+}
+
 TEST(Time, NanosecondsSaturate) {
     EXPECT_EQ(nanosecondsFromSeconds(0.075s), 75'000'000);
     EXPECT_EQ(nanosecondsFromSeconds(Seconds(1.9999999996e-9)), 1);

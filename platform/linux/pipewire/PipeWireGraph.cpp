@@ -2,6 +2,7 @@
 
 #include "libs/foundation/Json.h"
 #include "libs/foundation/Text.h"
+#include "platform/linux/pipewire/PipeWireLibrary.h"
 
 #include <pipewire/extensions/metadata.h>
 #include <pipewire/pipewire.h>
@@ -51,7 +52,7 @@ struct PipeWireGraph::Object {
 
     ~Object() {
         spa_hook_remove(&listener);
-        pw_proxy_destroy(proxy);
+        pipewire::library().pw_proxy_destroy(proxy);
     }
 
     [[nodiscard]] std::string operator[](std::string_view key) const { return valueOf(properties, key); }
@@ -64,13 +65,17 @@ struct PipeWireGraph::Object {
 
 struct PipeWireGraph::Connection {
     Connection() {
-        pw_init(nullptr, nullptr);
-        loop = pw_loop_new(nullptr);
+        // Without the library there is no sound server to reach, as when none runs.
+        if (pipewire::loadedLibrary() == nullptr) {
+            return;
+        }
+        pipewire::library().pw_init(nullptr, nullptr);
+        loop = pipewire::library().pw_loop_new(nullptr);
         if (loop != nullptr) {
             pw_loop_enter(loop);
-            context = pw_context_new(loop, nullptr, 0);
+            context = pipewire::library().pw_context_new(loop, nullptr, 0);
         }
-        core = context != nullptr ? pw_context_connect(context, nullptr, 0) : nullptr;
+        core = context != nullptr ? pipewire::library().pw_context_connect(context, nullptr, 0) : nullptr;
         registry = core != nullptr ? pw_core_get_registry(core, PW_VERSION_REGISTRY, 0) : nullptr;
         isConnected = registry != nullptr;
         if (isConnected) {
@@ -90,11 +95,11 @@ struct PipeWireGraph::Connection {
         }
         // The context takes its connection with it.
         if (context != nullptr) {
-            pw_context_destroy(context);
+            pipewire::library().pw_context_destroy(context);
         }
         if (loop != nullptr) {
             pw_loop_leave(loop);
-            pw_loop_destroy(loop);
+            pipewire::library().pw_loop_destroy(loop);
         }
     }
 
@@ -146,8 +151,8 @@ struct PipeWireGraph::Connection {
                               void* receiver = nullptr) {
             slot = std::make_unique<Object>(pw_registry_bind(registry, id, type, version, 0));
             slot->properties = properties;
-            pw_proxy_add_object_listener(slot->proxy, &slot->listener, events,
-                                         receiver != nullptr ? receiver : slot.get());
+            pipewire::library().pw_proxy_add_object_listener(slot->proxy, &slot->listener, events,
+                                                             receiver != nullptr ? receiver : slot.get());
         };
         const std::string_view kind = type;
         const std::string mediaClass = valueOf(properties, PW_KEY_MEDIA_CLASS);
@@ -319,8 +324,8 @@ void PipeWireGraph::runOnAudioThread(const std::function<void()>& work) {
         (*static_cast<const std::function<void()>*>(data))();
         return 0;
     };
-    pw_data_loop_invoke(pw_context_get_data_loop(connection_->context), run, 0, nullptr, 0, true,
-                        const_cast<std::function<void()>*>(&work));
+    pipewire::library().pw_data_loop_invoke(pipewire::library().pw_context_get_data_loop(connection_->context), run, 0,
+                                            nullptr, 0, true, const_cast<std::function<void()>*>(&work));
 }
 
 } // namespace parvex::platform

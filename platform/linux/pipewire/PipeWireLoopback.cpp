@@ -1,5 +1,7 @@
 #include "platform/linux/pipewire/PipeWireLoopback.h"
 
+#include "platform/linux/pipewire/PipeWireLibrary.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
@@ -18,20 +20,20 @@ class PipeWireLoopback::Stream {
 public:
     Stream(pw_core* core, const Properties& properties, void (*process)(void*), void* receiver)
         : events_{.version = PW_VERSION_STREAM_EVENTS, .process = process} {
-        pw_properties* converted = pw_properties_new(nullptr, nullptr);
+        pw_properties* converted = pipewire::library().pw_properties_new(nullptr, nullptr);
         for (const auto& [key, value] : properties) {
-            pw_properties_set(converted, key.c_str(), value.c_str());
+            pipewire::library().pw_properties_set(converted, key.c_str(), value.c_str());
         }
-        stream_ = pw_stream_new(core, properties.at(PW_KEY_NODE_DESCRIPTION).c_str(), converted);
+        stream_ = pipewire::library().pw_stream_new(core, properties.at(PW_KEY_NODE_DESCRIPTION).c_str(), converted);
         if (stream_ == nullptr) {
             throw AudioError(-errno);
         }
-        pw_stream_add_listener(stream_, &listener_, &events_, receiver);
+        pipewire::library().pw_stream_add_listener(stream_, &listener_, &events_, receiver);
     }
 
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
-    ~Stream() { pw_stream_destroy(stream_); }
+    ~Stream() { pipewire::library().pw_stream_destroy(stream_); }
 
     void connect(pw_direction direction, unsigned moreFlags) {
         std::array<std::uint8_t, 1024> storage{};
@@ -43,7 +45,9 @@ public:
         const spa_pod* parameter = spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format);
         const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                                         PW_STREAM_FLAG_RT_PROCESS | moreFlags);
-        if (const int result = pw_stream_connect(stream_, direction, PW_ID_ANY, flags, &parameter, 1); result < 0) {
+        if (const int result =
+                pipewire::library().pw_stream_connect(stream_, direction, PW_ID_ANY, flags, &parameter, 1);
+            result < 0) {
             throw AudioError(result);
         }
     }
@@ -83,7 +87,8 @@ PipeWireLoopback::PipeWireLoopback(PipeWireGraph& graph, const AudioSystem::Aggr
         graph.core(),
         withCommon(
             {{PW_KEY_NODE_NAME, outputName_}, {PW_KEY_MEDIA_CLASS, "Audio/Sink"}, {PW_KEY_PRIORITY_SESSION, "0"}}),
-        [](void* playback) { pw_stream_trigger_process(static_cast<pw_stream*>(playback)); }, playback_->get());
+        [](void* playback) { pipewire::library().pw_stream_trigger_process(static_cast<pw_stream*>(playback)); },
+        playback_->get());
     playback_->connect(PW_DIRECTION_OUTPUT, PW_STREAM_FLAG_TRIGGER);
     capture_->connect(PW_DIRECTION_INPUT, 0);
     graph_.runOnAudioThread([&] { function_ = function; });
@@ -99,16 +104,16 @@ void PipeWireLoopback::process() noexcept {
     }
     // Only the newest buffer is played: a backlog would be heard as a lasting delay.
     pw_buffer* source = nullptr;
-    while (pw_buffer* newer = pw_stream_dequeue_buffer(capture_->get())) {
+    while (pw_buffer* newer = pipewire::library().pw_stream_dequeue_buffer(capture_->get())) {
         if (source != nullptr) {
-            pw_stream_queue_buffer(capture_->get(), source);
+            pipewire::library().pw_stream_queue_buffer(capture_->get(), source);
         }
         source = newer;
     }
     if (source == nullptr) {
         return;
     }
-    if (pw_buffer* target = pw_stream_dequeue_buffer(playback_->get())) {
+    if (pw_buffer* target = pipewire::library().pw_stream_dequeue_buffer(playback_->get())) {
         std::array<std::span<const float>, channelCount> input{};
         std::array<std::span<float>, channelCount> output{};
         const auto planeCount = std::min<std::size_t>({source->buffer->n_datas, target->buffer->n_datas, channelCount});
@@ -125,9 +130,9 @@ void PipeWireLoopback::process() noexcept {
             *to.chunk = {.size = size, .stride = sampleSize};
         }
         function_(input, output, clientData_);
-        pw_stream_queue_buffer(playback_->get(), target);
+        pipewire::library().pw_stream_queue_buffer(playback_->get(), target);
     }
-    pw_stream_queue_buffer(capture_->get(), source);
+    pipewire::library().pw_stream_queue_buffer(capture_->get(), source);
 }
 
 } // namespace parvex::platform
