@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 
 namespace parvex::platform {
@@ -16,7 +17,11 @@ BusObject::Answer BusObject::call(const QString& method, const QVariantList& arg
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
     message.setAutoStartService(start == Start::onDemand);
-    const QDBusMessage reply = QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMilliseconds);
+    // A blocking call also stores its outcome as the connection's last error, which every thread shares without a lock,
+    // and calls from several threads at once then corrupt the heap. A pending call keeps its reply to itself.
+    QDBusPendingCall pending = QDBusConnection::systemBus().asyncCall(message, timeoutMilliseconds);
+    pending.waitForFinished();
+    const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ReplyMessage) {
         return {Outcome::answered, reply.arguments().value(0)};
     }

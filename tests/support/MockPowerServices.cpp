@@ -20,30 +20,49 @@ def update(target, interface, name, value):
     target.UpdateProperties(interface, dbus.Dictionary({name: bool(value)}, "sv"), dbus_interface=MOCK)
 )";
 
-constexpr const char* setUp = R"python(
-logind.AddSession("auto", "seat0", dbus.UInt32(1000), "user", True, dbus_interface=MOCK)
-session().AddMethod("", "SetBrightness", "ssu", "", "", dbus_interface=MOCK)
-upower.AddObject("/org/freedesktop/UPower/KbdBacklight", "org.freedesktop.UPower.KbdBacklight", dbus.Dictionary({}, "sv"),
-                 [("GetMaxBrightness", "", "i", "ret = 4"),
-                  ("GetBrightness", "", "i", "ret = getattr(self, 'step', 1)"),
-                  ("SetBrightness", "i", "", "self.step = args[0]")], dbus_interface=MOCK)
+// Each service is whole before it answers its first call: the mock takes its name, loads the template with what is
+// added here, and only then reads from the bus. Added afterwards from outside, the session and the backlight would be
+// missing for a program that asked as soon as the name appeared, which would rightly take them as absent.
+constexpr const char* logindTemplate = R"python(
+from dbusmock.templates.logind import *
+from dbusmock.templates import logind as standard
+import dbusmock.mockobject
+
+def load(mock, parameters):
+    standard.load(mock, parameters)
+    path = mock.AddSession("auto", "seat0", dbus.UInt32(1000), "user", True)
+    dbusmock.mockobject.objects[path].AddMethod("", "SetBrightness", "ssu", "", "")
 )python";
 
-std::vector<std::string> mockCommand(const char* service) {
-    return {python, "-u", "-m", "dbusmock", "--system", "-t", service};
+constexpr const char* upowerTemplate = R"python(
+from dbusmock.templates.upower import *
+from dbusmock.templates import upower as standard
+
+def load(mock, parameters):
+    standard.load(mock, parameters)
+    mock.AddObject("/org/freedesktop/UPower/KbdBacklight", "org.freedesktop.UPower.KbdBacklight",
+                   dbus.Dictionary({}, "sv"),
+                   [("GetMaxBrightness", "", "i", "ret = 4"),
+                    ("GetBrightness", "", "i", "ret = getattr(self, 'step', 1)"),
+                    ("SetBrightness", "i", "", "self.step = args[0]")])
+)python";
+
+std::vector<std::string> mockCommand(const Path& serviceTemplate) {
+    return {python, "-u", "-m", "dbusmock", "--system", "-t", serviceTemplate};
 }
 
 } // namespace
 
 MockPowerServices::MockPowerServices(const PrivateSessionBus& bus)
     : environment_(bus.environment()),
-      logind_(mockCommand("logind"), {.environment = environment_, .logFile = folder_ / "logind.log"}),
-      upower_(mockCommand("upower"), {.environment = environment_, .logFile = folder_ / "upower.log"}) {
+      logind_(mockCommand(folder_.write("logind.py", logindTemplate)),
+              {.environment = environment_, .logFile = folder_ / "logind.log"}),
+      upower_(mockCommand(folder_.write("upower.py", upowerTemplate)),
+              {.environment = environment_, .logFile = folder_ / "upower.log"}) {
     if (!waitUntil(
             [&] { return bus.hasService("org.freedesktop.login1") && bus.hasService("org.freedesktop.UPower"); })) {
         throw std::runtime_error("The mock services did not start.\n" + logind_.log() + upower_.log());
     }
-    run(setUp);
 }
 
 void MockPowerServices::announceSleep(bool isStarting) const {

@@ -5,7 +5,8 @@
 
 namespace parvex::test {
 
-/// logind and UPower on a private bus, with the session "auto" and a keyboard backlight that is at step 1 of 4.
+/// logind and UPower on a private bus, with the session "auto" and a keyboard backlight that is at step 1 of 4 from
+/// the moment they appear.
 class MockPowerServices {
 public:
     explicit MockPowerServices(const PrivateSessionBus& bus);

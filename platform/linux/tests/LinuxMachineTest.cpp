@@ -33,7 +33,9 @@ bool runQtUntil(const std::function<bool()>& condition) {
 
 class LinuxMachineTest : public CoreServicesFixture {
 protected:
+    // Before the machine, whose threads may read the environment.
     test::ScopedEnvironment busEnvironment{test::sharedSessionBus().environment()};
+    test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
     SimulatedDialogs dialogs;
     std::optional<LinuxMachine> machine{std::in_place, core, dialogs};
     Pasteboard& pasteboard = machine->services().pasteboard;
@@ -122,7 +124,6 @@ TEST_F(SystemServicesTest, SetsTheBacklightsOfKeyboardAndPanel) {
 }
 
 TEST_F(LinuxMachineTest, FindsSystemServicesThatStartLateOrAgain) {
-    const test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
     Power& power = machine->services().power;
     KeyboardBacklight& keyboard = machine->services().keyboardBacklight;
     const auto isWhole = [&](const test::MockPowerServices& mock) {
