@@ -91,7 +91,7 @@ struct PipeWireGraph::Connection {
             spa_hook_remove(&registryListener);
             spa_hook_remove(&coreListener);
             // Disconnecting only marks the proxies that are still ours as removed: each must be destroyed too.
-            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+            pipewire::library().pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
         }
         // The context takes its connection with it.
         if (context != nullptr) {
