@@ -1,26 +1,18 @@
 #include "libs/crypto/OpenSsl.h"
 
-#include <dlfcn.h>
+#include "libs/foundation/SharedLibrary.h"
 
 namespace parvex::crypto::openssl {
 namespace {
 
 /// Null when the library cannot be loaded whole.
 const Library* loadedLibrary() {
-    void* handle = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        return nullptr;
-    }
+    SharedLibrary library("libcrypto.so.3");
     static Library loaded{};
-    bool isComplete = true;
-    const auto bind = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-        isComplete = isComplete && function != nullptr;
-    };
-#define PARVEX_OPENSSL_BIND(name) bind(loaded.name, #name);
+#define PARVEX_OPENSSL_BIND(name) library.bind(loaded.name, #name);
     PARVEX_OPENSSL_FUNCTIONS(PARVEX_OPENSSL_BIND)
 #undef PARVEX_OPENSSL_BIND
-    return isComplete ? &loaded : nullptr;
+    return library.isComplete() ? &loaded : nullptr;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "platform/linux/http/CurlHttp.h"
 
+#include "libs/foundation/SharedLibrary.h"
 #include "libs/foundation/Text.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 namespace parvex::platform {
 namespace {
@@ -38,32 +38,24 @@ struct Curl {
 /// Null when the library is missing or does not start. Loaded and initialized once, like libcurl's global state.
 const Curl* loadedCurl() {
     static const Curl* const loaded = []() -> const Curl* {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            return nullptr;
-        }
+        SharedLibrary library("libcurl.so.4");
         static Curl curl{};
-        bool isComplete = true;
-        const auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            isComplete = isComplete && function != nullptr;
-        };
-        bind(curl.globalInit, "curl_global_init");
-        bind(curl.easyInit, "curl_easy_init");
-        bind(curl.easyCleanup, "curl_easy_cleanup");
-        bind(curl.easySetOption, "curl_easy_setopt");
-        bind(curl.easyGetInfo, "curl_easy_getinfo");
-        bind(curl.slistAppend, "curl_slist_append");
-        bind(curl.slistFreeAll, "curl_slist_free_all");
-        bind(curl.multiInit, "curl_multi_init");
-        bind(curl.multiCleanup, "curl_multi_cleanup");
-        bind(curl.multiAddHandle, "curl_multi_add_handle");
-        bind(curl.multiRemoveHandle, "curl_multi_remove_handle");
-        bind(curl.multiPerform, "curl_multi_perform");
-        bind(curl.multiInfoRead, "curl_multi_info_read");
-        bind(curl.multiPoll, "curl_multi_poll");
-        bind(curl.multiWakeup, "curl_multi_wakeup");
-        return isComplete && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &curl : nullptr;
+        library.bind(curl.globalInit, "curl_global_init");
+        library.bind(curl.easyInit, "curl_easy_init");
+        library.bind(curl.easyCleanup, "curl_easy_cleanup");
+        library.bind(curl.easySetOption, "curl_easy_setopt");
+        library.bind(curl.easyGetInfo, "curl_easy_getinfo");
+        library.bind(curl.slistAppend, "curl_slist_append");
+        library.bind(curl.slistFreeAll, "curl_slist_free_all");
+        library.bind(curl.multiInit, "curl_multi_init");
+        library.bind(curl.multiCleanup, "curl_multi_cleanup");
+        library.bind(curl.multiAddHandle, "curl_multi_add_handle");
+        library.bind(curl.multiRemoveHandle, "curl_multi_remove_handle");
+        library.bind(curl.multiPerform, "curl_multi_perform");
+        library.bind(curl.multiInfoRead, "curl_multi_info_read");
+        library.bind(curl.multiPoll, "curl_multi_poll");
+        library.bind(curl.multiWakeup, "curl_multi_wakeup");
+        return library.isComplete() && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &curl : nullptr;
     }();
     return loaded;
 }

@@ -1,25 +1,17 @@
 #include "platform/linux/pipewire/PipeWireLibrary.h"
 
-#include <dlfcn.h>
+#include "libs/foundation/SharedLibrary.h"
 
 namespace parvex::platform::pipewire {
 
 const Library* loadedLibrary() {
     static const Library* const loaded = []() -> const Library* {
-        void* handle = dlopen("libpipewire-0.3.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            return nullptr;
-        }
+        SharedLibrary shared("libpipewire-0.3.so.0");
         static Library library{};
-        bool isComplete = true;
-        const auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            isComplete = isComplete && function != nullptr;
-        };
-#define PARVEX_PIPEWIRE_BIND(name) bind(library.name, #name);
+#define PARVEX_PIPEWIRE_BIND(name) shared.bind(library.name, #name);
         PARVEX_PIPEWIRE_FUNCTIONS(PARVEX_PIPEWIRE_BIND)
 #undef PARVEX_PIPEWIRE_BIND
-        return isComplete ? &library : nullptr;
+        return shared.isComplete() ? &library : nullptr;
     }();
     return loaded;
 }
