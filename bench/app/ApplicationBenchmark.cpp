@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -355,39 +356,28 @@ void clickToMenu(benchmark::State& state, Program program) {
     Stage::end(shown);
 }
 
-// The median at most 1.5 times the baseline's.
-BENCHMARK_CAPTURE(startToStatusItem, ours, Program::application)
-    ->Name("StartToStatusItem/ours")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startToStatusItem, baseline, Program::baseline)
-    ->Name("StartToStatusItem/baseline")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-// PSS at most twice the baseline's; under 0.2% of a processor.
-BENCHMARK_CAPTURE(idle, ours, Program::application)
-    ->Name("Idle/ours")
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(idle, baseline, Program::baseline)
-    ->Name("Idle/baseline")
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-// Under 50 ms.
-BENCHMARK_CAPTURE(clickToMenu, ours, Program::application)
-    ->Name("ClickToMenu/ours")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(clickToMenu, baseline, Program::baseline)
-    ->Name("ClickToMenu/baseline")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+/// Each measure of the application, and then the same of the baseline.
+void measureBoth(const std::string& name, void (*measure)(benchmark::State&, Program), int iterations,
+                 const std::function<void(benchmark::internal::Benchmark&)>& timing) {
+    for (const auto& [program, who] :
+         {std::pair(Program::application, "ours"), std::pair(Program::baseline, "baseline")}) {
+        timing(*benchmark::RegisterBenchmark((name + "/" + who).c_str(), measure, program)->Iterations(iterations));
+    }
+}
+
+const bool registered = [] {
+    const auto manualMilliseconds = [](benchmark::internal::Benchmark& run) {
+        run.UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    // The median at most 1.5 times the baseline's.
+    measureBoth("StartToStatusItem", startToStatusItem, 20, manualMilliseconds);
+    // PSS at most twice the baseline's; under 0.2% of a processor.
+    measureBoth("Idle", idle, 1,
+                [](benchmark::internal::Benchmark& run) { run.UseRealTime()->Unit(benchmark::kSecond); });
+    // Under 50 ms.
+    measureBoth("ClickToMenu", clickToMenu, 20, manualMilliseconds);
+    return true;
+}();
 
 } // namespace
 } // namespace parvex::test
