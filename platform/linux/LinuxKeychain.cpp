@@ -1,97 +1,10 @@
 #include "platform/linux/LinuxKeychain.h"
 
-#include "libs/foundation/SharedLibrary.h"
+#include "platform/linux/SecretLibrary.h"
 #include "platform/linux/core/DesktopFolders.h"
-
-#include <libsecret/secret.h>
 
 namespace parvex::platform {
 namespace {
-
-/// libsecret and the GLib libraries below it, loaded at the first use of the keychain: most starts of the application
-/// need none, and loading them with the program would delay its status item by a dozen libraries.
-struct Secret {
-    decltype(&secret_service_get_type) serviceType;
-    decltype(&secret_service_open_sync) serviceOpen;
-    decltype(&secret_service_search_sync) serviceSearch;
-    decltype(&secret_service_store_sync) serviceStore;
-    decltype(&secret_service_unlock_sync) serviceUnlock;
-    decltype(&secret_collection_for_alias_sync) collectionForAlias;
-    decltype(&secret_collection_get_locked) collectionIsLocked;
-    decltype(&secret_item_get_locked) itemIsLocked;
-    decltype(&secret_item_load_secret_sync) itemLoadSecret;
-    decltype(&secret_item_get_secret) itemSecret;
-    decltype(&secret_item_set_secret_sync) itemSetSecret;
-    decltype(&secret_item_delete_sync) itemDelete;
-    decltype(&secret_value_new) valueNew;
-    decltype(&secret_value_get) valueBytes;
-    decltype(&secret_value_unref) valueUnref;
-    decltype(&secret_error_get_quark) errorDomain;
-    decltype(&g_dbus_error_quark) busErrorDomain;
-    decltype(&g_dbus_proxy_get_connection) proxyConnection;
-    decltype(&g_dbus_connection_set_exit_on_close) setExitOnClose;
-    decltype(&g_object_unref) objectUnref;
-    decltype(&g_error_free) errorFree;
-    decltype(&g_hash_table_new) hashTableNew;
-    decltype(&g_hash_table_insert) hashTableInsert;
-    decltype(&g_hash_table_unref) hashTableUnref;
-    decltype(&g_str_hash) textHash;
-    decltype(&g_str_equal) textEqual;
-    decltype(&g_list_free) listFree;
-    decltype(&g_main_context_new) contextNew;
-    decltype(&g_main_context_unref) contextUnref;
-    decltype(&g_main_context_iteration) contextIteration;
-    decltype(&g_main_context_push_thread_default) contextPush;
-    decltype(&g_main_context_pop_thread_default) contextPop;
-};
-
-/// Null when the library is missing or lacks a function. Loaded once, and never unloaded, as GLib's types require.
-const Secret* loadedSecret() {
-    static const Secret* const loaded = []() -> const Secret* {
-        // It finds the functions of the GLib libraries too, which libsecret has loaded.
-        SharedLibrary library("libsecret-1.so.0");
-        static Secret secret{};
-        library.bind(secret.serviceType, "secret_service_get_type");
-        library.bind(secret.serviceOpen, "secret_service_open_sync");
-        library.bind(secret.serviceSearch, "secret_service_search_sync");
-        library.bind(secret.serviceStore, "secret_service_store_sync");
-        library.bind(secret.serviceUnlock, "secret_service_unlock_sync");
-        library.bind(secret.collectionForAlias, "secret_collection_for_alias_sync");
-        library.bind(secret.collectionIsLocked, "secret_collection_get_locked");
-        library.bind(secret.itemIsLocked, "secret_item_get_locked");
-        library.bind(secret.itemLoadSecret, "secret_item_load_secret_sync");
-        library.bind(secret.itemSecret, "secret_item_get_secret");
-        library.bind(secret.itemSetSecret, "secret_item_set_secret_sync");
-        library.bind(secret.itemDelete, "secret_item_delete_sync");
-        library.bind(secret.valueNew, "secret_value_new");
-        library.bind(secret.valueBytes, "secret_value_get");
-        library.bind(secret.valueUnref, "secret_value_unref");
-        library.bind(secret.errorDomain, "secret_error_get_quark");
-        library.bind(secret.busErrorDomain, "g_dbus_error_quark");
-        library.bind(secret.proxyConnection, "g_dbus_proxy_get_connection");
-        library.bind(secret.setExitOnClose, "g_dbus_connection_set_exit_on_close");
-        library.bind(secret.objectUnref, "g_object_unref");
-        library.bind(secret.errorFree, "g_error_free");
-        library.bind(secret.hashTableNew, "g_hash_table_new");
-        library.bind(secret.hashTableInsert, "g_hash_table_insert");
-        library.bind(secret.hashTableUnref, "g_hash_table_unref");
-        library.bind(secret.textHash, "g_str_hash");
-        library.bind(secret.textEqual, "g_str_equal");
-        library.bind(secret.listFree, "g_list_free");
-        library.bind(secret.contextNew, "g_main_context_new");
-        library.bind(secret.contextUnref, "g_main_context_unref");
-        library.bind(secret.contextIteration, "g_main_context_iteration");
-        library.bind(secret.contextPush, "g_main_context_push_thread_default");
-        library.bind(secret.contextPop, "g_main_context_pop_thread_default");
-        return library.isComplete() ? &secret : nullptr;
-    }();
-    return loaded;
-}
-
-/// Only inside a session, which has made sure that the library is there.
-const Secret& libsecret() {
-    return *loadedSecret();
-}
 
 template <auto release>
 struct Release {

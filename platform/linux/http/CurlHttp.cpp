@@ -1,9 +1,7 @@
 #include "platform/linux/http/CurlHttp.h"
 
-#include "libs/foundation/SharedLibrary.h"
 #include "libs/foundation/Text.h"
-
-#include <curl/curl.h>
+#include "platform/linux/http/CurlLibrary.h"
 
 namespace parvex::platform {
 namespace {
@@ -14,56 +12,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr long maximumRedirects = 16;
 constexpr long bufferByteCount = 512L * 1024;
 constexpr int pollMilliseconds = 250;
-
-/// libcurl and the two dozen libraries that it needs, loaded at the first request: most runs of the application make
-/// none, and loading them at start-up would add a third to the time before the status item shows.
-struct Curl {
-    decltype(&curl_global_init) globalInit;
-    decltype(&curl_easy_init) easyInit;
-    decltype(&curl_easy_cleanup) easyCleanup;
-    decltype(&curl_easy_setopt) easySetOption;
-    decltype(&curl_easy_getinfo) easyGetInfo;
-    decltype(&curl_slist_append) slistAppend;
-    decltype(&curl_slist_free_all) slistFreeAll;
-    decltype(&curl_multi_init) multiInit;
-    decltype(&curl_multi_cleanup) multiCleanup;
-    decltype(&curl_multi_add_handle) multiAddHandle;
-    decltype(&curl_multi_remove_handle) multiRemoveHandle;
-    decltype(&curl_multi_perform) multiPerform;
-    decltype(&curl_multi_info_read) multiInfoRead;
-    decltype(&curl_multi_poll) multiPoll;
-    decltype(&curl_multi_wakeup) multiWakeup;
-};
-
-/// Null when the library is missing or does not start. Loaded and initialized once, like libcurl's global state.
-const Curl* loadedCurl() {
-    static const Curl* const loaded = []() -> const Curl* {
-        SharedLibrary library("libcurl.so.4");
-        static Curl curl{};
-        library.bind(curl.globalInit, "curl_global_init");
-        library.bind(curl.easyInit, "curl_easy_init");
-        library.bind(curl.easyCleanup, "curl_easy_cleanup");
-        library.bind(curl.easySetOption, "curl_easy_setopt");
-        library.bind(curl.easyGetInfo, "curl_easy_getinfo");
-        library.bind(curl.slistAppend, "curl_slist_append");
-        library.bind(curl.slistFreeAll, "curl_slist_free_all");
-        library.bind(curl.multiInit, "curl_multi_init");
-        library.bind(curl.multiCleanup, "curl_multi_cleanup");
-        library.bind(curl.multiAddHandle, "curl_multi_add_handle");
-        library.bind(curl.multiRemoveHandle, "curl_multi_remove_handle");
-        library.bind(curl.multiPerform, "curl_multi_perform");
-        library.bind(curl.multiInfoRead, "curl_multi_info_read");
-        library.bind(curl.multiPoll, "curl_multi_poll");
-        library.bind(curl.multiWakeup, "curl_multi_wakeup");
-        return library.isComplete() && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &curl : nullptr;
-    }();
-    return loaded;
-}
-
-/// Only once a channel has been taken, which needs the library.
-const Curl& curl() {
-    return *loadedCurl();
-}
 
 template <class Handle, auto release>
 using Owned = std::unique_ptr<Handle, decltype([](Handle* handle) { (curl().*release)(handle); })>;
