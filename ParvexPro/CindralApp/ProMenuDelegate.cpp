@@ -5,10 +5,18 @@
 #include "ParvexPro/CindralApp/StatusMenu.h"
 #include "ParvexPro/ui-kit/Guard.h"
 #include "libs/shared-core/AppIdentity.h"
+#include "libs/shared-core/Localization.h"
+#include "platform/api/Dialogs.h"
 #include "platform/api/Notifications.h"
 #include "platform/api/OpenedUrls.h"
 
 namespace parvex::app {
+namespace {
+
+/// A session may start its tray a little after the programs that it starts at login.
+constexpr Seconds trayPatience = 10s;
+
+} // namespace
 
 ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const FeatureFactory& makeFeatures,
                                  std::function<void()> endEventLoop)
@@ -47,6 +55,7 @@ void ProMenuDelegate::applicationDidFinishLaunching() {
     subscriptions_.push_back(machine_.openedUrls.receive([this](const auto& urls) { openUrls(urls); }));
     refreshMenuState();
     redrawStatusIcon();
+    subscriptions_.push_back(machine_.scheduler.after(trayPatience, [this] { sayWhenThereIsNoTray(); }));
     log_.notice("application did launch version={}", currentAppVersion(machine_.bundle));
 }
 
@@ -72,6 +81,20 @@ void ProMenuDelegate::openUrls(const std::vector<Url>& urls) {
             }
         });
     }
+}
+
+void ProMenuDelegate::sayWhenThereIsNoTray() {
+    if (StatusItem::hasTray()) {
+        return;
+    }
+    log_.notice("status item waits for a tray");
+    const std::string name = appDisplayName(machine_.bundle);
+    machine_.dialogs.run({
+        .title = localizedString("There is no tray on this desktop"),
+        .message = localizedFormat(
+            "The icon of %1$@ appears once a tray starts. Until then, start %1$@ again to open its menu.", name),
+        .placement = platform::Alert::Placement::floating,
+    });
 }
 
 void ProMenuDelegate::requestMenuRefresh(std::string_view reason, StatusIcon icon) {

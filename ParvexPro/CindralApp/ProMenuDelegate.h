@@ -48,6 +48,8 @@ private:
     void forEachFeature(void (ui::Feature::*step)());
     void performRefresh(const CoalescedRefresh::Request& request);
     void redrawStatusIcon();
+    /// Without a tray the icon has nowhere to go, and the user is told how to reach the menu instead.
+    void sayWhenThereIsNoTray();
     [[nodiscard]] std::vector<ui::PermissionEntry> permissionEntries();
 
     const platform::Machine& machine_;

@@ -13,6 +13,9 @@ class StatusItem {
 public:
     StatusItem(QMenu& menu, std::string_view applicationName);
 
+    /// Whether the desktop has a tray for the icon now.
+    [[nodiscard]] static bool hasTray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
     void install() { icon_.show(); }
     void remove() { icon_.hide(); }
     /// Nothing stands for the usual symbol.

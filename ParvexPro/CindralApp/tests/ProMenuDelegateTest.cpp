@@ -168,6 +168,20 @@ TEST_F(ProMenuDelegateTest, TheStatusMenuRequestShowsAFreshMenu) {
     EXPECT_FALSE(audio->isMenuOpen);
 }
 
+TEST_F(ProMenuDelegateTest, WithoutATrayItSaysHowToReachTheMenuOnceTheTrayHadTimeToStart) {
+    ASSERT_FALSE(StatusItem::hasTray()); // no test display has one
+    launch();
+    machine.scheduler.advance(9.9s);
+    EXPECT_THAT(machine.dialogs.alerts, IsEmpty());
+    machine.scheduler.advance(0.2s);
+    EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("There is no tray on this desktop"));
+    EXPECT_EQ(
+        machine.dialogs.lastAlert().message,
+        "The icon of Parvex Pro appears once a tray starts. Until then, start Parvex Pro again to open its menu.");
+    machine.scheduler.advance(1min);
+    EXPECT_EQ(machine.dialogs.alerts.size(), 1);
+}
+
 TEST_F(ProMenuDelegateTest, AnOpenedUrlGoesNoFurtherThanItsFeature) {
     launch();
     events.clear();
@@ -210,7 +224,7 @@ TEST_F(ProMenuDelegateTest, ThePermissionsWindowFollowsTheStateWhileItIsOpen) {
     EXPECT_THAT(test::visibleTexts(window), testing::Not(Contains("Not Granted")));
 
     window.close();
-    EXPECT_EQ(machine.scheduler.pendingTimerCount(), 0);
+    EXPECT_EQ(machine.scheduler.pendingTimerCount(), 1); // the one that looks for a tray
 }
 
 TEST_F(ProMenuDelegateTest, TheSystemAsksForAccessibilityOnceAndTheGuidanceAfterThat) {

@@ -78,8 +78,11 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndExits) {
     EXPECT_EQ(logLineCount("application did launch"), 1);
 }
 
-TEST_F(ApplicationTest, TheMenuIsWithinReachWithoutATrayAndTheIconAppearsWhenOneComes) {
+TEST_F(ApplicationTest, WithoutATrayItSaysHowToReachTheMenuAndTheIconAppearsWhenOneComes) {
     ChildProcess& application = start({.tray = PrivateDesktop::Tray::absent});
+    desktop->waitForControl("The icon of Parvex Pro appears once a tray starts. Until then, start Parvex Pro again to "
+                            "open its menu.");
+    desktop->click("OK");
     desktop->launchApplication();
     desktop->waitForControl("Quit", Control::Place::menu);
     desktop->chooseFromStatusMenu({"Help", "About"});
