@@ -11,10 +11,17 @@ namespace {
 class InstallTest : public testing::Test {
 protected:
     InstallTest() {
-        // The plug-in would go into the system's own folder.
-        desktop.environment()["THUNAR_PLUGIN_FOLDER"] = "";
+        // In place of the system's own folder.
+        desktop.environment()["THUNAR_PLUGIN_FOLDER"] = plugins.string();
         writeFile(safe, readFile(sourcePath("libs/secure-archive/tests/fixtures/sample.safe")));
+        writeFile(package, std::string("\0\x01\x02", 3));
     }
+
+    std::string defaultFor(const std::string& type) {
+        return std::string(text::trimmed(desktop.run({"xdg-mime", "query", "default", type})));
+    }
+
+    std::string typeOf(const Path& file) { return desktop.run({"gio", "info", "-a", "standard::content-type", file}); }
 
     std::string installer(const std::string& command) {
         std::vector<std::string> arguments{sourcePath("scripts/install-bundle"), command};
@@ -36,16 +43,26 @@ protected:
 
     PrivateDesktop desktop;
     Path safe = desktop.home() / "Tax #1.safe";
+    Path package = desktop.home() / "notes.qnpocket";
     Path installed = desktop.home() / "Applications/Parvex Pro.app";
+    Path plugins = desktop.home() / "thunarx";
+    Path entry = desktop.home() / ".local/share/applications/com.vellomarco.ParvexPro.desktop";
+    Path icon = desktop.home() / ".local/share/icons/hicolor/scalable/apps/com.vellomarco.ParvexPro.svg";
 };
 
 TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndUninstallingKeepsTheSettings) {
     installer("install");
     EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
-    EXPECT_EQ(text::trimmed(desktop.run({"xdg-mime", "query", "default", "x-scheme-handler/tollickpro"})),
-              "com.vellomarco.ParvexPro.desktop");
-    EXPECT_THAT(desktop.run({"gio", "info", "-a", "standard::content-type", safe}),
-                testing::HasSubstr("application/x-parvex-safe"));
+    EXPECT_TRUE(std::filesystem::exists(icon));
+    EXPECT_TRUE(std::filesystem::exists(plugins / "thunar-parvex.so"));
+    EXPECT_THAT(typeOf(safe), testing::HasSubstr("application/x-parvex-safe"));
+    EXPECT_THAT(typeOf(package), testing::HasSubstr("application/x-secure-pocket-package"));
+    for (const std::string type :
+         {"application/x-parvex-safe", "application/x-secure-pocket-package", "x-scheme-handler/tollickpro"}) {
+        EXPECT_EQ(defaultFor(type), "com.vellomarco.ParvexPro.desktop") << type;
+    }
+    // The relay links of the Finder extension are never registered.
+    EXPECT_EQ(defaultFor("x-scheme-handler/com.vellomarco.ParvexPro"), "");
 
     openTheSafe();
     // Now it runs, and the second start hands the file over to it.
@@ -56,9 +73,12 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     const Path settings = desktop.home() / ".config/parvex";
     EXPECT_TRUE(std::filesystem::exists(settings));
     installer("uninstall");
-    EXPECT_FALSE(std::filesystem::exists(installed));
-    EXPECT_FALSE(
-        std::filesystem::exists(desktop.home() / ".local/share/applications/com.vellomarco.ParvexPro.desktop"));
+    for (const Path& gone : {installed, entry, icon, plugins / "thunar-parvex.so"}) {
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    }
+    EXPECT_THAT(readFile(desktop.home() / ".config/mimeapps.list"),
+                testing::Not(testing::HasSubstr("com.vellomarco.ParvexPro")));
+    EXPECT_THAT(typeOf(safe), testing::Not(testing::HasSubstr("application/x-parvex-safe")));
     EXPECT_TRUE(std::filesystem::exists(settings));
 }
 
