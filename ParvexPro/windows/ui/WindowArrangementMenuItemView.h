@@ -6,7 +6,8 @@
 
 namespace parvex::windows {
 
-/// A roomy row of the Window Arrangement submenu, with its action's global shortcut as the trailing text.
+/// A roomy row of the Window Arrangement submenu, with its action's global shortcut as the trailing text. Unlike the
+/// other menu rows, it shows the shortcut in the title's colour and highlights from edge to edge.
 class WindowArrangementMenuItemView final : public ui::MenuSelectableItemView {
 public:
     using MenuSelectableItemView::MenuSelectableItemView;
@@ -17,6 +18,9 @@ public:
     [[nodiscard]] static int commonRowWidth(std::span<WindowArrangementMenuItemView* const> rows);
 
     [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace parvex::windows
