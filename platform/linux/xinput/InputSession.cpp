@@ -60,6 +60,7 @@ InputSession::InputSession(Surroundings surroundings, std::unique_ptr<X11Connect
 
 void InputSession::followDemand() {
     const TapChain::Demand demand = surroundings_.taps.demand();
+    followedChange_ = demand.changeCount;
     claims_ = demand.claims;
     updateGuard();
     keyboards_.update(devices_, claims_);
@@ -69,8 +70,16 @@ void InputSession::followDemand() {
     finishStep();
 }
 
+/// The turn of the task that follows a change of the taps may come after the events that were posted after the change,
+/// as the task of an earlier post can take them; the change goes first all the same.
 void InputSession::sendPosted() {
-    typePosted();
+    const std::vector<InputEvent> posted = surroundings_.takePosted();
+    if (surroundings_.taps.changeCount() != followedChange_) {
+        followDemand();
+    }
+    for (const InputEvent& event : posted) {
+        keys_.post(event);
+    }
     finishStep();
 }
 

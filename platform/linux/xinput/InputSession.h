@@ -24,6 +24,7 @@ public:
     [[nodiscard]] static std::unique_ptr<InputSession> open(Surroundings surroundings);
 
     void followDemand();
+    /// After the taps have changed as they were when the events were posted.
     void sendPosted();
 
 private:
@@ -51,6 +52,7 @@ private:
     PointerRelay mice_{relayServices_};
     std::vector<XInputDevice> devices_;
     TapClaims claims_;
+    std::uint64_t followedChange_ = 0;
     Subscription observer_;
 };
 

@@ -145,7 +145,7 @@ public:
 
     void setClaims(TapClaims claims) override {
         link_->setClaims(std::move(claims));
-        chain_.onDemandChanged_();
+        chain_.changeDemand();
     }
 
     void enable() override { link_->enable(); }
@@ -156,7 +156,7 @@ private:
             const std::scoped_lock lock(chain_.mutex_);
             edit();
         }
-        chain_.onDemandChanged_();
+        chain_.changeDemand();
     }
 
     TapChain& chain_;
@@ -171,7 +171,8 @@ std::unique_ptr<EventTap> TapChain::add(TapRequest request) {
 }
 
 TapChain::Demand TapChain::demand() const {
-    Demand demand;
+    // Counted first: a change that comes while the links are read is followed once more.
+    Demand demand{.changeCount = changeCount_};
     for (const auto& link : links()) {
         TapClaims claims = link->claims();
         demand.types.insert(link->types().begin(), link->types().end());
@@ -201,6 +202,11 @@ TapVerdict TapChain::ask(InputEvent& event, const KeysDown& keysDown) {
 
 bool TapChain::isKeyDown(KeyCode keyCode) {
     return keyCode < keysDownOfThisThread.size() && keysDownOfThisThread[keyCode];
+}
+
+void TapChain::changeDemand() {
+    ++changeCount_;
+    onDemandChanged_();
 }
 
 auto TapChain::links() const -> std::vector<std::shared_ptr<Link>> {

@@ -2,6 +2,7 @@
 
 #include "platform/api/InputEvents.h"
 
+#include <atomic>
 #include <bitset>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     struct Demand {
         std::set<InputEvent::Type> types;
         TapClaims claims;
+        std::uint64_t changeCount = 0; ///< of the chain, as it was read
     };
 
     /// `onDemandChanged` is called on the thread that changed it.
@@ -26,6 +28,8 @@ public:
 
     [[nodiscard]] std::unique_ptr<EventTap> add(TapRequest request);
     [[nodiscard]] Demand demand() const;
+    /// Grows with every change of the demand.
+    [[nodiscard]] std::uint64_t changeCount() const { return changeCount_; }
 
     /// For an event that applications have got already. Does not wait.
     void tell(const InputEvent& event, const KeysDown& keysDown = {});
@@ -40,11 +44,13 @@ private:
     class Tap;
 
     [[nodiscard]] std::vector<std::shared_ptr<Link>> links() const;
+    void changeDemand();
 
     Queue& mainQueue_;
     Task onDemandChanged_;
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Link>> links_;
+    std::atomic<std::uint64_t> changeCount_ = 0;
 };
 
 } // namespace parvex::platform

@@ -11,7 +11,9 @@ class InputSession;
 
 /// The input of the X server in DISPLAY. A thread with a connection of its own, both made at first need, does the
 /// reading and sending, so that a busy main thread delays no key. Changes of taps and claims reach the server shortly
-/// after the call. What comes from XTest, our own events included, passes by the taps.
+/// after the call, and ahead of the events posted after it; only what is posted while a handler is waited for may
+/// overtake them, since that goes ahead of the event being handled. What comes from XTest, our own events included,
+/// passes by the taps.
 class XInputEvents final : public InputEvents {
 public:
     XInputEvents(Queue& mainQueue, SystemLog& log, const Bundle& bundle);
