@@ -325,7 +325,10 @@ bool LinuxWorkspace::hasHandler(const Url& url) {
         const auto path = url.filePath();
         return path && path->is_absolute() && files_.typeOf(*path, Links::follow);
     }
-    return !defaultHandler("x-scheme-handler/" + text::lowercased(url.scheme)).empty();
+    // xdg-mime names the handler of a stale list too, whose entry or program is gone; xdg-open then fails late.
+    const auto handler = entries_.withIdentifier(defaultHandler("x-scheme-handler/" + text::lowercased(url.scheme)));
+    const auto lines = handler ? handler->commandLines({url}) : std::vector<DesktopEntry::CommandLine>();
+    return !lines.empty() && desktopFolders_.findProgram(files_, lines.front().front());
 }
 
 bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {

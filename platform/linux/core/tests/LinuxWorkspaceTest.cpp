@@ -186,6 +186,18 @@ TEST_F(LinuxWorkspaceTest, OpensOnlyWhatHasAHandler) {
     EXPECT_THAT(calls(1), ElementsAre("<x://y>"));
 }
 
+TEST_F(LinuxWorkspaceTest, DoesNotOpenThroughAHandlerThatIsGone) {
+    writeRecorder("bin/xdg-open");
+    writeEntry("uninstalled-mail", "Exec=uninstalled-mail %u");
+    disk.write("system/applications/defaults.list",
+               "[Default Applications]\nx-scheme-handler/mailto=uninstalled-mail.desktop\n"
+               "x-scheme-handler/x=removed-browser.desktop\n");
+
+    EXPECT_FALSE(workspace.open(*Url::parse("mailto:support@example.com")));
+    EXPECT_FALSE(workspace.open(urls[1]));
+    EXPECT_FALSE(disk.exists("calls"));
+}
+
 TEST_F(LinuxWorkspaceTest, OpensTheDesktopsOwnSettingsWhereItHasThem) {
     const Url appearance = *Url::parse("x-apple.systempreferences:com.apple.Appearance-Settings.extension");
     writeRecorder("bin/gnome-control-center");
