@@ -55,7 +55,11 @@ void SystemActions::openAppearanceSettings() {
 }
 
 void SystemActions::openLoginItemsSettings() {
-    workspace_.open(Url::parse(platform::loginItemsPane).value());
+    // An opened pane changes no status; one that cannot open would otherwise leave the click without any answer.
+    if (!workspace_.open(Url::parse(platform::loginItemsPane).value())) {
+        context_.state.show("Could not open System Settings",
+                            localizedString("Open Login Items to choose what opens at login"));
+    }
 }
 
 void SystemActions::readLoginItemStatus() {
