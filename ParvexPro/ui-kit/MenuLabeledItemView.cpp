@@ -30,6 +30,7 @@ MenuLabeledItemView::MenuLabeledItemView(const QString& title, ValueRange range,
       })) {
     slider_->setParent(this);
     slider_->setAccessibleName(title);
+    slider_->setAccessibleValueText([this] { return this->valueText(); });
 }
 
 void MenuLabeledItemView::setValue(double value) {

@@ -28,6 +28,10 @@ public:
     /// The position nearest to that value, for `setSliderPosition`.
     [[nodiscard]] int positionOf(double value) const;
 
+    /// What a screen reader is told the value is, such as the "50%" that the row shows; else the position.
+    void setAccessibleValueText(std::function<QString()> text) { accessibleValueText_ = std::move(text); }
+    [[nodiscard]] QString accessibleValueText() const;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
@@ -37,6 +41,7 @@ private:
     ValueRange range_;
     double realValue_;
     bool isBeingSet_ = false;
+    std::function<QString()> accessibleValueText_;
 };
 
 } // namespace parvex::ui

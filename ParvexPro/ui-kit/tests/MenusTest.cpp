@@ -4,6 +4,7 @@
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/ui/Widgets.h"
 
+#include <QAccessible>
 #include <QtTest/qtestmouse.h>
 
 namespace parvex::ui {
@@ -22,6 +23,10 @@ protected:
     MenuLabeledItemView* addSliderRow(const QString& title) {
         return addRow<MenuLabeledItemView>(menu, title, ValueRange{}, percentText,
                                            [this](double value) { values.push_back(value); });
+    }
+
+    static QString spokenValue(MenuLabeledItemView& row) {
+        return QAccessible::queryAccessibleInterface(&row.slider())->text(QAccessible::Value);
     }
 
     SimulatedMachine machine;
@@ -95,8 +100,10 @@ TEST_F(MenusTest, TheKeysPassOverTextAndWorkASliderRow) {
     press(menu, Qt::Key_Right);
     EXPECT_THAT(values, ElementsAre(0.55));
     EXPECT_EQ(volume->valueText(), "55%");
+    EXPECT_EQ(spokenValue(*volume), "55%");
     press(menu, Qt::Key_Return);
     EXPECT_EQ(volume->valueText(), "Muted");
+    EXPECT_EQ(spokenValue(*volume), "Muted");
     EXPECT_TRUE(menu.isVisible());
 }
 

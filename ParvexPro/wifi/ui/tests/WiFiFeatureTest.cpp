@@ -3,6 +3,8 @@
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
+#include <QAccessible>
+
 namespace parvex::wifi {
 
 namespace {
@@ -47,8 +49,11 @@ TEST_F(WiFiFeatureTest, TheFirstOpeningShowsTheNetworkAndTheNextItsAlternative) 
     EXPECT_EQ(wifiRadio.scanCount, 1);
     test::snapshot(rows, "wifi-menu");
 
-    test::drag(test::find<ui::MenuLabeledItemView>(rows, "Weak Signal Threshold").slider(), 0.6);
+    auto& threshold = test::find<ui::MenuLabeledItemView>(rows, "Weak Signal Threshold");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&threshold.slider())->text(QAccessible::Value), "50%");
+    test::drag(threshold.slider(), 0.6);
     EXPECT_EQ(defaults.standard().get<std::int64_t>("com.vellomarco.ParvexPro.WiFiRoam.weakRSSIThreshold"), -70);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&threshold.slider())->text(QAccessible::Value), "60%");
 }
 
 TEST_F(WiFiFeatureTest, SwitchingOnWithoutAccessAsksFirstAndEnablesOnTheGrant) {
