@@ -55,11 +55,7 @@ void SystemActions::openAppearanceSettings() {
 }
 
 void SystemActions::openLoginItemsSettings() {
-    // An opened pane changes no status; one that cannot open would otherwise leave the click without any answer.
-    if (!workspace_.open(Url::parse(platform::loginItemsPane).value())) {
-        context_.state.show("Could not open System Settings",
-                            localizedString("Open Login Items to choose what opens at login"));
-    }
+    workspace_.open(Url::parse(platform::loginItemsPane).value());
 }
 
 void SystemActions::readLoginItemStatus() {

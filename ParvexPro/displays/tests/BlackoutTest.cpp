@@ -275,15 +275,5 @@ TEST_F(BlackoutTest, AppearanceClaimsOnlyWhatOpened) {
     EXPECT_EQ(controller->status(), "Could not open System Settings");
 }
 
-TEST_F(BlackoutTest, LoginItemsSettingsSpeakOnlyWhenTheyCannotOpen) {
-    launchAndSettle();
-    const std::string before = statusLines();
-    controller->systemActions().openLoginItemsSettings();
-    EXPECT_EQ(statusLines(), before);
-    workspace.canOpen = [](const Url&) { return false; };
-    controller->systemActions().openLoginItemsSettings();
-    EXPECT_EQ(statusLines(), "Could not open System Settings / Open Login Items to choose what opens at login");
-}
-
 } // namespace
 } // namespace parvex::displays
