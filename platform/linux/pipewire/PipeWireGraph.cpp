@@ -18,6 +18,10 @@ constexpr std::string_view outputClass = "Audio/Sink";
 constexpr char targetKey[] = "target.object";
 /// A server that is silent for this long is not waited for; it is heard when it speaks.
 constexpr int patienceMilliseconds = 500;
+/// How long the server may take to tell back what was written to the table of defaults.
+constexpr Seconds echoPatience = 2s;
+/// How often the table is read again while the server does not tell of its changes.
+constexpr Seconds rereadInterval = 2s;
 
 void merge(Properties& properties, const spa_dict* more) {
     for (const spa_dict_item& item :
@@ -87,6 +91,7 @@ struct PipeWireGraph::Connection {
         clients.clear();
         nodes.clear();
         defaults.reset();
+        formerDefaults.reset();
         if (registry != nullptr) {
             spa_hook_remove(&registryListener);
             spa_hook_remove(&coreListener);
@@ -136,23 +141,12 @@ struct PipeWireGraph::Connection {
                     static_cast<Object*>(data)->isRunning = info->state == PW_NODE_STATE_RUNNING;
                 },
         };
-        static constexpr pw_metadata_events defaultsEvents{
-            .version = PW_VERSION_METADATA_EVENTS,
-            .property =
-                [](void* data, std::uint32_t subject, const char* key, const char*, const char* value) {
-                    of(data).setDefault(subject, key, value);
-                    return 0;
-                },
-        };
-
         Properties properties;
         merge(properties, announced);
-        const auto bind = [&](std::unique_ptr<Object>& slot, std::uint32_t version, const void* events,
-                              void* receiver = nullptr) {
+        const auto bind = [&](std::unique_ptr<Object>& slot, std::uint32_t version, const void* events) {
             slot = std::make_unique<Object>(pw_registry_bind(registry, id, type, version, 0));
             slot->properties = properties;
-            pipewire::library().pw_proxy_add_object_listener(slot->proxy, &slot->listener, events,
-                                                             receiver != nullptr ? receiver : slot.get());
+            pipewire::library().pw_proxy_add_object_listener(slot->proxy, &slot->listener, events, slot.get());
         };
         const std::string_view kind = type;
         const std::string mediaClass = valueOf(properties, PW_KEY_MEDIA_CLASS);
@@ -161,8 +155,34 @@ struct PipeWireGraph::Connection {
         } else if (kind == PW_TYPE_INTERFACE_Node && (mediaClass == playbackClass || mediaClass == outputClass)) {
             bind(nodes[id], PW_VERSION_NODE, &nodeEvents);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && valueOf(properties, PW_KEY_METADATA_NAME) == "default") {
-            bind(defaults, PW_VERSION_METADATA, &defaultsEvents, this);
-            defaultsId = id;
+            formerDefaults.reset();
+            bindDefaults(id);
+        }
+    }
+
+    void bindDefaults(std::uint32_t id) {
+        static constexpr pw_metadata_events defaultsEvents{
+            .version = PW_VERSION_METADATA_EVENTS,
+            .property =
+                [](void* data, std::uint32_t subject, const char* key, const char*, const char* value) {
+                    of(data).hasHeardDefaults = true;
+                    of(data).setDefault(subject, key, value);
+                    return 0;
+                },
+        };
+        defaults = std::make_unique<Object>(
+            pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
+        pipewire::library().pw_proxy_add_object_listener(defaults->proxy, &defaults->listener, &defaultsEvents, this);
+        defaultsId = id;
+    }
+
+    /// A new binding is told the whole table, whatever the server still tells the older ones. The one before stays
+    /// bound until the next time: dropping a binding before the session manager has answered for it is what leaves
+    /// the table silent.
+    void bindDefaultsAgain() {
+        if (defaults) {
+            formerDefaults = std::move(defaults);
+            bindDefaults(defaultsId);
         }
     }
 
@@ -172,6 +192,7 @@ struct PipeWireGraph::Connection {
         defaultsBySubject.erase(id);
         if (defaults && id == defaultsId) {
             defaults.reset();
+            formerDefaults.reset();
             defaultsBySubject.clear();
         }
     }
@@ -216,8 +237,11 @@ struct PipeWireGraph::Connection {
     std::map<std::uint32_t, std::unique_ptr<Object>> clients;
     std::map<std::uint32_t, std::unique_ptr<Object>> nodes;
     std::unique_ptr<Object> defaults;
+    std::unique_ptr<Object> formerDefaults;
     std::uint32_t defaultsId = 0;
     std::map<std::uint32_t, Properties> defaultsBySubject;
+    /// Whether the server has told of the table since this was last cleared.
+    bool hasHeardDefaults = false;
 };
 
 PipeWireGraph::PipeWireGraph(RunLoop& runLoop) : runLoop_(runLoop), connection_(std::make_unique<Connection>()) {}
@@ -306,6 +330,32 @@ void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::str
         }
         pw_metadata_set_property(defaults, stream, targetKey, type, target ? target->c_str() : nullptr);
         connection_->setDefault(stream, targetKey, target ? target->c_str() : nullptr);
+        awaitEcho();
+    }
+}
+
+void PipeWireGraph::awaitEcho() {
+    if (isRereadingDefaults_ || isAwaitingEcho_) {
+        return;
+    }
+    isAwaitingEcho_ = true;
+    connection_->hasHeardDefaults = false;
+    echoCheck_ = runLoop_.after(echoPatience, [this] {
+        isAwaitingEcho_ = false;
+        if (!connection_->hasHeardDefaults && isConnected()) {
+            // Some servers stop telling a binding of changes to the table, the default output's among them, once
+            // another client has left too early.
+            isRereadingDefaults_ = true;
+            rereading_ = runLoop_.every(rereadInterval, [this] { rereadDefaults(); });
+            rereadDefaults();
+        }
+    });
+}
+
+void PipeWireGraph::rereadDefaults() {
+    if (isConnected()) {
+        connection_->bindDefaultsAgain();
+        flush();
     }
 }
 

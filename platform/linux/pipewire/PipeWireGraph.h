@@ -70,11 +70,19 @@ private:
 
     /// Takes in what the server has sent and tells the observers, who may let go of the graph.
     [[nodiscard]] Task eventHandler();
+    /// The server tells every binding of the table of defaults what is written to it. When it does not tell this
+    /// one, the table is read anew every few seconds from then on.
+    void awaitEcho();
+    void rereadDefaults();
 
     RunLoop& runLoop_;
     std::unique_ptr<Connection> connection_;
     Signal<> didChange_;
     Subscription watch_;
+    Timer echoCheck_;
+    Timer rereading_;
+    bool isAwaitingEcho_ = false;
+    bool isRereadingDefaults_ = false;
 };
 
 } // namespace parvex::platform
