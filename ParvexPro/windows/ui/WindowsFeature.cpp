@@ -4,6 +4,13 @@
 #include "libs/shared-core/AppIdentity.h"
 
 namespace parvex::windows {
+namespace {
+
+/// The menu may close while a shortcut is being typed, when it has taken in the shortcut's key but not yet read it:
+/// for this long after closing, a press that Qt still hands over counts.
+constexpr Seconds lateKeyAllowance = 500ms;
+
+} // namespace
 
 WindowsFeature::WindowsFeature(const platform::Machine& machine, ui::Shell& shell, DisplayShortcuts displayShortcuts)
     : machine_(machine),
@@ -39,6 +46,7 @@ void WindowsFeature::start() {
 
 void WindowsFeature::stop() {
     subscriptions_.clear();
+    menuKeyMonitorEnd_.reset();
     menuKeyMonitor_.reset();
     globalShortcuts_.stop();
     highlighter_.reset();
@@ -60,13 +68,17 @@ void WindowsFeature::refreshMenu() {
 
 void WindowsFeature::menuWillOpen() {
     globalShortcuts_.setMenuTracking(true);
-    menuKeyMonitor_.emplace(machine_.keyboard,
-                            [this](const auto& key) { return globalShortcuts_.handleMenuTrackingKeyEvent(key); });
+    menuKeyMonitorEnd_.reset();
+    if (!menuKeyMonitor_) {
+        menuKeyMonitor_.emplace(machine_.keyboard,
+                                [this](const auto& key) { return globalShortcuts_.handleMenuTrackingKeyEvent(key); });
+    }
 }
 
 void WindowsFeature::menuDidClose() {
+    // The hot keys themselves work again at once, and they would be seen twice if the key state were still polled.
     globalShortcuts_.setMenuTracking(false);
-    menuKeyMonitor_.reset();
+    menuKeyMonitorEnd_ = machine_.scheduler.after(lateKeyAllowance, [this] { menuKeyMonitor_.reset(); });
 }
 
 void WindowsFeature::addHighlightMenu(QMenu& menu) {

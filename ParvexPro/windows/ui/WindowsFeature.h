@@ -43,6 +43,7 @@ private:
     WindowArrangementMenuCoordinator windowArrangement_;
     QAction* highlightRow_ = nullptr;
     std::optional<MenuKeyMonitor> menuKeyMonitor_;
+    platform::Timer menuKeyMonitorEnd_;
     std::optional<KeyboardShortcutsWindowController> shortcutsWindow_;
     std::optional<ActiveWindowHighlightSettingsWindowController> highlightWindow_;
     std::vector<Subscription> subscriptions_;

@@ -19,6 +19,7 @@ using Row = WindowArrangementMenuItemView;
 constexpr auto controlOption = platform::modifiers::control | platform::modifiers::option;
 constexpr Qt::KeyboardModifiers controlAlt = Qt::ControlModifier | Qt::AltModifier;
 constexpr Rect leftHalf{0, 25, 720, 875};
+constexpr Rect rightHalf{720, 25, 720, 875};
 
 class WindowsUi : public DesktopFixture {
 protected:
@@ -89,9 +90,13 @@ TEST_F(WindowsUi, ShortcutsWorkWhileTheMenuIsOpen) {
     type(*menu, Qt::Key_Left, 123, controlAlt);
     EXPECT_EQ(frameOf(window), leftHalf);
     EXPECT_EQ(shell.closeMenuCount, 1);
+    // Qt may hand over a press that the menu took in as it closed a little later.
     feature->menuDidClose();
     type(*menu, Qt::Key_Right, 124, controlAlt);
-    EXPECT_EQ(frameOf(window), leftHalf);
+    EXPECT_EQ(frameOf(window), rightHalf);
+    scheduler.advance(500ms);
+    type(*menu, Qt::Key_Left, 123, controlAlt);
+    EXPECT_EQ(frameOf(window), rightHalf);
 }
 
 TEST_F(WindowsUi, ARecordedShortcutFiresAlsoAfterARestart) {
