@@ -6,6 +6,8 @@
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/MockPowerServices.h"
 
+#include <csignal>
+
 #include <gmock/gmock.h>
 
 namespace parvex::test {
@@ -73,6 +75,18 @@ TEST_F(WindowsAndDisplaysTest, ShortcutsArrangeAWindowMoveItToTheNextDisplayAndR
     desktop.xdotool({"key", "ctrl+alt+Up"});
     desktop.waitForFrame("Document", {1280, 0, 1280, 400});
     desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+}
+
+TEST_F(WindowsAndDisplaysTest, AShortcutTypedAsTheMenuClosesStillWorks) {
+    start();
+    desktop.launchWindow("Document");
+    const double panel = desktop.frameOf("panel").height;
+    desktop.openStatusMenu();
+    // The menu holds the keyboard until the application has read the first key, so it takes in the shortcut too.
+    application->signal(SIGSTOP);
+    desktop.xdotool({"key", "Escape", "ctrl+alt+Up"});
+    application->signal(SIGCONT);
+    desktop.waitForFrame("Document", {0, panel, 1280, (800 - panel) / 2});
 }
 
 TEST_F(WindowsAndDisplaysTest, AShortcutWhoseKeysAnotherProgramHoldsIsUnavailableAndTheRestWork) {
