@@ -83,8 +83,24 @@ QString symbolPath(std::string_view name) {
     return resourcePath("symbols/" + qt(name));
 }
 
+/// The parsed picture of a file, shared by every icon drawn from it while any of them holds it.
+std::shared_ptr<QSvgRenderer> parsedPicture(const QString& path) {
+    static std::map<QString, std::weak_ptr<QSvgRenderer>> parsed;
+    std::weak_ptr<QSvgRenderer>& entry = parsed[path];
+    auto renderer = entry.lock();
+    if (!renderer) {
+        renderer = std::make_shared<QSvgRenderer>(path);
+        entry = renderer;
+    }
+    return renderer;
+}
+
+/// Parses the file when it is first drawn: most icons of the menus are made long before they are shown, if ever.
 Drawing svgDrawing(const QString& path) {
-    return [renderer = std::make_shared<QSvgRenderer>(path)](QPainter& painter, const QRectF& bounds) {
+    return [path, renderer = std::shared_ptr<QSvgRenderer>()](QPainter& painter, const QRectF& bounds) mutable {
+        if (!renderer) {
+            renderer = parsedPicture(path);
+        }
         renderer->render(&painter, bounds);
     };
 }
