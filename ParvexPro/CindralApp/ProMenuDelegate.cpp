@@ -30,9 +30,7 @@ ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const Feature
       menuHoverTooltip_(machine.scheduler, machine.defaults.standard()),
       statusItem_(menu_, appDisplayName(machine.bundle)),
       refresh_(machine.scheduler, [this](const auto& request) { performRefresh(request); }),
-      features_(makeFeatures(machine, *this)) {
-    features_.add<ShellFeature>(QuitStep::other, machine, *this, [this] { return permissionEntries(); });
-}
+      makeFeatures_(makeFeatures) {}
 
 ProMenuDelegate::~ProMenuDelegate() {
     applicationWillTerminate();
@@ -41,8 +39,11 @@ ProMenuDelegate::~ProMenuDelegate() {
 void ProMenuDelegate::applicationDidFinishLaunching() {
     // The icon goes to the tray first, which takes it in while the menu is built; no click is taken before the loop.
     statusItem_.install();
-    buildStatusMenu(menu_, features_.all(), [this] { quit("quit"); });
-    running_ = features_.all();
+    // Then the features, which the tray need not wait for.
+    features_.emplace(makeFeatures_(machine_, *this));
+    features_->add<ShellFeature>(QuitStep::other, machine_, *this, [this] { return permissionEntries(); });
+    buildStatusMenu(menu_, features_->all(), [this] { quit("quit"); });
+    running_ = features_->all();
     QObject::connect(&menu_, &QMenu::aboutToShow, [this] {
         forEachFeature(&ui::Feature::menuWillOpen);
         refreshMenuState();
@@ -51,7 +52,7 @@ void ProMenuDelegate::applicationDidFinishLaunching() {
     subscriptions_.push_back(machine_.distributedNotifications.observe(statusMenuRequestName(machine_.bundle),
                                                                        [this] { statusItem_.reinstallAndShowMenu(); }));
 
-    features_.start(log_);
+    features_->start(log_);
     subscriptions_.push_back(machine_.openedUrls.receive([this](const auto& urls) { openUrls(urls); }));
     refreshMenuState();
     redrawStatusIcon();
@@ -68,7 +69,7 @@ void ProMenuDelegate::applicationWillTerminate() {
     subscriptions_.clear();
     refresh_.cancel();
     statusItem_.remove();
-    features_.stop(log_);
+    features_->stop(log_);
     machine_.defaults.standard().synchronize();
     log_.notice("quit clean-up finished");
 }

@@ -10,6 +10,8 @@
 
 #include <QMenu>
 
+#include <optional>
+
 namespace parvex::app {
 
 /// The running application: it owns the status item, its menu and the features, orders them and coalesces their
@@ -65,8 +67,10 @@ private:
     std::vector<Subscription> subscriptions_;
     /// The features while they have rows to refresh: empty before launch and after the clean-up has begun.
     std::vector<ui::Feature*> running_;
-    /// Last, since features may use the shell while they are made and destroyed.
-    FeatureList features_;
+    FeatureFactory makeFeatures_;
+    /// Made once the status item is installed. Last, since features may use the shell while they are made and
+    /// destroyed.
+    std::optional<FeatureList> features_;
 };
 
 } // namespace parvex::app
