@@ -8,8 +8,15 @@
 #include "platform/linux/unavailable/UnavailableKeys.h"
 #include "platform/linux/unavailable/UnavailableWindows.h"
 #include "platform/linux/x11/X11Desktop.h"
+#include "platform/linux/x11/XcbXkb.h"
 #include "platform/linux/xinput/XInputEvents.h"
 #include "platform/linux/xinput/XInputHidDevices.h"
+
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/screensaver.h>
+#include <xcb/shape.h>
+#include <xcb/xinput.h>
 
 namespace parvex::platform {
 namespace {
@@ -69,6 +76,11 @@ DesktopServices makeDesktopServices(CoreServices& core, const Permissions& permi
     if (!connection) {
         return servicesOf(std::make_shared<UnavailableDesktop>());
     }
+    // What the parts below ask for first, which would otherwise wait for the server once each before the status
+    // item can be shown.
+    connection->prefetch({"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP",
+                          "_NET_WORKAREA", "EDID", "ConnectorType", "Panel", "Device Product ID", "Device Node"},
+                         {&xcb_randr_id, &xcb_res_id, &xcb_screensaver_id, &xcb_shape_id, &xcb_xkb_id, &xcb_input_id});
     return servicesOf(std::make_shared<X11DesktopWithInput>(std::move(connection), core, events, power));
 }
 

@@ -50,9 +50,29 @@ xcb_atom_t X11Connection::atom(std::string_view name) {
     if (const auto known = atoms_.find(name); known != atoms_.end()) {
         return known->second;
     }
-    const auto interned =
-        reply(xcb_intern_atom_reply, xcb_intern_atom(get(), 0, static_cast<std::uint16_t>(name.size()), name.data()));
+    xcb_intern_atom_cookie_t cookie{};
+    if (const auto pending = pendingAtoms_.find(name); pending != pendingAtoms_.end()) {
+        cookie = pending->second;
+        pendingAtoms_.erase(pending);
+    } else {
+        cookie = xcb_intern_atom(get(), 0, static_cast<std::uint16_t>(name.size()), name.data());
+    }
+    const auto interned = reply(xcb_intern_atom_reply, cookie);
     return atoms_[std::string(name)] = interned ? interned->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+void X11Connection::prefetch(std::initializer_list<std::string_view> atomNames,
+                             std::initializer_list<xcb_extension_t*> extensions) {
+    for (xcb_extension_t* identifier : extensions) {
+        xcb_prefetch_extension_data(get(), identifier);
+    }
+    for (const std::string_view name : atomNames) {
+        if (!atoms_.contains(name) && !pendingAtoms_.contains(name)) {
+            pendingAtoms_.emplace(name,
+                                  xcb_intern_atom(get(), 0, static_cast<std::uint16_t>(name.size()), name.data()));
+        }
+    }
+    flush();
 }
 
 std::optional<xcb_query_extension_reply_t> X11Connection::extension(xcb_extension_t& identifier) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -48,6 +49,10 @@ public:
     [[nodiscard]] bool isLost() const { return xcb_connection_has_error(get()) != 0; }
 
     [[nodiscard]] xcb_atom_t atom(std::string_view name);
+    /// Asks for all of them at once, so that those that `atom` and `extension` are asked for later have their
+    /// answers on the way: one round trip in place of one each.
+    void prefetch(std::initializer_list<std::string_view> atomNames,
+                  std::initializer_list<xcb_extension_t*> extensions = {});
     /// Nothing when the server lacks it. Ask first: a request to a missing extension ends the connection.
     [[nodiscard]] std::optional<xcb_query_extension_reply_t> extension(xcb_extension_t& identifier);
 
@@ -95,6 +100,7 @@ private:
     int screenNumber_;
     const xcb_screen_t& screen_; ///< within the setup, where its visuals follow it
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+    std::map<std::string, xcb_intern_atom_cookie_t, std::less<>> pendingAtoms_;
     std::map<xcb_window_t, std::multiset<std::uint32_t>> eventMasks_;
     std::deque<XcbPointer<xcb_generic_event_t>> pendingEvents_;
     bool isDispatchPosted_ = false;

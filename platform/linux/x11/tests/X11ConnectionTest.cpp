@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <poll.h>
+#include <xcb/randr.h>
 
 namespace parvex::platform {
 namespace {
@@ -31,6 +32,21 @@ TEST_F(X11ConnectionTest, DeliversAnEventThatWasReadWhileWaitingForAReply) {
     EXPECT_EQ(count, 0);
     runLoop.dispatch();
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(X11ConnectionTest, AtomsAndExtensionsAskedForAheadAreThoseTheServerGivesWhenAskedLater) {
+    const xcb_atom_t known = connection->atom("TEST");
+    connection->prefetch({"TEST", "_NET_WORKAREA", "PARVEX_PREFETCHED"}, {&xcb_randr_id});
+    const auto other = X11Connection::open(runLoop, server->display());
+
+    EXPECT_EQ(connection->atom("TEST"), known);
+    EXPECT_EQ(connection->atom("PARVEX_PREFETCHED"), other->atom("PARVEX_PREFETCHED"));
+    EXPECT_EQ(connection->atom("_NET_WORKAREA"), other->atom("_NET_WORKAREA"));
+    EXPECT_NE(connection->atom("_NET_WORKAREA"), XCB_ATOM_NONE);
+    EXPECT_EQ(connection->atom("PARVEX_NOT_PREFETCHED"), other->atom("PARVEX_NOT_PREFETCHED"));
+    const auto randr = connection->extension(xcb_randr_id);
+    ASSERT_TRUE(randr.has_value());
+    EXPECT_EQ(randr->major_opcode, other->extension(xcb_randr_id)->major_opcode);
 }
 
 TEST_F(X11ConnectionTest, FailsQuietlyAndSleepsOnceTheServerIsGone) {
