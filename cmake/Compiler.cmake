@@ -3,8 +3,10 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
-add_compile_options(-fPIC -pthread "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
-add_link_options(-pthread -Wl,--as-needed,-z,relro,-z,now)
+# A section for each function and each datum: the linker drops those that nothing refers to, and can lay out the
+# ones that a start runs side by side.
+add_compile_options(-fPIC -pthread "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" -ffunction-sections -fdata-sections)
+add_link_options(-pthread -Wl,--as-needed,-z,relro,-z,now,--gc-sections)
 # lld is quicker, but not for optimized code: g++ leaves empty cold sections, lld 14 lets the unwind entry of one hide
 # that of the next function, and an exception that passes through there aborts the program.
 add_link_options($<$<CONFIG:Debug>:-fuse-ld=lld>)
