@@ -1,5 +1,6 @@
 #include "ParvexPro/CindralApp/ShellFeature.h"
 
+#include "ParvexPro/ui-kit/Guard.h"
 #include "ParvexPro/ui-kit/Menus.h"
 #include "libs/shared-core/AppIdentity.h"
 
@@ -16,12 +17,17 @@ ShellFeature::ShellFeature(const platform::Machine& machine, ui::Shell& shell,
 
 void ShellFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
     if (section == ui::MenuSection::settingsFeatures) {
-        QMenu& languages = *ui::addSubmenu(menu, ui::localized("Language"));
-        addLanguageRow(languages, localizedString("System Default"), std::nullopt);
-        languages.addSeparator();
-        for (const std::string& tag : availableLanguages(machine_.files, machine_.bundle)) {
-            addLanguageRow(languages, languageDisplayName(tag), tag);
-        }
+        // Each language's name in its own words comes from that language's locale data, which is read only once
+        // the submenu first opens.
+        languageRows_.clear();
+        QMenu* languages = ui::addSubmenu(menu, ui::localized("Language"));
+        const auto fill = [this, languages] {
+            if (languages->isEmpty()) {
+                addLanguageRows(*languages);
+                refreshMenu();
+            }
+        };
+        QObject::connect(languages, &QMenu::aboutToShow, languages, ui::guarded(fill));
         ui::addAction(menu, ui::localized("App Permissions..."), [this] { showPermissions(); });
     } else if (section == ui::MenuSection::help) {
         ui::addAction(menu, ui::localized("About"), [this] { showAbout(); });
@@ -34,6 +40,14 @@ void ShellFeature::refreshMenu() {
     const auto selection = languageRows_.contains(saved) ? saved : std::nullopt;
     for (const auto& [language, row] : languageRows_) {
         row->setChecked(language == selection);
+    }
+}
+
+void ShellFeature::addLanguageRows(QMenu& menu) {
+    addLanguageRow(menu, localizedString("System Default"), std::nullopt);
+    menu.addSeparator();
+    for (const std::string& tag : availableLanguages(machine_.files, machine_.bundle)) {
+        addLanguageRow(menu, languageDisplayName(tag), tag);
     }
 }
 

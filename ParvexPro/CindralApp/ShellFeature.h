@@ -19,6 +19,7 @@ public:
     void refreshMenu() override;
 
 private:
+    void addLanguageRows(QMenu& menu);
     void addLanguageRow(QMenu& menu, const std::string& title, const LanguageChoice::Selection& language);
     void showPermissions();
     void showAbout();

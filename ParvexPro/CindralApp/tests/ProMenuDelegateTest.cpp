@@ -243,6 +243,14 @@ TEST_F(ProMenuDelegateTest, AChosenLanguageComesFirstAfterTheRelaunch) {
     shipLanguages();
     machine.processes.install(machine.bundle.executable());
     launch();
+    // The names are made when the submenu first opens, and only then.
+    QMenu& languages = test::submenu(delegate->menu(), "Language");
+    EXPECT_TRUE(languages.isEmpty());
+    for (int opening = 0; opening < 2; ++opening) {
+        Q_EMIT languages.aboutToShow();
+        EXPECT_THAT(test::menuTitles(languages), ElementsAre("System Default", "-", "Deutsch", "English"));
+    }
+    EXPECT_TRUE(test::menuAction(languages, "System Default").isChecked());
     machine.dialogs.willPress("Relaunch");
     choose("Deutsch");
 
@@ -264,6 +272,14 @@ TEST_F(ProMenuDelegateTest, AChosenLanguageComesFirstAfterTheRelaunch) {
 TEST_F(ProMenuDelegateTest, ItKeepsRunningWhenItsSuccessorCannotStart) {
     shipLanguages();
     launch();
+    // The names are made when the submenu first opens, and only then.
+    QMenu& languages = test::submenu(delegate->menu(), "Language");
+    EXPECT_TRUE(languages.isEmpty());
+    for (int opening = 0; opening < 2; ++opening) {
+        Q_EMIT languages.aboutToShow();
+        EXPECT_THAT(test::menuTitles(languages), ElementsAre("System Default", "-", "Deutsch", "English"));
+    }
+    EXPECT_TRUE(test::menuAction(languages, "System Default").isChecked());
     machine.dialogs.willPress("Relaunch");
     choose("Deutsch");
 
