@@ -56,6 +56,10 @@ bool FullDiskAccess::openFullDiskAccessPane() const {
 }
 
 bool FullDiskAccess::tryListing(const Path& folder) const {
+    // Most of the folders are not there at all, and each failed listing would be an exception, many times a minute.
+    if (!services_.files.isFolder(folder)) {
+        return false;
+    }
     try {
         std::ignore = services_.files.list(folder);
         return true;
