@@ -90,6 +90,13 @@ protected:
         machine.disk.write(machine.bundle.resources() / "de.lproj/Localizable.strings");
     }
 
+    /// Its rows are made when it first opens.
+    QMenu& openLanguages() {
+        QMenu& languages = test::submenu(delegate->menu(), "Language");
+        Q_EMIT languages.aboutToShow();
+        return languages;
+    }
+
     test::SimulatedMachine machine;
     Events events;
     int quitCount = 0;
@@ -247,8 +254,7 @@ TEST_F(ProMenuDelegateTest, AChosenLanguageComesFirstAfterTheRelaunch) {
     QMenu& languages = test::submenu(delegate->menu(), "Language");
     EXPECT_TRUE(languages.isEmpty());
     for (int opening = 0; opening < 2; ++opening) {
-        Q_EMIT languages.aboutToShow();
-        EXPECT_THAT(test::menuTitles(languages), ElementsAre("System Default", "-", "Deutsch", "English"));
+        EXPECT_THAT(test::menuTitles(openLanguages()), ElementsAre("System Default", "-", "Deutsch", "English"));
     }
     EXPECT_TRUE(test::menuAction(languages, "System Default").isChecked());
     machine.dialogs.willPress("Relaunch");
@@ -272,14 +278,7 @@ TEST_F(ProMenuDelegateTest, AChosenLanguageComesFirstAfterTheRelaunch) {
 TEST_F(ProMenuDelegateTest, ItKeepsRunningWhenItsSuccessorCannotStart) {
     shipLanguages();
     launch();
-    // The names are made when the submenu first opens, and only then.
-    QMenu& languages = test::submenu(delegate->menu(), "Language");
-    EXPECT_TRUE(languages.isEmpty());
-    for (int opening = 0; opening < 2; ++opening) {
-        Q_EMIT languages.aboutToShow();
-        EXPECT_THAT(test::menuTitles(languages), ElementsAre("System Default", "-", "Deutsch", "English"));
-    }
-    EXPECT_TRUE(test::menuAction(languages, "System Default").isChecked());
+    EXPECT_TRUE(test::menuAction(openLanguages(), "System Default").isChecked());
     machine.dialogs.willPress("Relaunch");
     choose("Deutsch");
 
