@@ -64,6 +64,8 @@ namespace parvex::crypto::openssl {
 /// libcrypto, loaded at the first use of cryptography: a start of the application that opens no Safe and no Secure
 /// Pocket needs none, and would otherwise pay for mapping and binding the whole library.
 struct Library {
+// A member is named by the argument, which cannot stand in parentheses there.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define PARVEX_OPENSSL_MEMBER(name) decltype(&::name) name;
     PARVEX_OPENSSL_FUNCTIONS(PARVEX_OPENSSL_MEMBER)
 #undef PARVEX_OPENSSL_MEMBER

@@ -6,6 +6,7 @@
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <functional>
 #include <list>
 
 namespace parvex::test {

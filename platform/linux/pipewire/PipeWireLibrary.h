@@ -31,6 +31,8 @@ namespace parvex::platform::pipewire {
 // clang-format on
 
 struct Library {
+// A member is named by the argument, which cannot stand in parentheses there.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define PARVEX_PIPEWIRE_MEMBER(name) decltype(&::name) name;
     PARVEX_PIPEWIRE_FUNCTIONS(PARVEX_PIPEWIRE_MEMBER)
 #undef PARVEX_PIPEWIRE_MEMBER
