@@ -328,9 +328,13 @@ void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::str
         if (target) {
             type = text::parseInteger(*target) ? "Spa:Id" : "Spa:String";
         }
+        // The server tells only of a write that changes the table: one that leaves it as it is has no echo to wait for.
+        const bool changesTable = connection_->defaultOf(stream, targetKey) != target.value_or("");
         pw_metadata_set_property(defaults, stream, targetKey, type, target ? target->c_str() : nullptr);
         connection_->setDefault(stream, targetKey, target ? target->c_str() : nullptr);
-        awaitEcho();
+        if (changesTable) {
+            awaitEcho();
+        }
     }
 }
 
