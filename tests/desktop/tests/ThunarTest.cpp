@@ -2,6 +2,8 @@
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/WaitUntil.h"
 
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -186,6 +188,15 @@ protected:
         applicationWrapper = {"unshare", "-rm", "sh", "-c",
                               "for tool in /usr/bin/7zz /usr/bin/7z /usr/local/bin/7zz /usr/local/bin/7z; do "
                               "if [ -e $tool ]; then mount --bind /dev/null $tool || exit; fi; done; exec \"$0\""};
+    }
+
+    void SetUp() override {
+        // Hiding the helpers takes a private mount table, which some machines give no unprivileged process.
+        if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+            GTEST_SKIP()
+                << "This machine gives no user a namespace of its own, in which the 7-Zip helpers could be hidden.";
+        }
+        ThunarTest::SetUp();
     }
 };
 
