@@ -36,7 +36,7 @@ DaemonReply ParvexProDisplayConfigHelper::writeDisplayOverrideAtPath(std::string
         }
         return {.success = true};
     } catch (const std::exception& error) {
-        log_.error("write failed path={} error={}", Private{path}, error.what());
+        log_.error("write failed path={} error={}", Private{path}, Private{error.what()});
         return {.success = false, .message = error.what()};
     }
 }
@@ -48,7 +48,7 @@ DaemonReply ParvexProDisplayConfigHelper::removeDisplayOverrideAtPath(std::strin
         log_.notice("removed display override path={}", Private{target.url.native()});
         return {.success = true};
     } catch (const std::exception& error) {
-        log_.error("remove failed path={} error={}", Private{path}, error.what());
+        log_.error("remove failed path={} error={}", Private{path}, Private{error.what()});
         return {.success = false, .message = error.what()};
     }
 }

@@ -6,9 +6,12 @@
 #include "platform/linux/core/SocketChannel.h"
 #include "platform/linux/core/TerminationSignals.h"
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace parvex::display_config {
@@ -23,30 +26,78 @@ struct Installation {
     Path root = "/";
     Path socket = display_config_channel::standardSocket();
     Path client; ///< the one program that is served
+    /// Who may connect: one user, by default the owner of the client's file, or the members of one group.
+    std::optional<unsigned> user;
+    std::optional<unsigned> group;
 };
+
+unsigned userNamed(const std::string& name) {
+    if (name.find_first_not_of("0123456789") == std::string::npos && !name.empty()) {
+        return static_cast<unsigned>(std::stoul(name));
+    }
+    const passwd* entry = getpwnam(name.c_str());
+    if (entry == nullptr) {
+        throw Error("There is no user " + name + ".");
+    }
+    return entry->pw_uid;
+}
+
+unsigned groupNamed(const std::string& name) {
+    if (name.find_first_not_of("0123456789") == std::string::npos && !name.empty()) {
+        return static_cast<unsigned>(std::stoul(name));
+    }
+    const group* entry = getgrnam(name.c_str());
+    if (entry == nullptr) {
+        throw Error("There is no group " + name + ".");
+    }
+    return entry->gr_gid;
+}
 
 Installation readInstallation(const FileSystem& files, std::span<char*> arguments) {
     Installation installation{.client = files.linkDestination("/proc/self/exe").replace_filename("ParvexPro")};
-    const std::map<std::string_view, Path*> options{
+    const std::map<std::string_view, Path*> paths{
         {"--root", &installation.root}, {"--socket", &installation.socket}, {"--client", &installation.client}};
     for (; !arguments.empty(); arguments = arguments.subspan(2)) {
-        if (arguments.size() < 2 || !options.contains(arguments[0]) || !Path(arguments[1]).is_absolute()) {
-            throw Error("The options are --root, --socket and --client, each with an absolute path.");
+        const std::string_view option = arguments[0];
+        if (arguments.size() < 2 || (paths.contains(option) && !Path(arguments[1]).is_absolute()) ||
+            (!paths.contains(option) && option != "--user" && option != "--group")) {
+            throw Error("The options are --root, --socket and --client, each with an absolute path, and --user or "
+                        "--group with a name or number.");
         }
-        *options.at(arguments[0]) = arguments[1];
+        if (option == "--user") {
+            installation.user = userNamed(arguments[1]);
+        } else if (option == "--group") {
+            installation.group = groupNamed(arguments[1]);
+        } else {
+            *paths.at(option) = arguments[1];
+        }
+    }
+    if (installation.user && installation.group) {
+        throw Error("Name a user or a group, not both.");
+    }
+    if (!installation.user && !installation.group) {
+        // No owner that cannot be told lets anyone in: root alone may then connect.
+        const auto program = files.status(installation.client, Links::follow);
+        installation.user = program ? program->owner : 0;
     }
     return installation;
 }
 
-/// Whether the peer runs that very file, as the user who connected. What cannot be told is a "no".
+bool isAllowed(const Installation& installation, const channel::Peer& peer) {
+    if (installation.group) {
+        return peer.group == *installation.group ||
+               std::ranges::find(peer.groups, *installation.group) != peer.groups.end();
+    }
+    return peer.user == installation.user;
+}
+
+/// Whether the peer runs that very file. What cannot be told is a "no".
 bool runsProgram(const FileSystem& files, const channel::Peer& peer, const Path& program) {
     try {
         const Path folder = Path("/proc") / std::to_string(peer.processIdentifier);
-        const auto process = files.status(folder);
         const auto running = files.status(folder / "exe", Links::follow);
         const auto expected = files.status(program, Links::follow);
-        return process && running && expected && process->owner == peer.user && running->device == expected->device &&
-               running->inode == expected->inode;
+        return running && expected && running->device == expected->device && running->inode == expected->inode;
     } catch (const FileError&) {
         return false;
     }
@@ -63,12 +114,25 @@ DaemonReply answer(const ParvexProDisplayConfigHelper& helper, const Request& re
 }
 
 Subscription startListening(RunLoop& loop, const FileSystem& files, const Installation& installation,
-                            const ParvexProDisplayConfigHelper& helper) {
+                            const ParvexProDisplayConfigHelper& helper, const Logger& log) {
     const channel::Options options{
         .requestLimit = display_config_channel::requestLimit,
         .timeout = 15s,
-        .accepts = [&](const channel::Peer& peer) { return runsProgram(files, peer, installation.client); },
-        .socketPermissions = 0666,
+        .accepts =
+            [&](const channel::Peer& peer) {
+                const bool allowed = isAllowed(installation, peer);
+                if (!allowed || !runsProgram(files, peer, installation.client)) {
+                    log.error("refused connection pid={} uid={} reason={}", peer.processIdentifier, peer.user,
+                              allowed ? "program" : "user");
+                    return false;
+                }
+                return true;
+            },
+        // Others cannot even connect; root and the allowed user or group can.
+        .socketPermissions = installation.group ? 0660U : 0600U,
+        .socketOwner = installation.user,
+        .socketGroup = installation.group,
+        .keepsConnections = true,
     };
     return channel::serve(loop, files, installation.socket, options,
                           [&](const channel::Peer& /*peer*/, ByteView message, const channel::Reply& reply) {
@@ -91,7 +155,7 @@ void run(std::span<char*> arguments) {
     RunLoop loop(systemLog);
     // Between two requests, so that no temporary file is left behind.
     const Subscription termination = observeTerminationSignals(loop, [&] { loop.stop(); });
-    const Subscription listener = startListening(loop, files, installation, helper);
+    const Subscription listener = startListening(loop, files, installation, helper, log);
     log.notice("display configuration helper started");
     loop.run();
 }

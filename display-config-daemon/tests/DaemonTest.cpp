@@ -4,12 +4,18 @@
 #include "platform/linux/core/SocketChannel.h"
 #include "platform/sim/SimulatedSystemLog.h"
 #include "tests/support/FaultySystemCalls.h"
+#include "tests/support/WaitUntil.h"
 
 #include <future>
 
 #include <gmock/gmock.h>
+#include <grp.h>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace parvex::display_config {
 namespace {
@@ -42,6 +48,41 @@ Bytes nestedArrays(std::uint8_t count, bool isCyclic) {
         appendBigEndian(data, field);
     }
     return data;
+}
+
+constexpr unsigned nobody = 65534;
+constexpr int cannotBecomeAnother = 77;
+
+int connectedTo(const Path& socket) {
+    sockaddr_un address{.sun_family = AF_UNIX};
+    socket.native().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? client : -1;
+}
+
+/// 0 when a process of that user and group got its ping answered, 1 when it was refused, `cannotBecomeAnother`.
+/// One that `keepsFileAccess` passes the socket's permissions as root would, so that only the daemon can refuse it.
+int pingAs(const Path& socket, unsigned user, unsigned group, bool keepsFileAccess) {
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only calls that take no lock, as other threads may have held one when we forked.
+        const bool isUser = setgroups(0, nullptr) == 0 && setresgid(group, group, group) == 0 &&
+                            (keepsFileAccess ? seteuid(user) == 0 && (setfsuid(0), setfsuid(-1U)) == 0
+                                             : setresuid(user, user, user) == 0);
+        if (!isUser) {
+            _exit(cannotBecomeAnother);
+        }
+        const int client = connectedTo(socket);
+        const std::array<std::uint8_t, 9> ping{0, 0, 0, 5};
+        std::array<std::uint8_t, 5> reply{};
+        _exit(client >= 0 && ::write(client, ping.data(), ping.size()) == std::ssize(ping) &&
+                      ::read(client, reply.data(), reply.size()) == std::ssize(reply) && reply[4] == 1
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class DaemonTest : public testing::Test {
@@ -132,6 +173,71 @@ TEST_F(DaemonTest, HangsUpOnAnotherProgram) {
                      platform::DaemonConnectionError);
     }
     EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
+TEST_F(DaemonTest, ServesTheAllowedUserOrGroupAloneAndRefusesOthersBeforeReading) {
+    struct Case {
+        std::vector<std::string> options;
+        unsigned socketOwner, socketGroup, socketPermissions;
+        unsigned user, group;
+        bool keepsFileAccess;
+        int expected;
+    };
+    // The client's file is root's, so that root alone may connect unless told otherwise.
+    for (const auto& [options, socketOwner, socketGroup, socketPermissions, user, group, keepsFileAccess, expected] :
+         {Case{{}, 0, 0, 0600, nobody, nobody, false, 1}, Case{{}, 0, 0, 0600, nobody, nobody, true, 1},
+          Case{{"--user", "65534"}, nobody, 0, 0600, nobody, nobody, false, 0},
+          Case{{"--user", "65534"}, nobody, 0, 0600, nobody - 1, nobody, true, 1},
+          Case{{"--group", "65534"}, 0, nobody, 0660, nobody - 1, nobody, false, 0},
+          Case{{"--group", "65534"}, 0, nobody, 0660, nobody, nobody - 1, true, 1}}) {
+        SCOPED_TRACE(testing::PrintToString(options) + " user " + std::to_string(user));
+        const test::RunningDaemon served(root.path(), std::nullopt, options);
+        ASSERT_EQ(chmod(served.socket().parent_path().c_str(), 0755), 0);
+        struct stat socket{};
+        ASSERT_EQ(stat(served.socket().c_str(), &socket), 0);
+        EXPECT_EQ(socket.st_mode & 07777, socketPermissions);
+        EXPECT_EQ(socket.st_uid, socketOwner);
+        EXPECT_EQ(socket.st_gid, socketGroup);
+
+        const int result = pingAs(served.socket(), user, group, keepsFileAccess);
+        if (result == cannotBecomeAnother) {
+            GTEST_SKIP() << "This test runs as a user that cannot become another.";
+        }
+        EXPECT_EQ(result, expected);
+        if (expected != 0 && keepsFileAccess) {
+            EXPECT_TRUE(
+                test::waitUntil([&] { return served.log().find("refused connection pid=") != std::string::npos; }));
+            EXPECT_THAT(served.log(), testing::HasSubstr(" uid=" + std::to_string(user) + " reason=user"));
+        }
+    }
+    EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
+TEST_F(DaemonTest, AnswersEveryRequestOfAConnectionInTurn) {
+    Bytes requests;
+    for (const auto& [method, path] : {std::pair{Method::removeDisplayOverride, std::string("x")},
+                                       {Method::ping, std::string()},
+                                       {Method::writeDisplayOverride, std::string("y")}}) {
+        const Bytes message = platform::display_config_channel::Request{method, path, {}}.encoded();
+        appendBigEndian(requests, static_cast<std::uint32_t>(message.size()));
+        append(requests, message);
+    }
+    const int client = connectedTo(daemon.socket());
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::write(client, requests.data(), requests.size()), std::ssize(requests));
+    std::string replies;
+    using namespace std::string_literals;
+    const std::string expected = "\0\0\0\x22\0Rejected display override path: x"s + "\0\0\0\1\1"s +
+                                 "\0\0\0\x22\0Rejected display override path: y"s;
+    for (std::array<char, 256> buffer{}; replies.size() < expected.size();) {
+        const ssize_t count = ::read(client, buffer.data(), buffer.size());
+        if (count <= 0) {
+            break;
+        }
+        replies.append(buffer.data(), count);
+    }
+    close(client);
+    EXPECT_EQ(replies, expected);
 }
 
 TEST(DisplayConfigHelperTest, AnyFailureLeavesTheOldOverrideOrTheNewOne) {

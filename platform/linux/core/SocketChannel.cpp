@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -54,8 +55,19 @@ std::optional<Peer> acceptedPeer(int socket, const Options& options) {
     if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
         return std::nullopt;
     }
-    const Peer peer{credentials.pid, credentials.uid};
-    return options.accepts(peer) ? std::optional(peer) : std::nullopt;
+    Peer peer{credentials.pid, credentials.uid, credentials.gid, std::vector<unsigned>(16)};
+    for (;;) {
+        auto length = static_cast<socklen_t>(peer.groups.size() * sizeof(gid_t));
+        if (getsockopt(socket, SOL_SOCKET, SO_PEERGROUPS, peer.groups.data(), &length) == 0) {
+            peer.groups.resize(length / sizeof(gid_t));
+            break;
+        }
+        if (errno != ERANGE) {
+            return std::nullopt;
+        }
+        peer.groups.resize(length / sizeof(gid_t));
+    }
+    return options.accepts(peer) ? std::optional(std::move(peer)) : std::nullopt;
 }
 
 Bytes framed(ByteView message) {
@@ -70,7 +82,7 @@ class MessageReader {
 public:
     explicit MessageReader(std::size_t limit) : limit_(limit) {}
 
-    /// Reads once; the message when that completed it.
+    /// Reads once; the first message when that completed it.
     std::optional<Bytes> read(int socket) {
         std::array<std::uint8_t, readSize> buffer{};
         const ssize_t count = recv(socket, buffer.data(), buffer.size(), 0);
@@ -78,6 +90,11 @@ public:
             throw ChannelError(count == 0 ? ECONNRESET : errno);
         }
         append(received_, std::span(buffer).first(std::max<ssize_t>(count, 0)));
+        return next();
+    }
+
+    /// Takes the oldest whole message out of what was read.
+    std::optional<Bytes> next() {
         if (received_.size() < sizeof(Length)) {
             return std::nullopt;
         }
@@ -86,7 +103,12 @@ public:
             throw ChannelError(EMSGSIZE);
         }
         const ByteView body = ByteView(received_).subspan(sizeof(Length));
-        return body.size() >= length ? std::optional(toBytes(body.first(length))) : std::nullopt;
+        if (body.size() < length) {
+            return std::nullopt;
+        }
+        Bytes message = toBytes(body.first(length));
+        received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(sizeof(Length) + length));
+        return message;
     }
 
 private:
@@ -94,7 +116,7 @@ private:
     Bytes received_;
 };
 
-class Server {
+class Server : public std::enable_shared_from_this<Server> {
 public:
     Server(RunLoop& loop, const FileSystem& files, Path path, Options options, Handler handler)
         : loop_(loop),
@@ -105,6 +127,11 @@ public:
           listener_(checked(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))) {
         files_.removeFile(path_);
         checked(bind(listener_.get(), Address(path_).get(), sizeof(sockaddr_un)));
+        if (options_.socketOwner || options_.socketGroup) {
+            if (lchown(path_.c_str(), options_.socketOwner.value_or(-1), options_.socketGroup.value_or(-1)) != 0) {
+                throw ChannelError(errno);
+            }
+        }
         files_.setPermissions(path_, options_.socketPermissions);
         inode_ = inodeAtPath();
         checked(listen(listener_.get(), SOMAXCONN));
@@ -168,6 +195,10 @@ private:
         if (!request) {
             return;
         }
+        if (options_.keepsConnections) {
+            answerInTurn(number, *std::move(request));
+            return;
+        }
         // The handler may end the server, so it is left nothing of ours to depend on.
         const auto socket = std::make_shared<Descriptor>(std::move(connection.socket));
         const Peer peer = connection.peer;
@@ -178,6 +209,38 @@ private:
             return reply.size() <= replyLimit &&
                    send(socket->get(), frame.data(), frame.size(), MSG_NOSIGNAL) == std::ssize(frame);
         });
+    }
+
+    /// Answers the request and each whole one read after it. A client that does not take its replies is hung up on.
+    void answerInTurn(std::uint64_t number, Bytes request) {
+        // The handler may end the server; it goes once we are done.
+        const auto self = shared_from_this();
+        for (std::optional<Bytes> next = std::move(request); next;) {
+            const int socket = connections_.at(number).socket.get();
+            bool replied = false;
+            bool sent = false;
+            handler_(connections_.at(number).peer, *next, [socket, &replied, &sent](ByteView reply) {
+                if (std::exchange(replied, true)) {
+                    return false;
+                }
+                const Bytes frame = framed(reply);
+                sent = reply.size() <= replyLimit &&
+                       send(socket, frame.data(), frame.size(), MSG_NOSIGNAL) == std::ssize(frame);
+                return sent;
+            });
+            if (!sent || !connections_.contains(number)) {
+                connections_.erase(number);
+                return;
+            }
+            Connection& connection = connections_.at(number);
+            connection.deadline = loop_.after(options_.timeout, [this, number] { connections_.erase(number); });
+            try {
+                next = connection.reader.next();
+            } catch (const ChannelError&) {
+                connections_.erase(number);
+                return;
+            }
+        }
     }
 
     RunLoop& loop_;

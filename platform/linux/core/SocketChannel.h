@@ -5,12 +5,16 @@
 #include "libs/foundation/Path.h"
 #include "platform/linux/core/RunLoop.h"
 
+#include <optional>
+#include <vector>
+
 namespace parvex {
 class FileSystem;
 } // namespace parvex
 
-/// One request and one reply a connection, over a Unix socket. A message is its length in four big-endian bytes, and
-/// then its bytes. Only the socket's own name counts against the kernel's short limit for a path, not its folder.
+/// One request and one reply a connection, unless the server keeps its connections, over a Unix socket. A message is
+/// its length in four big-endian bytes, and then its bytes. Only the socket's own name counts against the kernel's
+/// short limit for a path, not its folder.
 namespace parvex::platform::channel {
 
 /// What a socket's buffer takes at once, so that a server never waits for a client to read.
@@ -27,6 +31,8 @@ public:
 struct Peer {
     int processIdentifier = 0;
     unsigned user = 0;
+    unsigned group = 0;
+    std::vector<unsigned> groups; ///< the supplementary ones
 };
 
 [[nodiscard]] bool isSameUser(const Peer& peer);
@@ -38,6 +44,11 @@ struct Options {
     /// Asked before a byte is read or written.
     std::function<bool(const Peer&)> accepts = isSameUser;
     unsigned socketPermissions = 0600; ///< when serving
+    std::optional<unsigned> socketOwner;
+    std::optional<unsigned> socketGroup;
+    /// Whether a server answers every request of a connection, each in turn, rather than the first alone. Its handler
+    /// then replies before it returns.
+    bool keepsConnections = false;
 };
 
 /// Answers once; false when the client has given up meanwhile.
