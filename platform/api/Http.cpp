@@ -27,7 +27,8 @@ HttpResponse Http::fetch(const HttpRequest& request, const HttpBodyLimits& limit
     std::optional<Bytes> body = Bytes();
     const HttpHead answered = stream(request, [&](const HttpHead& head, ByteView piece) {
         const std::size_t limit = head.isSuccess() ? limits.success : limits.failure;
-        if (piece.size() > limit - body->size()) {
+        // One that announces too much is not waited for.
+        if (head.expectedByteCount.value_or(0) > limit || piece.size() > limit - body->size()) {
             body.reset();
             return Flow::stop;
         }

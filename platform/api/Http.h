@@ -34,7 +34,7 @@ struct HttpRequest {
 /// What is known of an answer before its body.
 struct HttpHead {
     int status = 0;
-    /// The length that the server claims. Good for showing progress, and for nothing else.
+    /// The length that the server claims. Good for showing progress and for refusing early, and for nothing else.
     std::optional<std::uint64_t> expectedByteCount;
 
     [[nodiscard]] bool isSuccess() const { return status >= 200 && status <= 299; }
@@ -77,13 +77,14 @@ public:
 class Http : public Interface {
 public:
     enum class Flow { proceed, stop };
-    /// Given each piece of the final answer's body, on the calling thread. What it throws reaches the caller.
+    /// Given each piece of the final answer's body, on the calling thread, and an empty one first as soon as that
+    /// answer's head is in. What it throws reaches the caller.
     using BodyReceiver = std::function<Flow(const HttpHead& head, ByteView piece)>;
 
     /// Returns when the body has ended or the receiver has stopped it. No status is a failure.
     virtual HttpHead stream(const HttpRequest& request, const BodyReceiver& receiver) = 0;
 
-    /// Collects the body, and stops receiving as soon as it passes its limit.
+    /// Collects the body, and stops receiving as soon as it passes its limit, or its head announces that it will.
     [[nodiscard]] HttpResponse fetch(const HttpRequest& request, const HttpBodyLimits& limits);
 };
 

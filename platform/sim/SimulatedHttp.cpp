@@ -19,6 +19,9 @@ HttpHead SimulatedHttp::stream(const HttpRequest& request, const BodyReceiver& r
     }
     const Answer answer = server(request);
     const HttpHead head{.status = answer.status, .expectedByteCount = answer.body.size()};
+    if (receiver(head, {}) == Flow::stop) {
+        return head;
+    }
     for (std::size_t offset = 0; offset < answer.body.size(); offset += pieceSize) {
         checkCancellation(request);
         if (receiver(head, asBytes(std::string_view(answer.body).substr(offset, pieceSize))) == Flow::stop) {

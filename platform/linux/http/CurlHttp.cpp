@@ -65,6 +65,8 @@ public:
         set(CURLOPT_UPLOAD_BUFFERSIZE, bufferByteCount);
         set(CURLOPT_WRITEFUNCTION, &Exchange::didReceive);
         set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_HEADERFUNCTION, &Exchange::didReceiveHeader);
+        set(CURLOPT_HEADERDATA, this);
     }
 
     [[nodiscard]] CURL* handle() const { return handle_.get(); }
@@ -168,13 +170,32 @@ private:
 
     static std::size_t didReceive(char* piece, std::size_t, std::size_t byteCount, void* context) {
         auto& self = *static_cast<Exchange*>(context);
-        try {
-            self.flow_ = self.receiver_(self.head(), asBytes({piece, byteCount}));
-        } catch (...) {
-            self.receiverError_ = std::current_exception();
-            self.flow_ = Http::Flow::stop;
-        }
+        self.pass(asBytes({piece, byteCount}));
         return self.flow_ == Http::Flow::proceed ? byteCount : CURL_WRITEFUNC_ERROR;
+    }
+
+    /// The empty line that ends the final answer's head gives the receiver its empty first piece.
+    static std::size_t didReceiveHeader(char* line, std::size_t, std::size_t byteCount, void* context) {
+        auto& self = *static_cast<Exchange*>(context);
+        const std::string_view text(line, byteCount);
+        if (text != "\r\n" && text != "\n") {
+            return byteCount;
+        }
+        const long status = self.info<long>(CURLINFO_RESPONSE_CODE);
+        const bool isFollowed = status >= 300 && status <= 399 && self.info<char*>(CURLINFO_REDIRECT_URL) != nullptr;
+        if (status >= 200 && !isFollowed) {
+            self.pass({});
+        }
+        return self.flow_ == Http::Flow::proceed ? byteCount : 0;
+    }
+
+    void pass(ByteView piece) {
+        try {
+            flow_ = receiver_(head(), piece);
+        } catch (...) {
+            receiverError_ = std::current_exception();
+            flow_ = Http::Flow::stop;
+        }
     }
 
     const HttpRequest& request_;

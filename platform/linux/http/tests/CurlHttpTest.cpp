@@ -104,6 +104,28 @@ TEST(CurlHttp, ASilentServerEndsInATimeOutOrByCancellation) {
     release.set_value();
 }
 
+TEST(CurlHttp, AnAnswerThatAnnouncesMoreThanItsLimitIsRefusedBeforeItsBody) {
+    std::promise<void> release;
+    const test::LoopbackServer server(
+        [released = release.get_future().share()](const Request& request, Response& response) {
+            response.status = request.path == "/failure" ? 500 : 200;
+            response.set_content_provider(limits.success + 1, "text/plain",
+                                          [released](std::size_t, std::size_t, httplib::DataSink&) {
+                                              released.wait();
+                                              return false;
+                                          });
+        });
+    CurlHttp http;
+
+    for (const auto& [path, status] : {std::pair{"/", 200}, {"/failure", 500}}) {
+        const HttpResponse response = http.fetch({.url = server.url(path)}, limits);
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.expectedByteCount, limits.success + 1);
+        EXPECT_FALSE(response.body);
+    }
+    release.set_value();
+}
+
 TEST(CurlHttp, WhatTheReceiverThrowsReachesTheCaller) {
     const test::LoopbackServer server([](const Request&, Response& response) { response.body = "answer"; });
     const auto receiver = [](const HttpHead& head, ByteView) -> Http::Flow {
