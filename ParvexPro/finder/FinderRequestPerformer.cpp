@@ -123,10 +123,8 @@ void FinderRequestPerformer::runOpenCommand(const std::string& command, const st
 
 safes::SecureArchiveFinderCoordinator& FinderRequestPerformer::secureArchiveFinderCoordinator() {
     if (!secureArchiveFinderCoordinator_) {
-        const safes::SecureArchiveFinderCoordinator::Services services{
-            services_.bundle,    services_.folders, services_.files,     services_.scheduler,
-            services_.processes, services_.dialogs, services_.workspace, services_.securityScopes};
-        secureArchiveFinderCoordinator_.emplace(services, safeWindows_);
+        secureArchiveFinderCoordinator_.emplace(safes::SecureArchiveFinderCoordinator::Services::of(services_),
+                                                safeWindows_);
     }
     return *secureArchiveFinderCoordinator_;
 }
