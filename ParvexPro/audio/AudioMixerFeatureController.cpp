@@ -1,6 +1,7 @@
 #include "ParvexPro/audio/AudioMixerFeatureController.h"
 
 #include "libs/audio-mixer/AudioMixerDisplay.h"
+#include "platform/api/Processes.h"
 
 namespace parvex::audio {
 
@@ -9,6 +10,16 @@ namespace {
 constexpr Seconds recentWindow = 300s;
 
 } // namespace
+
+AudioMixerFeatureController::Services AudioMixerFeatureController::Services::of(const platform::Machine& machine) {
+    return {machine.audio,
+            machine.scheduler,
+            machine.files,
+            machine.folders,
+            machine.bundle,
+            machine.workspace,
+            machine.processes.currentProcessIdentifier()};
+}
 
 AudioMixerFeatureController::AudioMixerFeatureController(const Services& services,
                                                          StoredSettings<AudioMixerSettings> stored,

@@ -4,6 +4,7 @@
 #include "ParvexPro/audio/AudioMixerSettings.h"
 #include "libs/audio-mixer/AudioMixerEngine.h"
 #include "platform/api/Bundle.h"
+#include "platform/api/Machine.h"
 
 namespace parvex::audio {
 
@@ -19,6 +20,9 @@ public:
         const platform::Bundle& bundle;
         const platform::Workspace& workspace;
         int ownProcessIdentifier;
+
+        /// For the feature's constructor.
+        [[nodiscard]] static Services of(const platform::Machine& machine);
     };
 
     AudioMixerFeatureController(const Services& services, StoredSettings<AudioMixerSettings> stored,

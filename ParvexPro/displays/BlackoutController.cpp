@@ -1,5 +1,6 @@
 #include "ParvexPro/displays/BlackoutController.h"
 
+#include "libs/shared-core/AppIdentity.h"
 #include "libs/shared-core/Localization.h"
 #include "libs/system-integration/AdjustmentValues.h"
 
@@ -9,6 +10,26 @@ namespace {
 constexpr std::string_view enabledKey = "enabled";
 
 } // namespace
+
+BlackoutController::Services BlackoutController::Services::of(const platform::Machine& machine,
+                                                              KeyCatcherWindows& keyCatcherWindows,
+                                                              LocalDiagnosticLog& diagnosticLog) {
+    return {
+        .scheduler = machine.scheduler,
+        .defaults = machine.defaults.standard(),
+        .displays = machine.displays,
+        .backlight = machine.displayBacklight,
+        .gamma = machine.displayGamma,
+        .ddcBus = machine.ddcBus,
+        .systemEvents = machine.systemEvents,
+        .power = machine.power,
+        .keyState = machine.keyState,
+        .workspace = machine.workspace,
+        .loginItem = machine.loginItem,
+        .keyCatcherWindows = keyCatcherWindows,
+        .log = {diagnosticLog, diagnosticsLogger(machine.systemLog, machine.bundle)},
+    };
+}
 
 BlackoutController::BlackoutController(const Services& services) : services_(services) {
     context_.state.enabled.set(services_.defaults.storedBool(enabledKey).value_or(true));

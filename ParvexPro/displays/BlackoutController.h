@@ -6,6 +6,7 @@
 #include "ParvexPro/displays/SystemActions.h"
 #include "ParvexPro/displays/TemporaryDim.h"
 #include "libs/system-integration/DisplayServicesBrightness.h"
+#include "platform/api/Machine.h"
 
 namespace parvex::displays {
 
@@ -27,6 +28,10 @@ public:
         platform::RegisteredService& loginItem;
         KeyCatcherWindows& keyCatcherWindows;
         DisplayLog log;
+
+        /// For the feature's constructor; the diagnostic log is the one that the application shares.
+        [[nodiscard]] static Services of(const platform::Machine& machine, KeyCatcherWindows& keyCatcherWindows,
+                                         LocalDiagnosticLog& diagnosticLog);
     };
 
     explicit BlackoutController(const Services& services);

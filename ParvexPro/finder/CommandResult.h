@@ -4,14 +4,11 @@
 
 namespace parvex::finder {
 
-struct CommandResult {
-    std::string output; ///< both streams; empty when they are not UTF-8
-    int status = 0;
+/// Both streams are in `output`.
+using CommandResult = platform::ProcessResult;
 
-    bool operator==(const CommandResult&) const = default;
-};
-
-/// Runs a program to its end, however much it writes, and keeps the first 524,288 bytes. Throws `LaunchError`.
+/// Runs a program to its end, however much it writes, and keeps the first 524,288 bytes of both streams together.
+/// Throws `LaunchError`.
 [[nodiscard]] CommandResult runWithCappedOutput(platform::Processes& processes, const Path& executable,
                                                 std::vector<std::string> arguments);
 

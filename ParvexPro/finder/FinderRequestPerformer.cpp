@@ -110,11 +110,11 @@ void FinderRequestPerformer::openWithApplication(const FinderOpenRequest& reques
 void FinderRequestPerformer::runOpenCommand(const std::string& command, const std::string& appName) const {
     try {
         const CommandResult result = runWithCappedOutput(services_.processes, "/bin/zsh", {"-lc", command});
-        if (result.status == 0) {
+        if (result.succeeded()) {
             services_.log.debug("command completed app={}", appName);
         } else {
             services_.log.error("command failed app={} status={} output={}", appName, result.status,
-                                Private(text::trimmed(result.output)));
+                                Private(text::trimmed(result.output.text())));
         }
     } catch (const platform::LaunchError& error) {
         services_.log.error("command failed app={} error={}", appName, Private(error.what()));
@@ -123,10 +123,8 @@ void FinderRequestPerformer::runOpenCommand(const std::string& command, const st
 
 safes::SecureArchiveFinderCoordinator& FinderRequestPerformer::secureArchiveFinderCoordinator() {
     if (!secureArchiveFinderCoordinator_) {
-        const safes::SecureArchiveFinderCoordinator::Services services{
-            services_.bundle,    services_.folders, services_.files,     services_.scheduler,
-            services_.processes, services_.dialogs, services_.workspace, services_.securityScopes};
-        secureArchiveFinderCoordinator_.emplace(services, safeWindows_);
+        secureArchiveFinderCoordinator_.emplace(safes::SecureArchiveFinderCoordinator::Services::of(services_),
+                                                safeWindows_);
     }
     return *secureArchiveFinderCoordinator_;
 }

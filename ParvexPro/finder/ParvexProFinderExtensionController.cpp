@@ -33,7 +33,7 @@ std::optional<std::string> unlessBlank(std::string_view text) {
 }
 
 bool succeeded(const std::optional<CommandResult>& result) {
-    return result && result->status == 0;
+    return result && result->succeeded();
 }
 
 } // namespace
@@ -92,7 +92,7 @@ ParvexProFinderExtensionController::parseExtensionRegistrations(std::string_view
 }
 
 bool ParvexProFinderExtensionController::hasEnabledExtensionRegistration(const std::optional<Path>& path) const {
-    const auto registrations = parseExtensionRegistrations(queryRegistry().value_or(CommandResult()).output);
+    const auto registrations = parseExtensionRegistrations(queryRegistry().value_or(CommandResult()).output.text());
     return std::ranges::any_of(registrations, [&](const Registration& registration) {
         if (!registration.isEnabled || !path) {
             return registration.isEnabled;
@@ -110,7 +110,8 @@ bool ParvexProFinderExtensionController::isFinderExtensionEnabled() const {
 std::vector<std::string> ParvexProFinderExtensionController::registeredExtensionPaths() const {
     const auto result = queryRegistry();
     std::vector<std::string> paths;
-    for (const Registration& registration : parseExtensionRegistrations(succeeded(result) ? result->output : "")) {
+    for (const Registration& registration :
+         parseExtensionRegistrations(succeeded(result) ? result->output.text() : "")) {
         if (registration.path) {
             paths.push_back(*registration.path);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/api/Defaults.h"
 #include "platform/api/HidDevices.h"
+#include "platform/api/Machine.h"
 #include "platform/api/Notifications.h"
 #include "platform/api/Permissions.h"
 #include "platform/api/SystemEvents.h"
@@ -20,6 +21,9 @@ struct InputServices {
     platform::InputEvents& inputEvents;
     platform::HidDevices& hidDevices;
     InputEventThread& thread;
+
+    /// For the feature's constructor.
+    [[nodiscard]] static InputServices of(const platform::Machine& machine, InputEventThread& thread);
 };
 
 } // namespace parvex::input

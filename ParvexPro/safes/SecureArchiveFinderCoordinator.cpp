@@ -35,12 +35,6 @@ std::vector<Path> resolveSources(const FinderOpenRequest& request, SecureArchive
 
 } // namespace
 
-SecureArchiveFinderCoordinator::Services
-SecureArchiveFinderCoordinator::Services::of(const platform::Machine& machine) {
-    return {machine.bundle,    machine.folders, machine.files,     machine.scheduler,
-            machine.processes, machine.dialogs, machine.workspace, machine.securityScopes};
-}
-
 SecureArchiveFinderCoordinator::SecureArchiveFinderCoordinator(const Services& services, SafeWindows& windows,
                                                                const SecureArchiveLimits& limits)
     : services_(services),

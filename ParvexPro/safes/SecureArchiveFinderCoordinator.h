@@ -22,8 +22,12 @@ public:
         platform::Workspace& workspace;
         platform::SecurityScopes& securityScopes;
 
-        /// For a feature's constructor.
-        [[nodiscard]] static Services of(const platform::Machine& machine);
+        /// From the machine, or from the services of a feature that holds these under the same names.
+        template <class Source>
+        [[nodiscard]] static Services of(const Source& source) {
+            return {source.bundle,    source.folders, source.files,     source.scheduler,
+                    source.processes, source.dialogs, source.workspace, source.securityScopes};
+        }
     };
 
     SecureArchiveFinderCoordinator(const Services& services, SafeWindows& windows,

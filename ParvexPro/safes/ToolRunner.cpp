@@ -8,9 +8,7 @@
 namespace parvex::safes {
 namespace {
 
-std::string decoded(std::string bytes) {
-    return text::isValidUtf8(bytes) ? std::move(bytes) : std::string();
-}
+using platform::CapturedStream;
 
 [[noreturn]] void throwProcessFailed(const platform::Command& command, const ProcessCaptureResult& result) {
     throw CompatibleEncryptedArchiveError(CompatibleEncryptedArchiveError::Case::processFailed, command.executable,
@@ -21,12 +19,12 @@ std::string decoded(std::string bytes) {
 
 std::string processFailureDetails(const ProcessCaptureResult& result) {
     std::vector<std::string> lines;
-    for (const std::string_view stream : {text::trimmed(result.standardError), text::trimmed(result.standardOutput)}) {
-        if (!stream.empty()) {
-            lines.emplace_back(stream);
+    for (const CapturedStream* stream : {&result.error, &result.output}) {
+        if (const std::string text = stream->text(); !text::isBlank(text)) {
+            lines.emplace_back(text::trimmed(text));
         }
     }
-    if (result.standardOutputWasTruncated || result.standardErrorWasTruncated) {
+    if (result.output.wasTruncated || result.error.wasTruncated) {
         lines.push_back(localizedString("Process output was truncated."));
     }
     return lines.empty() ? localizedString("The helper tool failed.") : text::joined(lines, "\n");
@@ -37,29 +35,25 @@ ToolRunner::ToolRunner(platform::Processes& processes, CancellationCheck cancell
 
 ProcessCaptureResult ToolRunner::runCapturedProcess(platform::Command command) const {
     command.shouldTerminate = cancellationCheck_;
-    platform::ProcessResult result = processes_.run(command);
+    ProcessCaptureResult result = processes_.run(command);
     if (cancellationCheck_ && cancellationCheck_()) {
         throw SecureArchiveError(SecureArchiveError::Case::cancelled);
     }
-    return {.terminationStatus = result.status,
-            .standardOutput = decoded(std::move(result.output.bytes)),
-            .standardOutputWasTruncated = result.output.wasTruncated,
-            .standardError = decoded(std::move(result.error.bytes)),
-            .standardErrorWasTruncated = result.error.wasTruncated};
+    return result;
 }
 
 void ToolRunner::run(const platform::Command& command) const {
-    if (const ProcessCaptureResult result = runCapturedProcess(command); result.terminationStatus != 0) {
+    if (const ProcessCaptureResult result = runCapturedProcess(command); !result.succeeded()) {
         throwProcessFailed(command, result);
     }
 }
 
 std::string ToolRunner::outputOf(const platform::Command& command) const {
-    ProcessCaptureResult result = runCapturedProcess(command);
-    if (result.terminationStatus != 0 || result.standardOutputWasTruncated) {
+    const ProcessCaptureResult result = runCapturedProcess(command);
+    if (!result.succeeded() || result.output.wasTruncated) {
         throwProcessFailed(command, result);
     }
-    return std::move(result.standardOutput);
+    return result.output.text();
 }
 
 } // namespace parvex::safes

@@ -9,14 +9,8 @@ namespace parvex::safes {
 /// Whether the user has asked to cancel. Empty for work that cannot be cancelled.
 using CancellationCheck = std::function<bool()>;
 
-/// A stream that is not UTF-8 reads as empty.
-struct ProcessCaptureResult {
-    int terminationStatus = 0;
-    std::string standardOutput;
-    bool standardOutputWasTruncated = false;
-    std::string standardError;
-    bool standardErrorWasTruncated = false;
-};
+/// A tool ended by a signal or by its time limit has not succeeded, whatever its status.
+using ProcessCaptureResult = platform::ProcessResult;
 
 /// What the tool said, for the user; never empty.
 [[nodiscard]] std::string processFailureDetails(const ProcessCaptureResult& result);
@@ -31,7 +25,7 @@ public:
 
     /// Throws `LaunchError`, and `cancelled` whatever the tool's status was.
     [[nodiscard]] ProcessCaptureResult runCapturedProcess(platform::Command command) const;
-    /// Also throws `processFailed` for a status other than 0.
+    /// Also throws `processFailed` unless the tool exited with status 0.
     void run(const platform::Command& command) const;
     /// The same, and also when the output is not whole.
     [[nodiscard]] std::string outputOf(const platform::Command& command) const;

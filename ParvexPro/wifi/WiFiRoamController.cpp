@@ -15,6 +15,12 @@ constexpr Seconds thresholdLogDelay = 0.75s;
 
 } // namespace
 
+WiFiRoamController::Services WiFiRoamController::Services::of(const platform::Machine& machine,
+                                                              LocalDiagnosticLog& diagnosticLog) {
+    return {machine.scheduler, machine.wifiRadio, machine.location, machine.defaults.standard(),
+            machine.bundle,    machine.systemLog, diagnosticLog};
+}
+
 WiFiRoamController::WiFiRoamController(const Services& services)
     : stored_(services.defaults, appBundleIdentifier(services.bundle)),
       log_(services.diagnosticLog, appLogger(services.systemLog, services.bundle, "wifi-roam"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParvexPro/wifi/AutoMonitor.h"
+#include "platform/api/Machine.h"
 
 namespace parvex::wifi {
 
@@ -16,6 +17,9 @@ public:
         const platform::Bundle& bundle;
         platform::SystemLog& systemLog;
         LocalDiagnosticLog& diagnosticLog;
+
+        /// For the feature's constructor; the diagnostic log is the one that the application shares.
+        [[nodiscard]] static Services of(const platform::Machine& machine, LocalDiagnosticLog& diagnosticLog);
     };
 
     explicit WiFiRoamController(const Services& services);

@@ -37,8 +37,8 @@ public:
 
     void add(Date date, std::string_view message) {
         loadOnce();
-        const std::string line = fmt::format("{} {} {}", logTimeStamp(date), linePrefix_,
-                                             singleLine(message, limits_.messageCharacters).text);
+        const std::string line =
+            fmt::format("{} {} {}", logTimeStamp(date), linePrefix_, singleLine(message, limits_.messageCharacters));
         remember({date, line});
         try {
             if (!tryAppend(line + '\n')) {

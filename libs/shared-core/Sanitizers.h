@@ -10,13 +10,8 @@ namespace parvex {
 /// A scalar below 32 or equal to 127, other than tab and carriage return.
 [[nodiscard]] bool containsDisallowedControlCharacter(std::string_view text);
 
-struct SingleLine {
-    std::string text;
-    bool wasCut = false;
-};
-
 /// At most `limit` characters, with one blank for each run of control characters and line breaks. Always UTF-8.
-[[nodiscard]] SingleLine singleLine(std::string_view text, std::size_t limit);
+[[nodiscard]] std::string singleLine(std::string_view text, std::size_t limit);
 
 /// One trimmed line of at most `limit` characters from any outside text. A run of control characters and line breaks
 /// becomes one blank, "..." marks a cut, and the fallback stands for an empty result.

@@ -1,26 +1,21 @@
 #include "libs/system-integration/SystemCapabilities.h"
 
-#include "libs/foundation/Text.h"
+#include "libs/foundation/LineCleaning.h"
 #include "libs/system-integration/AdjustmentValues.h"
 
 namespace parvex::displays {
 
 std::string logSafeSourceText(std::string_view source) {
-    constexpr std::size_t byteLimit = 96;
-    std::string word;
-    for (const std::string_view character : text::characters(text::trimmed(source))) {
-        const bool isGap =
-            text::containsAny(character, text::isWhiteSpace) || text::containsAny(character, text::isControlOrNewline);
-        if (isGap && (word.empty() || word.ends_with('-'))) {
-            continue;
-        }
-        const std::string_view piece = isGap ? "-" : character;
-        if (word.size() + piece.size() > byteLimit) {
-            break;
-        }
-        word += piece;
-    }
-    return word.empty() ? "unknown" : word;
+    return text::cleanedLine(
+        source,
+        {.limit = 96,
+         .unit = text::LineRule::Unit::bytes,
+         .isGap = [](char32_t scalar) { return text::isWhiteSpace(scalar) || text::isControlOrNewline(scalar); },
+         .gap = "-",
+         .gapJoinsWords = true,
+         .trimsBefore = true,
+         .trimsAfter = false,
+         .fallback = "unknown"});
 }
 
 std::string BrightnessCanChangeResult::logDescription() const {

@@ -3,6 +3,7 @@
 #include "libs/foundation/Error.h"
 #include "libs/foundation/Lifetime.h"
 #include "libs/foundation/Path.h"
+#include "libs/foundation/Text.h"
 #include "libs/foundation/Time.h"
 
 #include <vector>
@@ -27,8 +28,12 @@ struct Command {
 struct CapturedStream {
     std::string bytes; ///< not necessarily UTF-8
     bool wasTruncated = false;
+
+    /// The bytes as text; empty when they are not UTF-8.
+    [[nodiscard]] std::string text() const { return text::isValidUtf8(bytes) ? bytes : std::string(); }
 };
 
+/// The one shape of a finished program, for every caller.
 struct ProcessResult {
     enum class Ending { exited, signalled, timedOut };
 

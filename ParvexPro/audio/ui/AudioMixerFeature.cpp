@@ -22,9 +22,7 @@ AudioMixerFeature::AudioMixerFeature(const platform::Machine& machine, ui::Shell
       stored_(machine.defaults.standard(), machine.notifications),
       permission_(machine.audio, machine.defaults.standard(), machine.dialogs, machine.workspace),
       outputDevice_(machine.audio, machine.scheduler),
-      controller_({machine.audio, machine.scheduler, machine.files, machine.folders, machine.bundle, machine.workspace,
-                   machine.processes.currentProcessIdentifier()},
-                  stored_, permission_) {}
+      controller_(AudioMixerFeatureController::Services::of(machine), stored_, permission_) {}
 
 AudioMixerFeature::~AudioMixerFeature() = default;
 

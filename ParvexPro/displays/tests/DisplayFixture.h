@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ParvexPro/displays/BlackoutController.h"
-#include "libs/shared-core/AppIdentity.h"
 #include "tests/support/SimulatedMachine.h"
 
 #include <gmock/gmock.h>
@@ -39,9 +38,7 @@ struct Desk : test::SimulatedMachine {
     }
 
     void launch() {
-        controller.emplace(BlackoutController::Services{
-            scheduler, defaults.standard(), displays, displayBacklight, displayGamma, ddcBus, systemEvents, power,
-            keyState, workspace, loginItem, catcher, DisplayLog(diagnosticLog, diagnosticsLogger(systemLog, bundle))});
+        controller.emplace(BlackoutController::Services::of(services(), catcher, diagnosticLog));
         controller->start();
     }
 

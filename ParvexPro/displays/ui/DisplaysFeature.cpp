@@ -1,7 +1,6 @@
 #include "ParvexPro/displays/ui/DisplaysFeature.h"
 
 #include "ParvexPro/ui-kit/Symbols.h"
-#include "libs/shared-core/AppIdentity.h"
 #include "libs/system-integration/AdjustmentValues.h"
 
 #include <QScreen>
@@ -24,21 +23,7 @@ DisplaysFeature::DisplaysFeature(const platform::Machine& machine, ui::Shell& sh
     : shell_(shell),
       displays_(machine.displays),
       keyCatcherWindows_(machine.keyboard),
-      controller_({
-          .scheduler = machine.scheduler,
-          .defaults = machine.defaults.standard(),
-          .displays = machine.displays,
-          .backlight = machine.displayBacklight,
-          .gamma = machine.displayGamma,
-          .ddcBus = machine.ddcBus,
-          .systemEvents = machine.systemEvents,
-          .power = machine.power,
-          .keyState = machine.keyState,
-          .workspace = machine.workspace,
-          .loginItem = machine.loginItem,
-          .keyCatcherWindows = keyCatcherWindows_,
-          .log = {shell.sharedDiagnosticLog(), diagnosticsLogger(machine.systemLog, machine.bundle)},
-      }),
+      controller_(BlackoutController::Services::of(machine, keyCatcherWindows_, shell.sharedDiagnosticLog())),
       keyboardBacklight_(machine.keyboardBacklight) {}
 
 void DisplaysFeature::start() {

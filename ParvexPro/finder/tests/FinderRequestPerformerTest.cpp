@@ -88,6 +88,10 @@ TEST_F(FinderRequestPerformerTest, ATerminalGetsTheFolderAndAnEditorTheSelection
     EXPECT_THAT(machine.processes.argumentsOf("/bin/zsh"),
                 ElementsAre(Words{"-lc", "open -a 'Terminal' '/c'"},
                             Words{"-lc", R"(open -b 'com.apple.TextEdit' '/a/b' '/a/it'\''s')"}));
+
+    // A shell ended by a signal has not completed, whatever its status says.
+    machine.processes.install("/bin/zsh", {.status = 0, .ending = platform::ProcessResult::Ending::signalled});
+    EXPECT_EQ(perform("terminal", {"/a/b"}, "/c"), "command failed app=Terminal status=0 output=");
 }
 
 TEST_F(FinderRequestPerformerTest, TheRealShellIsDrainedAndItsFailuresAreLogged) {
@@ -104,6 +108,7 @@ TEST_F(FinderRequestPerformerTest, TheRealShellIsDrainedAndItsFailuresAreLogged)
     EXPECT_EQ(runTemplate("echo ' one'; echo {path} >&2; exit 3"), failure + "one\n/a");
     EXPECT_EQ(runTemplate(R"(printf 'a\377'; exit 3 #)"), failure);
     EXPECT_TRUE(runTemplate("head -c 600000 /dev/zero | tr -c x x; exit 3 #") == failure + std::string(524'288, 'x'));
+    EXPECT_EQ(runTemplate("echo gone; kill -9 $$ #"), "command failed app=neovim status=9 output=gone");
 
     // 131,072 bytes are within the library's limit, and one more than the system takes.
     Words paths;

@@ -30,14 +30,7 @@ protected:
     platform::SimulatedInputEvents& events = machine.inputEvents;
     platform::SimulatedHidDevices& devices = machine.hidDevices;
     InputEventThread thread{machine.scheduler};
-    InputServices services{machine.scheduler,
-                           machine.defaults.standard(),
-                           machine.notifications,
-                           machine.systemEvents,
-                           machine.permissions,
-                           events,
-                           devices,
-                           thread};
+    InputServices services = InputServices::of(machine.services(), thread);
 };
 
 } // namespace parvex::input

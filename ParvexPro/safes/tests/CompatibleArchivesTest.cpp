@@ -252,10 +252,46 @@ TEST_F(CompatibleArchives, TheRunnerDrainsAToolThatFloodsAndSurvivesOneThatLeave
         runner.runCapturedProcess({.executable = "/bin/sh",
                                    .arguments = {"-c", R"(exec <&-; yes | head -c 3000000; printf '\377' >&2; exit 3)"},
                                    .standardInput = std::string(1 << 20, 'p')});
-    EXPECT_EQ(result.terminationStatus, 3);
-    EXPECT_EQ(result.standardOutput.size(), 1U << 20);
-    EXPECT_TRUE(result.standardOutputWasTruncated);
-    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.output.text().size(), 1U << 20);
+    EXPECT_TRUE(result.output.wasTruncated);
+    EXPECT_EQ(result.error.text(), "");
+}
+
+TEST_F(CompatibleArchives, OnlyAToolThatExitedWithStatusZeroHasSucceeded) {
+    using Ending = platform::ProcessResult::Ending;
+    const ToolRunner runner(processes, nullptr);
+    const Command command{.executable = hdiutil};
+    const auto outcome = [&](const platform::ProcessResult& result) {
+        processes.install(hdiutil, result);
+        return std::pair{test::thrownKind<CompatibleEncryptedArchiveError>([&] { runner.run(command); }),
+                         test::thrownKind<CompatibleEncryptedArchiveError>([&] { return runner.outputOf(command); })};
+    };
+    const std::pair failed{std::optional(Case::processFailed), std::optional(Case::processFailed)};
+    EXPECT_EQ(outcome(SimulatedProcesses::exited(0, "listing")),
+              (std::pair<std::optional<Case>, std::optional<Case>>()));
+    EXPECT_EQ(outcome(SimulatedProcesses::exited(1, "listing")), failed);
+    EXPECT_EQ(outcome({.status = 0, .ending = Ending::signalled, .output = {"listing"}}), failed);
+    EXPECT_EQ(outcome({.status = 0, .ending = Ending::timedOut, .output = {"listing"}}), failed);
+
+    // A signal's number is no exit status: the caller is told how the tool ended.
+    const auto killed =
+        ToolRunner(realProcesses, nullptr)
+            .runCapturedProcess({.executable = "/bin/sh", .arguments = {"-c", "echo part; kill -9 $$"}});
+    EXPECT_EQ(killed.ending, Ending::signalled);
+    EXPECT_EQ(killed.status, 9);
+    EXPECT_EQ(killed.output.text(), "part\n");
+}
+
+TEST(ProcessFailureDetails, TellsTheErrorsFirstAndNeverNothing) {
+    const auto details = [](std::string output, std::string error, bool wasTruncated = false) {
+        return processFailureDetails(
+            {.status = 1, .output = {std::move(output), wasTruncated}, .error = {std::move(error)}});
+    };
+    EXPECT_EQ(details(" out\n", "\terr "), "err\nout");
+    EXPECT_EQ(details("out", "\xff"), "out");
+    EXPECT_EQ(details("", " \n", true), "Process output was truncated.");
+    EXPECT_EQ(details("", "\n"), "The helper tool failed.");
 }
 
 } // namespace

@@ -22,8 +22,7 @@ protected:
     static std::string key(const std::string& name) { return "com.vellomarco.ParvexPro.WiFiRoam." + name; }
 
     WiFiRoamController& launch() {
-        roam.emplace(WiFiRoamController::Services{scheduler, wifiRadio, location, defaults.standard(), bundle,
-                                                  systemLog, *diagnosticLog});
+        roam.emplace(WiFiRoamController::Services::of(services(), *diagnosticLog));
         roam->start();
         scheduler.runUntilIdle();
         return *roam;

@@ -21,8 +21,7 @@ constexpr std::string_view locationSettingsAddress =
 WiFiFeature::WiFiFeature(const platform::Machine& machine, ui::Shell& shell)
     : shell_(shell),
       workspace_(machine.workspace),
-      controller_({machine.scheduler, machine.wifiRadio, machine.location, machine.defaults.standard(), machine.bundle,
-                   machine.systemLog, shell.sharedDiagnosticLog()}) {}
+      controller_(WiFiRoamController::Services::of(machine, shell.sharedDiagnosticLog())) {}
 
 void WiFiFeature::start() {
     changes_ = controller_.observe([this] { shell_.requestMenuRefresh("wifi state changed"); });

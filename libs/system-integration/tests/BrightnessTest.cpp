@@ -92,6 +92,7 @@ TEST(LogSafeSourceText, IsOneBoundedWord) {
     EXPECT_EQ(logSafeSourceText(" a \n\x01 b "), "a-b");
     EXPECT_EQ(logSafeSourceText("\x01"), "unknown");
     EXPECT_EQ(logSafeSourceText(std::string(95, 'a') + "é"), std::string(95, 'a'));
+    EXPECT_EQ(logSafeSourceText("a\xff"), "a\uFFFD");
 }
 
 TEST(KeyboardBacklightBrightness, PrefersTheBuiltInKeyboardThenTheFirstThenTheDefault) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "libs/foundation/Text.h"
+
+namespace parvex::text {
+
+/// How an outside text becomes one bounded line for a message or a log line. Every text cleaner of the product is one
+/// of these rules.
+struct LineRule {
+    enum class Unit { characters, bytes };
+    enum class Walk { characters, scalars };
+
+    std::size_t limit = 0;
+    Unit unit = Unit::characters;
+    /// Characters are what a user sees as one; a scalar that straddles a byte limit is never cut.
+    Walk walk = Walk::characters;
+    /// A piece is a gap when any of its scalars passes.
+    ScalarTest isGap = isControlOrNewline;
+    /// What a run of gaps becomes.
+    std::string_view gap = " ";
+    /// No gap at the start, nor after one already written or a piece equal to it; otherwise only runs collapse.
+    bool gapJoinsWords = false;
+    bool trimsBefore = false;
+    bool trimsAfter = true;
+    /// Appended after a cut.
+    std::string_view ellipsis;
+    /// Stands, as it is, for an empty result.
+    std::string_view fallback;
+};
+
+/// Always valid UTF-8; the walk stops at the first piece that the limit cannot hold.
+[[nodiscard]] std::string cleanedLine(std::string_view text, const LineRule& rule);
+
+} // namespace parvex::text
