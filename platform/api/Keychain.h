@@ -2,6 +2,7 @@
 
 #include "libs/crypto/SecretBytes.h"
 #include "libs/foundation/Lifetime.h"
+#include "platform/api/Scheduler.h"
 
 namespace parvex::platform {
 
@@ -37,6 +38,31 @@ public:
     [[nodiscard]] virtual KeychainStatus add(const KeychainItem& item, ByteView secret) = 0;
     [[nodiscard]] virtual KeychainStatus update(const KeychainItem& item, ByteView secret) = 0;
     [[nodiscard]] virtual KeychainStatus remove(const KeychainItem& item) = 0;
+};
+
+/// The keychain as the program uses it. The desktop's keychain may ask for a password before it answers (GNOME Keyring
+/// does for a new keyring), so every call runs in the background, and a caller on the main thread waits for the answer
+/// as for a dialog, the windows and the status menu going on meanwhile.
+class BackgroundKeychain final : public Keychain {
+public:
+    BackgroundKeychain(Scheduler& scheduler, Keychain& keychain) : scheduler_(scheduler), keychain_(keychain) {}
+
+    [[nodiscard]] Lookup read(const KeychainItem& item) override {
+        return scheduler_.await([&] { return keychain_.read(item); });
+    }
+    [[nodiscard]] KeychainStatus add(const KeychainItem& item, ByteView secret) override {
+        return scheduler_.await([&] { return keychain_.add(item, secret); });
+    }
+    [[nodiscard]] KeychainStatus update(const KeychainItem& item, ByteView secret) override {
+        return scheduler_.await([&] { return keychain_.update(item, secret); });
+    }
+    [[nodiscard]] KeychainStatus remove(const KeychainItem& item) override {
+        return scheduler_.await([&] { return keychain_.remove(item); });
+    }
+
+private:
+    Scheduler& scheduler_;
+    Keychain& keychain_;
 };
 
 } // namespace parvex::platform

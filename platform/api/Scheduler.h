@@ -4,7 +4,10 @@
 #include "libs/foundation/Signal.h"
 #include "libs/foundation/Time.h"
 
+#include <exception>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 namespace parvex::platform {
 
@@ -53,6 +56,43 @@ public:
 
     /// Blocks the calling thread. No task of its queue runs meanwhile.
     virtual void pause(Seconds duration) = 0;
+
+    /// True on the main thread, outside its background jobs and serial queues.
+    [[nodiscard]] virtual bool isOnMainQueue() const = 0;
+
+    /// Main thread only. Lets the main queue and the windows go on, as a modal dialog does, until the condition holds;
+    /// it is tested after each task.
+    virtual void runMainQueueUntil(const std::function<bool()>& isDone) = 0;
+
+    /// Gives what `job` gives, or throws what it throws. On the main thread the job runs in the background and posts
+    /// its answer back, while the caller waits as for a dialog: the program paints and answers, and may re-enter the
+    /// caller. Elsewhere the job runs in place. For calls that can wait for a person, such as a keychain that asks.
+    template <class Job>
+    [[nodiscard]] auto await(Job job) -> std::invoke_result_t<Job&> {
+        using Result = std::invoke_result_t<Job&>;
+        if (!isOnMainQueue()) {
+            return job();
+        }
+        struct Answer {
+            std::optional<Result> result;
+            std::exception_ptr error;
+        };
+        const auto answer = std::make_shared<std::optional<Answer>>();
+        background([this, answer, job = std::move(job)]() mutable {
+            Answer given;
+            try {
+                given.result.emplace(job());
+            } catch (...) {
+                given.error = std::current_exception();
+            }
+            post([answer, given = std::move(given)]() mutable { answer->emplace(std::move(given)); });
+        });
+        runMainQueueUntil([&] { return answer->has_value(); });
+        if ((*answer)->error) {
+            std::rethrow_exception((*answer)->error);
+        }
+        return std::move(*(*answer)->result);
+    }
 
     /// Runs `job` in the background and hands its result to `completion` on the main thread.
     template <class Job, class Completion>

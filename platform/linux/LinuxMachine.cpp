@@ -16,13 +16,24 @@
 #include "platform/linux/http/CurlHttp.h"
 #include "platform/linux/pipewire/PipeWireAudioSystem.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
 namespace parvex::platform {
 
 struct LinuxMachine::Parts {
-    Parts(CoreServices& core, Dialogs& dialogs) : core(core), dialogs(dialogs) {}
+    Parts(CoreServices& core, Dialogs& dialogs) : core(core), dialogs(dialogs) {
+        // A wait on the main thread runs Qt's loop, which also dispatches ours, so that windows paint meanwhile.
+        core.runLoop.setNestedLoop([](const std::function<bool()>& isDone) {
+            while (!isDone()) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+        });
+    }
+    ~Parts() { core.runLoop.setNestedLoop(nullptr); }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
 
     CoreServices& core;
     Dialogs& dialogs;
@@ -40,7 +51,8 @@ struct LinuxMachine::Parts {
     PipeWireAudioSystem audio{core.runLoop, core.workspace};
     LinuxLocation location{core.scheduler};
     NetworkManagerRadio wifiRadio{core.scheduler};
-    LinuxKeychain keychain{core.files, core.desktopFolders.runtime};
+    LinuxKeychain desktopKeychain{core.files, core.desktopFolders.runtime};
+    BackgroundKeychain keychain{core.scheduler, desktopKeychain};
     CurlHttp http;
     LinuxKeyboard keyboard;
 

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedKeychain.h"
 
+#include <stdexcept>
+
 namespace parvex::platform {
 
 void SimulatedKeychain::fail(Operation operation, KeychainStatus status) {
@@ -46,6 +48,7 @@ KeychainStatus SimulatedKeychain::begin(Operation operation, const KeychainItem&
     if (beforeOperation) {
         beforeOperation(operation, item);
     }
+    waitWhileHeld();
     if (failures_.contains(operation)) {
         return failures_[operation];
     }
@@ -53,6 +56,19 @@ KeychainStatus SimulatedKeychain::begin(Operation operation, const KeychainItem&
         return items.contains(item) ? KeychainStatus::duplicateItem : KeychainStatus::success;
     }
     return items.contains(item) ? KeychainStatus::success : KeychainStatus::itemNotFound;
+}
+
+void SimulatedKeychain::waitWhileHeld() {
+    SimulatedScheduler* const scheduler = holdingScheduler_;
+    if (scheduler == nullptr) {
+        return;
+    }
+    heldOnMainQueue += scheduler->isOnMainQueue() ? 1 : 0;
+    ++waitingCount_;
+    const ScopeExit answered([this] { --waitingCount_; });
+    if (!scheduler->advanceUntil([this] { return holdingScheduler_ == nullptr; }, 24h)) {
+        throw std::logic_error("A keychain answer was held for a day and never released.");
+    }
 }
 
 } // namespace parvex::platform

@@ -297,6 +297,12 @@ bool SimulatedScheduler::isOnMainQueue() const {
     return timeline_->isOnMainQueue;
 }
 
+void SimulatedScheduler::runMainQueueUntil(const std::function<bool()>& isDone) {
+    if (!advanceUntil(isDone, 24h)) {
+        throw std::logic_error("The main queue waited a day for an answer that never came.");
+    }
+}
+
 void SimulatedScheduler::post(Task task) {
     timeline_->post(nullptr, std::move(task));
 }

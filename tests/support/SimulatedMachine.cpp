@@ -71,7 +71,7 @@ SimulatedMachine::SimulatedMachine()
           .audio = audio,
           .location = location,
           .wifiRadio = wifiRadio,
-          .keychain = keychain,
+          .keychain = backgroundKeychain,
           .http = http,
           .openedUrls = openedUrls,
           .keyboard = keyboard,

@@ -88,6 +88,7 @@ public:
     platform::SimulatedLocation location{scheduler};
     platform::SimulatedWiFiRadio wifiRadio;
     platform::SimulatedKeychain keychain;
+    platform::BackgroundKeychain backgroundKeychain{scheduler, keychain}; ///< what `services` hands out
     platform::SimulatedHttp http;
     platform::SimulatedOpenedUrls openedUrls;
     platform::SimulatedKeyboard keyboard;

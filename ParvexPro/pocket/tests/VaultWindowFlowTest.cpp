@@ -53,8 +53,8 @@ protected:
     }
 
     test::SimulatedMachine machine;
-    const SecurePocketVaultStore store =
-        makeVaultStore(machine.bundle, machine.folders, machine.files, machine.keychain, machine.scheduler.clock());
+    const SecurePocketVaultStore store = makeVaultStore(machine.bundle, machine.folders, machine.files,
+                                                        machine.services().keychain, machine.scheduler.clock());
     RecordingView view;
     SecurePocketWindowController controller{store, view, machine.dialogs, machine.pasteboard};
     std::function<void()> finishShare;
@@ -87,6 +87,22 @@ TEST_F(VaultWindowFlowTest, ListsWhatEachActionStores) {
                             row("Clipboard Snippet", "Clipboard"), row("2 Files", "File Bundle"),
                             row("Packaged", "Sealed Share Copy")));
     EXPECT_THAT(machine.dialogs.openPanels.back().allowedExtensions, ElementsAre("qnpocket"));
+    EXPECT_THAT(alertMessages(), IsEmpty());
+}
+
+TEST_F(VaultWindowFlowTest, WhileTheKeychainAsksForAPasswordTheWindowIsUpAndTheProgramGoesOn) {
+    machine.keychain.holdAnswers(machine.scheduler);
+    std::optional<int> windowsShownWhileAsking;
+    const platform::Timer tick = machine.scheduler.after(5s, [&] {
+        if (machine.keychain.waitingCount() == 1) {
+            windowsShownWhileAsking = view.showCount;
+        }
+        machine.keychain.releaseAnswers();
+    });
+    controller.showSecurePocketWindow();
+    EXPECT_EQ(windowsShownWhileAsking, 1);
+    EXPECT_EQ(machine.keychain.heldOnMainQueue, 0U);
+    EXPECT_EQ(view.status, "0 encrypted item(s)");
     EXPECT_THAT(alertMessages(), IsEmpty());
 }
 

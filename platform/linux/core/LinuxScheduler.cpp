@@ -76,4 +76,12 @@ void LinuxScheduler::pause(Seconds duration) {
     std::this_thread::sleep_for(duration);
 }
 
+bool LinuxScheduler::isOnMainQueue() const {
+    return mainLoop_.isOnItsThread();
+}
+
+void LinuxScheduler::runMainQueueUntil(const std::function<bool()>& isDone) {
+    mainLoop_.runUntil(isDone);
+}
+
 } // namespace parvex::platform

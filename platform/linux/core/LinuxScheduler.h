@@ -28,6 +28,8 @@ public:
     using Scheduler::background;
     void background(Task job) override;
     void pause(Seconds duration) override;
+    [[nodiscard]] bool isOnMainQueue() const override;
+    void runMainQueueUntil(const std::function<bool()>& isDone) override;
 
 private:
     struct Job {

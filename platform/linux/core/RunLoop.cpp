@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -191,7 +192,10 @@ struct RunLoop::State : std::enable_shared_from_this<State> {
     bool isWakeUpRaised = false;
     Instant alarmTime;
 
+    const std::thread::id thread = std::this_thread::get_id();
+
     // For the loop's thread only.
+    NestedLoop nestedLoop;
     std::map<std::uint64_t, std::shared_ptr<Watch>> watches;
     std::uint64_t lastWatchNumber = noWatch;
     bool isStopping = false;
@@ -252,6 +256,27 @@ void RunLoop::run() {
             dispatch();
         }
     }
+}
+
+void RunLoop::setNestedLoop(NestedLoop loop) {
+    state_->nestedLoop = std::move(loop);
+}
+
+void RunLoop::runUntil(const std::function<bool()>& isDone) {
+    if (state_->nestedLoop) {
+        state_->nestedLoop(isDone);
+        return;
+    }
+    constexpr int forever = -1;
+    while (!isDone()) {
+        if (isReadable(descriptor(), forever)) {
+            dispatch();
+        }
+    }
+}
+
+bool RunLoop::isOnItsThread() const {
+    return std::this_thread::get_id() == state_->thread;
 }
 
 void RunLoop::stop() {

@@ -28,6 +28,15 @@ public:
     /// entered while it is already running.
     void dispatch();
 
+    /// Lets a wait on the loop's thread go on as a modal dialog does. A host that drives the loop from its own
+    /// event loop (Qt) gives that loop here, so its windows paint meanwhile; by default the loop dispatches alone.
+    using NestedLoop = std::function<void(const std::function<bool()>& isDone)>;
+    void setNestedLoop(NestedLoop loop);
+    /// On the loop's thread only: dispatches until the condition holds, which is tested after each task.
+    void runUntil(const std::function<bool()>& isDone);
+    /// True on the thread that made the loop.
+    [[nodiscard]] bool isOnItsThread() const;
+
     /// Dispatches until `stop`, which any thread may call. Tasks posted before that still run.
     void run();
     void stop();

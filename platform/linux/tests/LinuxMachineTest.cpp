@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QMimeData>
 #include <QPalette>
+#include <QTimer>
 
 namespace parvex::platform {
 namespace {
@@ -51,6 +52,26 @@ TEST_F(LinuxMachineTest, QtRunsTheMainQueueAlsoInsideAModalLoop) {
         hasReturned = true;
     });
     EXPECT_TRUE(runQtUntil([&] { return hasReturned; }));
+}
+
+TEST_F(LinuxMachineTest, WhileTheMainThreadAwaitsAJobQtAndTheMainQueueGoOn) {
+    std::atomic<bool> hasTimerFired = false;
+    std::atomic<bool> hasQtTimerFired = false;
+    std::optional<bool> answer;
+    bool hasPassedTheError = false;
+    core.scheduler.post([&] {
+        const Timer timer = core.scheduler.after(1ms, [&] { hasTimerFired = true; });
+        QTimer::singleShot(1, [&] { hasQtTimerFired = true; });
+        answer =
+            core.scheduler.await([&] { return test::waitUntil([&] { return hasTimerFired && hasQtTimerFired; }); });
+        try {
+            std::ignore = core.scheduler.await([]() -> int { throw std::runtime_error("refused"); });
+        } catch (const std::runtime_error& error) {
+            hasPassedTheError = std::string_view(error.what()) == "refused";
+        }
+    });
+    EXPECT_TRUE(runQtUntil([&] { return hasPassedTheError; }));
+    EXPECT_EQ(answer, true);
 }
 
 TEST_F(LinuxMachineTest, WaitsForBackgroundJobsBeforeItsServicesGo) {

@@ -60,5 +60,28 @@ TEST_F(SimulatedServicesTest, TheKeychainNeverReplacesByAddingAndSaysWhenItIsLoc
     EXPECT_EQ(asText(keychain.read(item).secret.view()), "first");
 }
 
+TEST_F(SimulatedServicesTest, TheProgramsKeychainAnswersInTheBackgroundWhileTheMainQueueGoesOn) {
+    const KeychainItem item{"service", "account"};
+    Keychain& programs = services().keychain;
+    const std::vector<std::function<void()>> calls{
+        [&] { EXPECT_EQ(programs.add(item, asBytes("first")), KeychainStatus::success); },
+        [&] { EXPECT_EQ(asText(programs.read(item).secret.view()), "first"); },
+        [&] { EXPECT_EQ(programs.update(item, asBytes("second")), KeychainStatus::success); },
+        [&] { EXPECT_EQ(programs.remove(item), KeychainStatus::success); },
+    };
+    for (const auto& call : calls) {
+        keychain.holdAnswers(scheduler);
+        std::size_t waitingWhenTheTimerFired = 0;
+        const Timer timer = scheduler.after(30s, [&] {
+            waitingWhenTheTimerFired = keychain.waitingCount();
+            keychain.releaseAnswers();
+        });
+        call();
+        EXPECT_EQ(waitingWhenTheTimerFired, 1U);
+    }
+    EXPECT_EQ(keychain.heldOnMainQueue, 0U);
+    EXPECT_TRUE(keychain.items.empty());
+}
+
 } // namespace
 } // namespace parvex::platform
