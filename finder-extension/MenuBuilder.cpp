@@ -18,14 +18,25 @@ constexpr std::array decryptableExtensions{"safe", "dmg", "7z", "zip"};
 
 } // namespace
 
-MenuBuilder::MenuBuilder(const FileSystem& files, ParvexProFinderMenuIconProvider& icons, platform::Logger log)
-    : files_(files), pathResolver_(files), icons_(icons), log_(std::move(log)) {}
+MenuBuilder::MenuBuilder(const FileSystem& files, const platform::Workspace& workspace,
+                         const platform::Folders& folders, ParvexProFinderMenuIconProvider& icons, platform::Logger log)
+    : files_(files),
+      pathResolver_(files),
+      installationDetector_(files, workspace, folders),
+      icons_(icons),
+      log_(std::move(log)) {}
 
 Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
-                                  const FinderFeaturePreferenceSnapshot& preferences) {
+                                  const FinderFeaturePreferenceSnapshot& preferences, Situation situation) {
     latestMenu_ = {};
     auto actions = preferences.enabledContextMenuActions();
-    std::erase_if(actions, [&](const auto& action) { return !includes(action, *snapshot, preferences); });
+    std::erase_if(actions, [&](const auto& action) { return !includes(action, *snapshot, preferences, situation); });
+    // An item whose application is not there could only fail; it comes back once the application is installed.
+    const auto installed = installedApps(actions, preferences);
+    std::erase_if(actions, [&](const auto& action) {
+        const auto app = preferences.appOpenedBy(action.kind);
+        return app && !installed.contains(app->identifier);
+    });
     icons_.prefetchIcons(appsOpenedBy(actions, preferences));
 
     Menu menu;
@@ -45,11 +56,18 @@ Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
 }
 
 bool MenuBuilder::includes(const FinderContextMenuAction& action, const ParvexProFinderMenuSnapshot& snapshot,
-                           const FinderFeaturePreferenceSnapshot& preferences) const {
+                           const FinderFeaturePreferenceSnapshot& preferences, Situation situation) const {
     switch (action.kind.type) {
-    case Kind::addToSecurePocket:
     case Kind::createSecurePocketLink:
-    case Kind::saveEncryptedPocketPackage: return false;
+        if (!situation.offersSecureLinks) {
+            return false;
+        }
+        [[fallthrough]];
+    case Kind::addToSecurePocket:
+    case Kind::saveEncryptedPocketPackage:
+        // The vault takes files only.
+        return snapshot.hasSelectedItems() &&
+               std::ranges::none_of(snapshot.selection->urls(), pathResolver_.isDirectory, &FileUrl::path);
     case Kind::secureArchive: return snapshot.hasSelectedItems();
     default: break;
     }
@@ -57,6 +75,13 @@ bool MenuBuilder::includes(const FinderContextMenuAction& action, const ParvexPr
     const auto app = preferences.appOpenedBy(action.kind);
     return !app || app->identifier != SupportedFinderApps::textEdit.identifier || !snapshot.selection ||
            std::ranges::none_of(snapshot.selection->urls(), pathResolver_.isDirectory, &FileUrl::path);
+}
+
+FinderAppInstallationDetector::Names
+MenuBuilder::installedApps(std::span<const FinderContextMenuAction> actions,
+                           const FinderFeaturePreferenceSnapshot& preferences) const {
+    const auto apps = appsOpenedBy(actions, preferences);
+    return apps.empty() ? FinderAppInstallationDetector::Names{} : installationDetector_.installedIdentifiers(apps);
 }
 
 bool MenuBuilder::isDecryptableSelection(const FinderSelection& selection) const {

@@ -2,16 +2,24 @@
 
 #include "finder-extension/FinderMenu.h"
 #include "finder-extension/ParvexProFinderMenuIconProvider.h"
+#include "libs/finder-features/FinderAppInstallationDetector.h"
 
 namespace parvex::finder {
 
 /// Makes the items of a menu from the configured actions that apply to a snapshot.
 class MenuBuilder {
 public:
-    MenuBuilder(const FileSystem& files, ParvexProFinderMenuIconProvider& icons, platform::Logger log);
+    MenuBuilder(const FileSystem& files, const platform::Workspace& workspace, const platform::Folders& folders,
+                ParvexProFinderMenuIconProvider& icons, platform::Logger log);
+
+    /// What decides the menu besides the preferences and the snapshot.
+    struct Situation {
+        /// Whether a server for Secure Links is configured.
+        bool offersSecureLinks = false;
+    };
 
     [[nodiscard]] Menu buildFinderMenu(const SharedMenuSnapshot& snapshot,
-                                       const FinderFeaturePreferenceSnapshot& preferences);
+                                       const FinderFeaturePreferenceSnapshot& preferences, Situation situation);
     [[nodiscard]] const LatestMenu& latestMenu() const { return latestMenu_; }
 
 private:
@@ -24,13 +32,18 @@ private:
     };
 
     [[nodiscard]] bool includes(const FinderContextMenuAction& action, const ParvexProFinderMenuSnapshot& snapshot,
-                                const FinderFeaturePreferenceSnapshot& preferences) const;
+                                const FinderFeaturePreferenceSnapshot& preferences, Situation situation) const;
+    /// Those of the actions' applications that are installed, found in one scan.
+    [[nodiscard]] FinderAppInstallationDetector::Names
+    installedApps(std::span<const FinderContextMenuAction> actions,
+                  const FinderFeaturePreferenceSnapshot& preferences) const;
     [[nodiscard]] bool isDecryptableSelection(const FinderSelection& selection) const;
     [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot);
     [[nodiscard]] MenuItem makeMenuItem(const std::string& title, std::string_view actionID, const Slot& slot);
 
     const FileSystem& files_;
     FinderPathResolver pathResolver_;
+    FinderAppInstallationDetector installationDetector_;
     ParvexProFinderMenuIconProvider& icons_;
     platform::Logger log_;
     LatestMenu latestMenu_;

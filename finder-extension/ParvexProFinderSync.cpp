@@ -2,6 +2,7 @@
 
 #include "libs/finder-features/FinderContextMenuResolvers.h"
 #include "libs/shared-core/Localization.h"
+#include "libs/shared-core/TreskBaseUrl.h"
 
 namespace parvex::finder {
 namespace {
@@ -33,6 +34,7 @@ FinderContextMenuTargetKind targetKindOf(MenuKind kind) {
 ParvexProFinderSync::ParvexProFinderSync(const ExtensionServices& services, FinderSyncHost& host)
     : configuration_(services.configuration),
       host_(host),
+      defaults_(services.defaults),
       log_(configuration_.logger(services.systemLog)),
       preferences_(services.files, services.systemLog,
                    {.userDefaults = services.defaults.standard(),
@@ -40,7 +42,7 @@ ParvexProFinderSync::ParvexProFinderSync(const ExtensionServices& services, Find
                     .fallbackFileURLsOverridePrimary = true}),
       ownership_(configuration_, services.files, services.defaults, services.workspace, log_),
       menuIconProvider_(services.files, services.workspace, services.scheduler, log_),
-      builder_(services.files, menuIconProvider_, log_),
+      builder_(services.files, services.workspace, services.folders, menuIconProvider_, log_),
       sender_(configuration_, services.folders, services.files, services.workspace, services.openedUrls,
               services.distributedNotifications, log_),
       dispatcher_(host, builder_.latestMenu(), ownership_, sender_, services.files, services.scheduler.clock(), log_) {
@@ -74,7 +76,9 @@ Menu ParvexProFinderSync::menuForMenuKind(MenuKind kind) {
         return {};
     }
     logMenuSnapshot(log_, snapshot, "menu", std::nullopt);
-    return builder_.buildFinderMenu(snapshot, preferences);
+    return builder_.buildFinderMenu(
+        snapshot, preferences,
+        {.offersSecureLinks = resolvedTreskBaseURL(defaults_, configuration_.bundle).has_value()});
 }
 
 void ParvexProFinderSync::run(const MenuItem& item) {

@@ -44,6 +44,7 @@ private:
 
     const ExtensionConfiguration configuration_;
     FinderSyncHost& host_;
+    platform::DefaultsSuites& defaults_;
     platform::Logger log_;
     FinderFeaturePreferences preferences_;
     MenuOwnership ownership_;

@@ -13,7 +13,7 @@ constexpr Seconds refreshInterval = 1s;
 ui::Label* statusLabel(const PermissionEntry& entry) {
     const auto make = [&](std::string_view usualText, ui::Tone tone) {
         const QString text = entry.statusText.empty() ? ui::localized(usualText) : ui::qt(entry.statusText);
-        return ui::label(text, {.size = 12, .weight = QFont::Medium, .tone = tone});
+        return ui::label(text, {.size = 12, .weight = QFont::Medium, .tone = entry.statusTone.value_or(tone)});
     };
     switch (entry.state) {
     case PermissionEntry::State::granted: return make("Granted", ui::Tone::success);
@@ -25,7 +25,7 @@ ui::Label* statusLabel(const PermissionEntry& entry) {
 
 bool looksTheSame(const PermissionEntry& left, const PermissionEntry& right) {
     const auto looks = [](const PermissionEntry& entry) {
-        return std::tie(entry.title, entry.purpose, entry.state, entry.statusText, entry.buttonTitle);
+        return std::tie(entry.title, entry.purpose, entry.state, entry.statusText, entry.statusTone, entry.buttonTitle);
     };
     return looks(left) == looks(right);
 }

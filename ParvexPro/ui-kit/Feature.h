@@ -12,6 +12,7 @@ class LocalDiagnosticLog;
 namespace parvex::ui {
 
 class MenuHoverTooltip;
+enum class Tone;
 
 /// The places of the status menu that features fill, from top to bottom. The shell draws the separators between
 /// them and makes the Settings and Help submenus.
@@ -39,7 +40,8 @@ struct PermissionEntry {
     std::string title;
     std::string purpose;
     State state = State::missing;
-    std::string statusText; ///< empty for the usual word of the state
+    std::string statusText;         ///< empty for the usual word of the state
+    std::optional<Tone> statusTone; ///< else the usual colour of the state
     std::string buttonTitle;
     std::function<void()> action;
 };

@@ -1,4 +1,5 @@
 #include "finder-extension/tests/ExtensionFixture.h"
+#include "libs/shared-core/TreskBaseUrl.h"
 
 #include <gmock/gmock.h>
 
@@ -58,10 +59,11 @@ protected:
 TEST_F(ParvexProFinderSyncTest, EachKindOfMenuHasItsItems) {
     EXPECT_THAT(titles(menuFor({"/Projects/a.txt"})),
                 ElementsAre("New File in \"Projects\"", "New Folder in \"Projects\"", "Paste into \"Projects\"",
-                            "Move into \"Projects\"", "Compress / Encrypt", "Copy Path", "Open in TextEdit",
-                            "Open \"Projects\" in Terminal", "Open in Codex", "Open in Claude",
-                            "Open in Visual Studio Code"));
-    EXPECT_THAT(titles(menuFor({"/a.txt", machine.folders.home})), testing::Not(testing::Contains("Open in TextEdit")));
+                            "Move into \"Projects\"", "Compress / Encrypt", "Copy Path", "Add to Secure Pocket",
+                            "Save Encrypted Package", "Open in TextEdit", "Open \"Projects\" in Terminal"));
+    EXPECT_THAT(titles(menuFor({"/a.txt", machine.folders.home})),
+                ElementsAre("New File in \"/\"", "New Folder in \"/\"", "Paste into \"/\"", "Move into \"/\"",
+                            "Compress / Encrypt", "Copy Path", "Open \"/\" in Terminal"));
     EXPECT_THAT(menuFor({}), IsEmpty());
 
     host.targeted = Url::fromPath("/" + std::string(20, 'a') + std::string(20, 'b') + "e\u0301", Url::Kind::folder);
@@ -75,7 +77,42 @@ TEST_F(ParvexProFinderSyncTest, EachKindOfMenuHasItsItems) {
     EXPECT_THAT(menuFor({"/a"}), IsEmpty());
     EXPECT_THAT(titles(extension.menuForMenuKind(MenuKind::toolbar)),
                 ElementsAre("New File", "New Folder", "Paste", "Move Here", "Copy Path", "Open in TextEdit",
-                            "Open in Terminal", "Open in Codex", "Open in Claude", "Open in Visual Studio Code"));
+                            "Open in Terminal"));
+}
+
+TEST_F(ParvexProFinderSyncTest, AnApplicationIsOfferedWhileItIsInstalled) {
+    const auto opens = [&](std::string_view title) { return testing::Contains(std::string(title)); };
+    EXPECT_THAT(titles(menuFor({"/a"})),
+                testing::AllOf(testing::Not(opens("Open in Codex")), testing::Not(opens("Open in Claude")),
+                               testing::Not(opens("Open in Visual Studio Code"))));
+    machine.workspace.installed.push_back({"/opt/claude.desktop", "com.anthropic.claudefordesktop", "Claude"});
+    EXPECT_THAT(titles(menuFor({"/a"})), testing::AllOf(opens("Open in Claude"), testing::Not(opens("Open in Codex"))));
+    machine.workspace.installed.clear();
+    EXPECT_THAT(titles(menuFor({"/a"})), testing::Not(opens("Open in Claude")));
+}
+
+TEST_F(ParvexProFinderSyncTest, TheVaultTakesSelectedFilesAndLinksNeedAServer) {
+    const Menu files = menuFor({"/f/a", "/f/b"});
+    ASSERT_EQ(files.at(6).title, "Add to Secure Pocket");
+    EXPECT_EQ(files.at(6).image, MenuImage::symbol("lock.doc"));
+    EXPECT_EQ(outcome(files.at(6)), "secure-pocket-add /f/a /f/b in /f");
+    EXPECT_EQ(outcome(files.at(7)), "secure-pocket-package /f/a /f/b in /f");
+
+    auto actions = store.contextMenuActions();
+    for (FinderContextMenuAction& action : actions) {
+        action.isEnabled = action.isEnabled || action.kind.type == Kind::Case::createSecurePocketLink;
+    }
+    store.setContextMenuActions(actions);
+    mirror();
+    EXPECT_THAT(titles(menuFor({"/f/a"})), testing::Not(testing::Contains("Create Secure Link")));
+    machine.defaults.suite(appGroupIdentifier)->set(treskBaseURLOverrideKey, "https://tresk.example");
+    const Menu withServer = menuFor({"/f/a"});
+    const auto link = std::ranges::find(withServer, "Create Secure Link", &MenuItem::title);
+    ASSERT_NE(link, withServer.end());
+    EXPECT_EQ(link->image, MenuImage::symbol("lock.doc"));
+    EXPECT_EQ(outcome(*link), "secure-pocket-share /f/a in /f");
+    EXPECT_THAT(titles(extension.menuForMenuKind(MenuKind::toolbar)),
+                testing::Not(testing::Contains(testing::HasSubstr("Secure"))));
 }
 
 TEST_F(ParvexProFinderSyncTest, OnlyAnArchiveKnownToBePlainIsExtracted) {
@@ -95,9 +132,8 @@ TEST_F(ParvexProFinderSyncTest, AClickActsOnWhatItsMenuWasMadeFor) {
     EXPECT_EQ(outcome(menu[3]), "__move_here__ /f/ in /f");
     EXPECT_EQ(outcome(menu[5]), "copy path completed selectedCount=2 copiedCharacters=9");
     EXPECT_EQ(host.copied, "/f/a\n/g/b");
-    EXPECT_EQ(outcome(menu[6]), "textedit /f/a /g/b in nil");
-    EXPECT_EQ(outcome(menu[7]), "terminal /f/ in /f");
-    EXPECT_EQ(outcome(menu[9]), "claude /f/ in nil");
+    EXPECT_EQ(outcome(menu[8]), "textedit /f/a /g/b in nil");
+    EXPECT_EQ(outcome(menu[9]), "terminal /f/ in /f");
     EXPECT_TRUE(
         machine.systemLog.contains("relay posted requestID=" + menu[9].representedObject->snapshot->requestID.text()));
 
@@ -106,6 +142,7 @@ TEST_F(ParvexProFinderSyncTest, AClickActsOnWhatItsMenuWasMadeFor) {
 }
 
 TEST_F(ParvexProFinderSyncTest, ItemsWithOneTitleKeepTheirOwnActions) {
+    machine.workspace.installed.push_back({"/opt/code.desktop", "com.microsoft.VSCode", "Visual Studio Code"});
     const auto twin = SupportedFinderApps::customApp("Visual Studio Code", {}, {}, FinderAppCategory::editor);
     store.setCustomAppDefinitions({twin});
     auto actions = store.contextMenuActions();
@@ -171,13 +208,13 @@ TEST_F(ParvexProFinderSyncTest, TheFamilyDecidesWhoShowsMenus) {
 
 TEST_F(ParvexProFinderSyncTest, AnIconThatTurnsUpLaterReplacesItsStandIn) {
     const Menu first = menuFor({"/a"});
-    EXPECT_EQ(first.at(6).image, DrawnImages::textEditFallback());
-    EXPECT_EQ(first.at(7).image, MenuImage::symbol("terminal"));
+    EXPECT_EQ(first.at(8).image, DrawnImages::textEditFallback());
+    EXPECT_EQ(first.at(9).image, MenuImage::symbol("terminal"));
     machine.workspace.installed.push_back({"/terminal", "com.apple.Terminal"});
     machine.workspace.icons["/terminal"] = toBytes("<svg/>");
     machine.scheduler.runUntilIdle();
     machine.workspace.icons.clear();
-    EXPECT_EQ(menuFor({"/a"}).at(7).image, (MenuImage{MenuImage::Format::svg, "<svg/>"}));
+    EXPECT_EQ(menuFor({"/a"}).at(9).image, (MenuImage{MenuImage::Format::svg, "<svg/>"}));
 }
 
 TEST_F(ParvexProFinderSyncTest, ALongRequestGoesAsAFileWhereThatIsSafe) {

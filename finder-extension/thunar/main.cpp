@@ -26,6 +26,7 @@ using Action = std::function<void()>;
 
 constexpr auto themeIcons = std::to_array<std::pair<std::string_view, const char*>>({
     {"doc.text", "text-x-generic"},
+    {"lock.doc", "security-high"},
     {"terminal", "utilities-terminal"},
     {"wrench.and.screwdriver", "applications-utilities"},
 });

@@ -1,6 +1,7 @@
 #include "ParvexPro/finder/ui/FinderFeature.h"
 
 #include "ParvexPro/finder/ui/FinderActionsWindow.h"
+#include "ParvexPro/finder/ui/PermissionSections.h"
 #include "ParvexPro/ui-kit/Menus.h"
 #include "libs/shared-core/AppIdentity.h"
 
@@ -111,14 +112,14 @@ ui::PermissionEntry FinderFeature::extensionEntry() {
     permissions_.refreshExtensionStatusInBackground();
     const ExtensionStatus status = permissions_.extensionStatus().get();
     const State missing = status == ExtensionStatus::unavailable ? State::unavailable : State::missing;
-    const State state = isEnabled(status) ? State::granted : missing;
     return {
         .title = localizedString("Finder Extension"),
         .purpose =
             localizedFormat("Needed to show %@ actions in Finder context menus.", appDisplayName(services_.bundle)),
-        .state = state,
+        .state = isEnabled(status) ? State::granted : missing,
         .statusText = statusText(status),
-        .buttonTitle = state == State::missing ? localizedString("Enable Automatically") : std::string(),
+        .statusTone = statusTone(status),
+        .buttonTitle = canEnable(status) ? localizedString("Enable Automatically") : std::string(),
         .action = [this] { permissions_.enableExtension(); },
     };
 }

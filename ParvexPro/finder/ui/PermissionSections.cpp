@@ -33,6 +33,18 @@ QLayout* makeGrantedFoldersSection() {
 
 } // namespace
 
+ui::Tone statusTone(ExtensionStatus status) {
+    switch (status) {
+    case ExtensionStatus::enabled: return Tone::success;
+    case ExtensionStatus::menuHidden: return Tone::secondary;
+    default: return Tone::error;
+    }
+}
+
+bool canEnable(ExtensionStatus status) {
+    return status == ExtensionStatus::notEnabled;
+}
+
 QLayout* makeSection(const QString& title, const ui::LayoutItems& views) {
     return ui::column({ui::label(title, {14, QFont::DemiBold}), ui::card(ui::column(views, 10))}, 6);
 }
@@ -42,6 +54,8 @@ PermissionSections::PermissionSections(FinderPermissionsController& controller, 
       extensionStatusLabel_(makeStatusLabel()),
       fullDiskAccessStatusLabel_(makeStatusLabel()),
       enableExtensionButton_(ui::button({}, [this] { controller_.enableExtension(); })),
+      fullDiskAccessButton_(ui::button(localized("Open Full Disk Access Settings..."),
+                                       [this] { controller_.openFullDiskAccessSettings(); })),
       extensionRevokeButton_(ui::button(localized("Disable"), [this] { controller_.revokeExtensionPermission(); })),
       extensionChanges_(controller.extensionStatus().subscribe([this](auto status) { showExtensionStatus(status); })),
       fullDiskAccessChanges_(controller.fullDiskAccessStatus().subscribe(
@@ -61,30 +75,32 @@ QLayout* PermissionSections::makePermissionsSection(const std::string& appName) 
                           localized("Parvex Pro is not sandboxed, so per-folder grants are usually unnecessary. "
                                     "Protected macOS locations may still require Full Disk Access."),
                           makeStatusLabel(localized("Not Needed"), Tone::success), {});
-    QPushButton* fullDiskAccessButton = ui::button(localized("Open Full Disk Access Settings..."),
-                                                   [this] { controller_.openFullDiskAccessSettings(); });
     QLayout* fullDiskAccess = makePermissionRow(
         localized("Full Disk Access"),
         localized("Optional for protected macOS locations. Opening settings asks macOS to add %@ to the Full Disk "
                   "Access list. Turn it on there; if it is not listed, click + and choose %@.",
                   bundleName, bundleName),
-        fullDiskAccessStatusLabel_, {fullDiskAccessButton});
+        fullDiskAccessStatusLabel_, {fullDiskAccessButton_});
     return makeSection(localized("Permissions"), {extension, folderAccess, fullDiskAccess});
 }
 
 void PermissionSections::showExtensionStatus(ExtensionStatus status) {
-    const Tone enabledTone = status == ExtensionStatus::menuHidden ? Tone::secondary : Tone::success;
     extensionStatusLabel_->setText(ui::qt(statusText(status)));
-    extensionStatusLabel_->setTone(finder::isEnabled(status) ? enabledTone : Tone::error);
+    extensionStatusLabel_->setTone(statusTone(status));
     ui::setTitle(*enableExtensionButton_,
                  localized(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically"));
-    enableExtensionButton_->setEnabled(status == ExtensionStatus::notEnabled);
+    enableExtensionButton_->setEnabled(canEnable(status));
     extensionRevokeButton_->setEnabled(finder::isEnabled(status));
 }
 
 void PermissionSections::showFullDiskAccessStatus(bool isGranted) {
-    fullDiskAccessStatusLabel_->setText(localized(isGranted ? "Enabled" : "Turn on in System Settings"));
+    // A system without protected folders has nothing to turn on, and no settings that could do it.
+    const bool canBeGranted = isGranted || controller_.hasProtectedFolders();
+    fullDiskAccessStatusLabel_->setText(localized(isGranted      ? "Enabled"
+                                                  : canBeGranted ? "Turn on in System Settings"
+                                                                 : "Unavailable"));
     fullDiskAccessStatusLabel_->setTone(isGranted ? Tone::success : Tone::secondary);
+    fullDiskAccessButton_->setVisible(canBeGranted);
 }
 
 } // namespace parvex::finder

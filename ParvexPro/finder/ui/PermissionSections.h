@@ -19,10 +19,16 @@ private:
     ui::Label* extensionStatusLabel_;
     ui::Label* fullDiskAccessStatusLabel_;
     QPushButton* enableExtensionButton_;
+    QPushButton* fullDiskAccessButton_;
     QPushButton* extensionRevokeButton_;
     Subscription extensionChanges_;
     Subscription fullDiskAccessChanges_;
 };
+
+/// The colour of an extension status, alike in every window that shows it.
+[[nodiscard]] ui::Tone statusTone(ExtensionStatus status);
+/// Only while the extension is there to be enabled; anything else ends in an alert or an error.
+[[nodiscard]] bool canEnable(ExtensionStatus status);
 
 /// A card under a title.
 [[nodiscard]] QLayout* makeSection(const QString& title, const ui::LayoutItems& views);

@@ -1,5 +1,6 @@
 #include "libs/foundation/Text.h"
 #include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/PrivateKeyring.h"
 #include "tests/support/WaitUntil.h"
 
 #include <cstdlib>
@@ -179,6 +180,46 @@ TEST_F(ThunarTest, MoveHereTakesWhatWasCopiedInTheFileManager) {
     choose("Move into");
     waitForFile(desktop.home() / "to/a b.txt", "moved");
     EXPECT_FALSE(std::filesystem::exists(source));
+}
+
+TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
+    const PrivateKeyring keyring(desktop.bus(), desktop.home());
+    const Path file = desktop.home() / "pocket/notes.txt";
+    writeFile(file, "secret words");
+    show(file);
+    openContextMenu();
+    choose("Add to Secure Pocket");
+    desktop.waitForControl("Added to Secure Pocket");
+    desktop.click("OK");
+    const auto vaultIndex = [&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(desktop.home())) {
+            if (entry.path().filename() == "VaultIndex.json") {
+                return readFile(entry.path());
+            }
+        }
+        return std::string();
+    };
+    EXPECT_THAT(vaultIndex(), HasSubstr("\"file\""));
+
+    const Path package = desktop.home() / "pocket/notes.qnpocket";
+    openContextMenu();
+    choose("Save Encrypted Package");
+    desktop.pressKey("Save Encrypted Package", "ctrl+a");
+    desktop.xdotool({"type", package.string()});
+    desktop.pressKey("Save Encrypted Package", "Return");
+    desktop.waitForControl("Encrypted Package Saved");
+    desktop.click("OK");
+    ASSERT_TRUE(std::filesystem::exists(package));
+    EXPECT_THAT(readFile(package), Not(HasSubstr("secret words")));
+    EXPECT_THAT(vaultIndex(), Not(HasSubstr("sealedShareCopy")));
+
+    desktop.chooseFromStatusMenu({"Secure Pocket", "Open Secure Pocket"});
+    desktop.waitForWindow("Secure Pocket");
+    desktop.click("Import Package");
+    desktop.waitForWindow("Import Encrypted Package");
+    desktop.xdotool({"type", package.string()});
+    desktop.pressKey("Import Encrypted Package", "Return");
+    desktop.waitUntil("the imported item", [&] { return text::contains(vaultIndex(), "sealedShareCopy"); });
 }
 
 /// The application sees none of the places where a 7-Zip helper is looked for.

@@ -1,6 +1,7 @@
 #include "ParvexPro/finder/ui/FinderFeature.h"
 
 #include "ParvexPro/finder/tests/FinderFixture.h"
+#include "ParvexPro/ui-kit/Labels.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
@@ -99,12 +100,41 @@ TEST_F(FinderFeatureTest, TheWindowEnablesAndDisablesAndClosingItEndsThePolls) {
 
     electionNeedsTheUser = true;
     test::click(window, "Enable Automatically");
-    test::click(window, "Open Full Disk Access Settings...");
     test::click(window, "Done");
     registry[embedded] = true;
     machine.scheduler.advance(1s);
     EXPECT_THAT(test::visibleTexts(window), Contains("Not Enabled"));
     EXPECT_THAT(test::visibleTexts(openWindow()), Contains("Enabled"));
+}
+
+TEST_F(FinderFeatureTest, WhatCannotWorkHereIsOfferedInNeitherWindowAndLooksAlikeInBoth) {
+    const auto statusLabel = [](QWidget& window, std::string_view text) -> ui::Label& {
+        for (ui::Label* label : window.findChildren<ui::Label*>()) {
+            if (label->isVisible() && label->text().toStdString() == text) {
+                return *label;
+            }
+        }
+        throw std::runtime_error(fmt::format("no label {}", text));
+    };
+    // This machine has no protected folders, so there is no Full Disk Access to open.
+    QWidget& window = openWindow();
+    EXPECT_EQ(statusLabel(window, "Unavailable").tone(), ui::Tone::secondary);
+    EXPECT_THAT(test::visibleTexts(window), Not(Contains("Open Full Disk Access Settings...")));
+    EXPECT_THAT(test::visibleTexts(window), Not(Contains("Turn on in System Settings")));
+    const auto access = feature.permissionEntries()[1];
+    EXPECT_EQ(access.state, ui::PermissionEntry::State::unavailable);
+    EXPECT_EQ(access.buttonTitle, "");
+
+    // A copy outside the applications folders cannot be enabled from either window.
+    machine.bundle.path = machine.disk / "Parvex Pro.app";
+    machine.disk.makeFolder(machine.bundle.plugIns() / "ParvexProFinderExtension.appex");
+    std::ignore = feature.permissionEntries();
+    machine.scheduler.runUntilIdle();
+    const auto extension = feature.permissionEntries()[0];
+    EXPECT_EQ(extension.statusText, "Install Required");
+    EXPECT_EQ(extension.buttonTitle, "");
+    EXPECT_EQ(extension.statusTone, statusLabel(window, "Install Required").tone());
+    EXPECT_FALSE(test::find<QAbstractButton>(window, "Enable Automatically").isEnabled());
 }
 
 TEST_F(FinderFeatureTest, EveryChangeReachesTheExtensionAndRenamesItsRow) {
