@@ -1,10 +1,11 @@
 #include "ParvexPro/displays/tests/DisplayFixture.h"
+#include "tests/support/LogFields.h"
 
 namespace parvex::displays {
 namespace {
 
+using test::HasFields;
 using testing::ElementsAre;
-using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
@@ -41,7 +42,7 @@ TEST_F(DdcTest, ACorruptReplyStartsACooldownForThatFeatureWhichTimeOrAWriteEnds)
     device.alterReply = nullptr;
     scheduler.advance(20s);
     EXPECT_FALSE(read());
-    EXPECT_THAT(ddc.lastResult(), EndsWith("cooldownRemaining=40s"));
+    EXPECT_THAT(ddc.lastResult(), HasFields({{"cooldownRemaining", "40s"}}));
     EXPECT_THAT(device.received, SizeIs(2));
     EXPECT_TRUE(read(DDCFeature::contrast));
     scheduler.advance(40s);

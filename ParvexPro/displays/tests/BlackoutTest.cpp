@@ -1,4 +1,5 @@
 #include "ParvexPro/displays/tests/DisplayFixture.h"
+#include "tests/support/LogFields.h"
 
 #include <random>
 #include <thread>
@@ -7,13 +8,23 @@ namespace parvex::displays {
 namespace {
 
 using enum platform::SystemEvent;
+using test::HasFields;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
-using BlackoutTest = DisplayFixture;
 
-TEST_F(BlackoutTest, MirrorSleepWakeWithALateAndDriftingPanelUnplugAndQuit) {
+struct BlackoutTest : DisplayFixture {
+    /// Mirroring switched on from the menu, the panel dark and the writes that took forgotten.
+    void mirrorFromTheMenu() {
+        launchAndSettle();
+        controller->toggleBuiltInMirroring();
+        scheduler.advance(10700ms);
+        displayBacklight.writes.clear();
+    }
+};
+
+TEST_F(BlackoutTest, MirroringFromTheMenuDarkensThePanelOnceTheLayoutHasSettled) {
     launchAndSettle();
     controller->toggleBuiltInMirroring();
     scheduler.advance(700ms);
@@ -21,8 +32,10 @@ TEST_F(BlackoutTest, MirrorSleepWakeWithALateAndDriftingPanelUnplugAndQuit) {
     scheduler.advance(10s);
     EXPECT_EQ(statusLines(), "Blackout active / built-in display is mirrored");
     EXPECT_THAT(displayBacklight.writes, testing::AllOf(SizeIs(7), testing::Each(0)));
+}
 
-    displayBacklight.writes.clear();
+TEST_F(BlackoutTest, SleepLightsThePanelAndWakeDarkensItAgainThoughItReturnsLateAndDrifts) {
+    mirrorFromTheMenu();
     systemEvents.send(willSleep);
     EXPECT_EQ(statusLines(), "Built-in display restored / brightness 0.50; reason: Mac will sleep");
     displays.disconnect(panel);
@@ -44,7 +57,11 @@ TEST_F(BlackoutTest, MirrorSleepWakeWithALateAndDriftingPanelUnplugAndQuit) {
                             "floorWriteSucceeded=true kickAttempted=true kickSucceeded=true kickAttempts=2/6 "
                             "kickRearms=1 firstBlackoutElapsed=1.8s lastBrightness=0.0000 "
                             "lastBlackoutWriteSucceeded=true lastResult=blackedOut screenLocked=false onConsole=true"));
+    EXPECT_EQ(scheduler.pendingTimerCount(), 0U);
+}
 
+TEST_F(BlackoutTest, UnpluggingTheMonitorLightsThePanelAndLeavesNothingPending) {
+    mirrorFromTheMenu();
     displays.disconnect(monitor);
     scheduler.advance(200ms);
     EXPECT_EQ(displayBacklight.level, 0.5F);
@@ -53,6 +70,14 @@ TEST_F(BlackoutTest, MirrorSleepWakeWithALateAndDriftingPanelUnplugAndQuit) {
     EXPECT_EQ(scheduler.pendingTimerCount(), 0U);
     controller->stop("quit");
     EXPECT_EQ(statusLines(), "Built-in display restored / brightness 0.50; reason: quit");
+}
+
+TEST_F(BlackoutTest, QuittingLightsThePanel) {
+    mirrorFromTheMenu();
+    controller->stop("quit");
+    EXPECT_EQ(displayBacklight.level, 0.5F);
+    EXPECT_EQ(statusLines(), "Built-in display restored / brightness 0.50; reason: quit");
+    EXPECT_EQ(scheduler.pendingTimerCount(), 0U);
 }
 
 void actAtRandom(Desk& desk, std::mt19937& random) {
@@ -144,8 +169,8 @@ TEST_F(BlackoutTest, WakesJoinOrSupersedeACycleWhichSleepAndTheSwitchEnd) {
     scheduler.advance(2min);
     EXPECT_THAT(logged("wake start"), SizeIs(3));
     EXPECT_THAT(logged("wake summary"),
-                ElementsAre(HasSubstr(" result=supersededByFreshWake "), HasSubstr(" result=canceled "),
-                            HasSubstr(" result=interruptedByStandardApply ")));
+                ElementsAre(HasFields({{"result", "supersededByFreshWake"}}), HasFields({{"result", "canceled"}}),
+                            HasFields({{"result", "interruptedByStandardApply"}})));
 }
 
 TEST_F(BlackoutTest, KicksAgainWhenThePanelReturnsAndNeverASeventhTime) {
@@ -160,7 +185,7 @@ TEST_F(BlackoutTest, KicksAgainWhenThePanelReturnsAndNeverASeventhTime) {
     }
     scheduler.advance(1min);
     EXPECT_THAT(logged("brightness zero-refresh kick"), SizeIs(6));
-    EXPECT_THAT(logged("wake summary"), ElementsAre(HasSubstr("kickAttempts=6/6 kickRearms=5")));
+    EXPECT_THAT(logged("wake summary"), ElementsAre(HasFields({{"kickAttempts", "6/6"}, {"kickRearms", "5"}})));
 }
 
 TEST_F(BlackoutTest, FailuresShowAndLeaveTheStateAsItWas) {
@@ -192,8 +217,9 @@ TEST_F(BlackoutTest, ABurstFromAnotherThreadIsHandledOnce) {
     scheduler.advance(140ms);
     EXPECT_THAT(logged("display reconfiguration debounce"), IsEmpty());
     scheduler.advance(1s);
-    EXPECT_THAT(logged("display reconfiguration debounce"),
-                ElementsAre(HasSubstr("callbackCount=10 lastFlags=raw=10 names=[moved,setMode]")));
+    EXPECT_THAT(
+        logged("display reconfiguration debounce"),
+        ElementsAre(HasFields({{"callbackCount", "10"}, {"lastFlags", "raw=10"}, {"names", "[moved,setMode]"}})));
 }
 
 TEST_F(BlackoutTest, AChangeOfPowerSourceLooksThreeTimes) {
@@ -247,8 +273,11 @@ TEST_F(BlackoutTest, DiagnosticsReachTheLogOfTheBugReport) {
     EXPECT_THAT(logged("manual diagnostics"), SizeIs(4));
     EXPECT_THAT(systemLog.messages(), testing::Each("<private>"));
     EXPECT_THAT(diagnosticLog.recentLines(1s),
-                testing::Contains(HasSubstr("manual diagnostics wakeID=nil wakeElapsed=nil reason=\"bug report email\" "
-                                            "enabled=true isBlackedOut=true retryGeneration=1 ")));
+                testing::Contains(testing::AllOf(HasSubstr(" manual diagnostics wakeID=nil "),
+                                                 HasFields({{"reason", "\"bug report email\""},
+                                                            {"enabled", "true"},
+                                                            {"isBlackedOut", "true"},
+                                                            {"retryGeneration", "1"}}))));
 }
 
 TEST_F(BlackoutTest, StartAtLoginShowsWhatTheSystemSays) {

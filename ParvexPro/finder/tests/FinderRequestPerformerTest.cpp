@@ -4,10 +4,12 @@
 #include "libs/pocket-storage/ApplicationVault.h"
 #include "libs/shared-core/TreskBaseUrl.h"
 #include "platform/linux/core/LinuxProcesses.h"
+#include "tests/support/LogFields.h"
 
 namespace parvex::finder {
 namespace {
 
+using test::HasFields;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -137,7 +139,7 @@ TEST_F(FinderRequestPerformerTest, AddingToThePocketReportsAndLetsAnotherRequest
         EXPECT_EQ(shown.alert.message, "2 selected item(s) were encrypted and stored locally.");
         perform("secure-pocket-add", {file});
     });
-    EXPECT_THAT(perform("secure-pocket-add", {file, machine.disk.write("b.txt")}), HasSubstr("selectedCount=2"));
+    EXPECT_THAT(perform("secure-pocket-add", {file, machine.disk.write("b.txt")}), HasFields({{"selectedCount", "2"}}));
     EXPECT_EQ(vaultItemCount(), 2U);
     EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("No Finder Items Selected", "Secure Pocket Action Failed",
                                                            "Added to Secure Pocket", "Added to Secure Pocket"));

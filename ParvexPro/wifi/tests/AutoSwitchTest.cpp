@@ -1,9 +1,11 @@
 #include "ParvexPro/wifi/tests/RoamFixture.h"
+#include "tests/support/LogFields.h"
 
 namespace parvex::wifi {
 
 namespace {
 
+using test::HasFields;
 using namespace testing;
 using AutoSwitchTest = RoamFixture;
 
@@ -28,7 +30,7 @@ TEST_F(AutoSwitchTest, AWalkToAnotherAccessPointSwitchesOnceAfterTwoScansAgree) 
                             "targetBSSID=\"bb:01\" targetRSSI=-55 delta=25 reason=\"auto monitor signal drop\""));
     advanceTo(294s);
     EXPECT_EQ(wifiRadio.scanCount, 2);
-    EXPECT_THAT(logged("signal drop ignored cooldown"), ElementsAre(EndsWith("remaining=115s")));
+    EXPECT_THAT(logged("signal drop ignored cooldown"), ElementsAre(HasFields({{"remaining", "115s"}})));
     EXPECT_THAT(wifiRadio.associations, IsEmpty());
 
     advanceTo(295s);
@@ -98,7 +100,7 @@ TEST_F(AutoSwitchTest, ADropThatRecoversCostsNoScanAndOneThatDeepensIsHurried) {
     advanceTo(101s);
     setSignal(home, -72);
     advanceTo(111s);
-    EXPECT_THAT(logged("signal drop pending started"), ElementsAre(EndsWith("required=20s")));
+    EXPECT_THAT(logged("signal drop pending started"), ElementsAre(HasFields({{"required", "20s"}})));
     setSignal(home, -60);
     advanceTo(201s);
     EXPECT_EQ(wifiRadio.scanCount, 1);
@@ -107,7 +109,7 @@ TEST_F(AutoSwitchTest, ADropThatRecoversCostsNoScanAndOneThatDeepensIsHurried) {
     advanceTo(211s);
     setSignal(home, -78);
     advanceTo(215s);
-    EXPECT_THAT(logged("signal drop pending upgraded"), ElementsAre(EndsWith("drop=36% required=10s")));
+    EXPECT_THAT(logged("signal drop pending upgraded"), ElementsAre(HasFields({{"drop", "36%"}, {"required", "10s"}})));
     EXPECT_EQ(wifiRadio.scanCount, 2);
 }
 

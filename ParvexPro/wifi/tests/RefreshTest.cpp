@@ -1,9 +1,11 @@
 #include "ParvexPro/wifi/tests/RoamFixture.h"
+#include "tests/support/LogFields.h"
 
 namespace parvex::wifi {
 
 namespace {
 
+using test::HasFields;
 using namespace testing;
 using Authorization = platform::LocationAuthorization;
 
@@ -61,8 +63,9 @@ TEST_F(RefreshTest, TheMenuScansOnlyForAMissingOrStaleAlternativeAndNeverRetries
     EXPECT_EQ(wifiRadio.scanCount, 1);
     advanceTo(10s);
     openMenu();
-    EXPECT_THAT(logged("scan skipped"),
-                ElementsAre(EndsWith("cause=cooldown throttleRemaining=50s requiredInterval=60s")));
+    EXPECT_THAT(
+        logged("scan skipped"),
+        ElementsAre(HasFields({{"cause", "cooldown"}, {"throttleRemaining", "50s"}, {"requiredInterval", "60s"}})));
 
     advanceTo(60s);
     openMenu();
@@ -71,7 +74,7 @@ TEST_F(RefreshTest, TheMenuScansOnlyForAMissingOrStaleAlternativeAndNeverRetries
     EXPECT_EQ(wifiRadio.scanCount, 2);
     advanceTo(360s);
     openMenu();
-    EXPECT_THAT(logged("menu opened requesting").back(), HasSubstr("cause=alternative-stale age=300s"));
+    EXPECT_THAT(logged("menu opened requesting").back(), HasFields({{"cause", "alternative-stale"}, {"age", "300s"}}));
     EXPECT_EQ(wifiRadio.scanCount, 3);
 }
 
@@ -83,7 +86,7 @@ TEST_F(RefreshTest, EveryWayOfNotScanningHasItsWord) {
     EXPECT_THAT(scheduler.pauses, ElementsAre(3s));
     EXPECT_EQ(roam->status().bestSwitchCandidateDetail, "Scan unavailable");
     EXPECT_EQ(roam->lastEventDescription(), "Wi-Fi scan unavailable: Busy now");
-    EXPECT_THAT(logged("snapshot applied").back(), HasSubstr("scanNetworks=0 scanAttempts=2"));
+    EXPECT_THAT(logged("snapshot applied").back(), HasFields({{"scanNetworks", "0"}, {"scanAttempts", "2"}}));
 
     wifiRadio.profiles = {{"Home", true}, {"Office", false, true}, {""}};
     refresh(Scan::now);
