@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -225,6 +226,9 @@ int runKilledAt(FaultySystemCalls& calls, std::size_t callNumber, const std::fun
         calls.fail({.code = 0, .skip = callNumber - 1, .times = 1, .action = [] { ::kill(::getpid(), SIGKILL); }});
         try {
             operation();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The operation failed: %s\n", error.what());
+            ::_exit(1);
         } catch (...) {
             ::_exit(1);
         }
