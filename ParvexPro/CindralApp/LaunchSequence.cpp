@@ -1,6 +1,9 @@
 #include "ParvexPro/CindralApp/LaunchSequence.h"
 
 #include "ParvexPro/maintenance/UpgradeReceiver.h"
+#include "ParvexPro/safes/ToolFileSteps.h"
+#include "libs/pocket-storage/VaultFolder.h"
+#include "libs/secure-archive/SecureArchiveManager.h"
 #include "libs/shared-core/AppFamily.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "libs/shared-core/Localization.h"
@@ -10,6 +13,7 @@
 #include "platform/api/Notifications.h"
 #include "platform/api/OpenedUrls.h"
 #include "platform/api/Scheduler.h"
+#include "platform/updater/Updater.h"
 
 namespace parvex::app {
 namespace {
@@ -74,8 +78,20 @@ LaunchSequence::Outcome LaunchSequence::run(const CommandLine& commandLine) {
         showFailure(localizedFormat("%@ could not be used: %@", error.path.string(), error.reason()));
         return Outcome::failed;
     }
+    removeLeftoversOfEarlierRuns();
     activateFinderMenus();
     return Outcome::proceed;
+}
+
+void LaunchSequence::removeLeftoversOfEarlierRuns() {
+    // What an operation still holds, in any process, is locked and stays; the file system logs each removal.
+    machine_.scheduler.background([&machine = machine_] {
+        static_cast<void>(safes::SecureArchiveManager::removeLeftovers(machine.files, machine.folders.temporary));
+        static_cast<void>(safes::ToolFileSteps::removeLeftovers(machine.files, machine.folders.temporary));
+        static_cast<void>(pocket::VaultFolder::removeLeftovers(machine.files,
+                                                               securePocketFolderURL(machine.bundle, machine.folders)));
+        static_cast<void>(platform::Updater::removeLeftovers(machine.files, machine.bundle));
+    });
 }
 
 bool LaunchSequence::passesLegacyInstallGate() {

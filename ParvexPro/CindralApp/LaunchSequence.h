@@ -40,6 +40,8 @@ private:
     void showFamilyConflict();
     void showFailure(std::string message);
     void activateFinderMenus();
+    /// In the background, the staging of operations that an earlier run did not live to clean up.
+    void removeLeftoversOfEarlierRuns();
 
     const platform::Machine& machine_;
     std::string identifier_;

@@ -82,7 +82,7 @@ std::string treskService(std::string_view vaultService) {
 void copyAtomically(const FileSystem& files, const Path& source, const Path& destination) {
     const Path folder = parentFolder(destination);
     files.createFolders(folder);
-    const StagingFolder staging(files, folder, ".parvex-upgrade");
+    const StagingFolder staging(files, folder, upgradeStagingPrefix);
     const Path copy = staging.path() / lastComponent(destination);
     files.copy(source, copy);
     files.syncVolume(copy);

@@ -63,7 +63,13 @@ void UpgradeMigrator::runMigratorIfNeeded() {
     }
     log_.notice("migrator phase starting stage={}", rawValue(state_.stage));
     queue_ = services_.scheduler.makeQueue(appBundleIdentifier(migration_.bundle) + ".parvex-migration");
-    attempt([this] { runMigrator(); });
+    attempt([this] {
+        // The copies of an attempt that a crash cut short, which a step that is already done would not sweep.
+        for (const Path& copy : {destinationAppURL(), migration_.newFolderURL()}) {
+            std::ignore = StagingFolder::sweep(migration_.files, parentFolder(copy), upgradeStagingPrefix);
+        }
+        runMigrator();
+    });
 }
 
 void UpgradeMigrator::attempt(platform::Task steps) {

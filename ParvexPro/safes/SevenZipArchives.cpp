@@ -177,7 +177,7 @@ void SevenZipArchives::mergeStagedItems(const Path& from, const Path& into) cons
     for (const std::string& name : files.list(from)) {
         const Path target = into / name;
         if (itemType(files, target) != Type::folder) {
-            replaceItem(files, target, from / name);
+            files.replace(target, from / name);
         } else if (itemType(files, from / name) == Type::folder) {
             mergeStagedItems(from / name, target);
         } else {

@@ -14,6 +14,15 @@ constexpr std::uint64_t lastCopyNumber = 9999;
 
 } // namespace
 
+std::vector<Path> ToolFileSteps::removeLeftovers(const FileSystem& files, const Path& temporaryDirectory) noexcept {
+    std::vector<Path> removed;
+    // A mount folder may still hold an attached image, which the sweep leaves alone.
+    for (const std::string_view prefix : {"CompatibleArchive7z", "CompatibleArchiveDMG", "CompatibleArchiveDMGMount"}) {
+        std::ranges::move(StagingFolder::sweep(files, temporaryDirectory, prefix), std::back_inserter(removed));
+    }
+    return removed;
+}
+
 ToolFileSteps::ToolFileSteps(const FileSystem& files, Path temporaryDirectory)
     : files_(files), temporaryDirectory_(std::move(temporaryDirectory)) {}
 

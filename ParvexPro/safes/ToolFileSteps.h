@@ -11,6 +11,10 @@ class ToolFileSteps {
 public:
     ToolFileSteps(const FileSystem& files, Path temporaryDirectory);
 
+    /// The staging that operations which a crash cut short left in the temporary directory, and the outside tool
+    /// may have written plaintext into: for a start. Returns what it removed.
+    static std::vector<Path> removeLeftovers(const FileSystem& files, const Path& temporaryDirectory) noexcept;
+
     [[nodiscard]] const FileSystem& files() const { return files_; }
 
     /// Throws `unsafeDestination` for a link anywhere on the path.

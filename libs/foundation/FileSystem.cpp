@@ -154,6 +154,17 @@ File FileSystem::lockFolder(const Path& path) const {
     return folder;
 }
 
+std::optional<File> FileSystem::tryLockFolder(const Path& path) const {
+    const auto [folder, name] = locate(calls_, path, Links::refuseLast);
+    File opened = folder.openItem(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    return opened.tryLock() ? std::optional(std::move(opened)) : std::nullopt;
+}
+
+std::optional<File> FileSystem::tryLockFile(const Path& path) const {
+    File opened = openForReading(path, Links::refuseLast);
+    return opened.tryLock() ? std::optional(std::move(opened)) : std::nullopt;
+}
+
 Bytes FileSystem::read(const Path& path, std::uint64_t limit, Links links) const {
     File file = openForReading(path, links);
     if (const std::uint64_t size = file.status().size; size > limit) {

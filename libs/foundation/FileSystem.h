@@ -27,7 +27,11 @@ class FileSystem {
 public:
     enum class LastComponent { included, excluded };
 
-    explicit FileSystem(SystemCalls& calls) : calls_(calls) {}
+    /// Told of every leftover that a sweep removes, to log it; called on the sweeping thread.
+    using LeftoverReport = std::function<void(const Path&)>;
+
+    explicit FileSystem(SystemCalls& calls, LeftoverReport leftoverRemoved = {})
+        : calls_(calls), leftoverRemoved_(std::move(leftoverRemoved)) {}
 
     /// Nothing only when the item is known to be absent (ENOENT, ENOTDIR). Of a link itself, unless following.
     [[nodiscard]] std::optional<FileStatus> status(const Path& path, Links links = Links::refuseLast) const;
@@ -59,6 +63,10 @@ public:
 
     /// Waits for the advisory lock of a folder, which threads and processes share. It lasts as long as the result.
     [[nodiscard]] File lockFolder(const Path& path) const;
+    /// The same without waiting: nothing when another open file holds the lock. Not through a link.
+    [[nodiscard]] std::optional<File> tryLockFolder(const Path& path) const;
+    /// The advisory lock of a regular file, without waiting. Not through a link.
+    [[nodiscard]] std::optional<File> tryLockFile(const Path& path) const;
 
     /// The whole regular file; `tooLarge` above the limit, also when it grows meanwhile.
     [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit, Links links = Links::refuse) const;
@@ -94,6 +102,14 @@ public:
     void move(const Path& from, const Path& to) const;
     /// One rename on one volume, replacing what a rename replaces.
     void renameOver(const Path& from, const Path& to) const;
+    /// Puts the replacement, on the target's volume, in the place of whatever is at the target, and then removes the
+    /// old item, so that the target's path names the old item or the new one at every instant, however the process
+    /// ends. Nothing at the target: a move. Where the volume cannot exchange two names, the old item goes aside
+    /// under a record in the target's folder, by which `finishReplacements` undoes a step that a crash cut short.
+    void replace(const Path& target, const Path& replacement) const;
+    /// Undoes every replacement in the folder that a crash left without its new item, and removes what a finished
+    /// one left. Skips those still running. Never throws.
+    void finishReplacements(const Path& folder) const noexcept;
     /// A file or a whole tree, with permissions and dates, links as links. Refuses an existing target, and leaves
     /// none behind when it fails.
     void copy(const Path& from, const Path& to) const;
@@ -105,25 +121,38 @@ public:
     /// `removeTree` for clean-up paths: false in place of an error.
     bool tryRemove(const Path& path) const noexcept;
 
+    /// Passes the path of a removed leftover to the report. Never throws.
+    void reportLeftover(const Path& path) const noexcept;
+
 private:
     SystemCalls& calls_;
+    LeftoverReport leftoverRemoved_;
 };
 
-/// A new folder that only the user can enter, removed with its contents at the end of the scope.
+/// A new folder that only the user can enter, removed with its contents at the end of the scope. It holds the
+/// advisory lock of its folder all that time, so that `sweep`, in this process or another, leaves it alone.
 class StagingFolder {
 public:
-    /// Named by the prefix (cut to fit a file name), a hyphen and a UUID.
+    /// Named by the prefix (cut to fit a file name), a hyphen and a UUID. Sweeps the leftovers of its prefix from the
+    /// parent first, so that an operation that a crash cut short is cleaned up by the next one of its kind there.
     StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix);
     StagingFolder(StagingFolder&& other) noexcept;
     ~StagingFolder();
 
     [[nodiscard]] const Path& path() const { return path_; }
-    /// Leaves the folder where it is.
+    /// Leaves the folder where it is, and unlocked.
     Path release();
+
+    /// Removes what an operation that ended without cleaning up left in the folder: every folder and file named by
+    /// the prefix, a hyphen, anything and a UUID, with ".tmp" after it or not, that no one holds locked. Replacements
+    /// that a crash cut short in the folder are undone first (`FileSystem::finishReplacements`). A folder that holds
+    /// a mounted volume stays. Returns what it removed, each also reported. Never throws.
+    static std::vector<Path> sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept;
 
 private:
     const FileSystem& files_;
     Path path_;
+    std::optional<File> lock_;
 };
 
 } // namespace parvex

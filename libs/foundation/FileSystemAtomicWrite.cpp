@@ -17,11 +17,28 @@ void requireReplaceable(const Location& target) {
     }
 }
 
-File createTemporary(const Folder& folder, const AtomicWriteOptions& options) {
+struct Temporary {
+    File file;
+    /// Held until the rename, so that a sweep of leftovers in this process or another leaves the temporary alone.
+    File lock;
+};
+
+Temporary createTemporary(SystemCalls& calls, const Folder& folder, const AtomicWriteOptions& options) {
     for (int attempts = 1;; ++attempts) {
+        const std::string name = uniqueName(options.temporaryPrefix, ".tmp");
         try {
-            return folder.openItem(uniqueName(options.temporaryPrefix, ".tmp"), O_WRONLY | O_CREAT | O_EXCL,
-                                   options.permissions);
+            File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
+            ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
+            File lock = folder.openItem(name, O_RDONLY | O_NOFOLLOW);
+            if (lock.tryLock()) {
+                discard.dismiss();
+                return {std::move(file), std::move(lock)};
+            }
+            // A sweep took it between the two calls, and removes it.
+            discard.dismiss();
+            if (attempts == temporaryNameAttempts) {
+                throw FileError(Case::other, file.path(), EWOULDBLOCK);
+            }
         } catch (const FileError& error) {
             if (error.code != EEXIST || attempts == temporaryNameAttempts) {
                 throw;
@@ -50,7 +67,7 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
     const int folder = target.folder.descriptor();
     requireReplaceable(target);
 
-    File temporary = createTemporary(target.folder, options);
+    auto [temporary, lock] = createTemporary(calls_, target.folder, options);
     const Path temporaryName = temporary.path().filename();
     ScopeExit discard([&] { attempt([&] { return calls_.unlinkAt(folder, temporaryName.c_str(), 0); }); });
     produce(temporary);

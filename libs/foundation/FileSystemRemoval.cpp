@@ -111,4 +111,14 @@ bool FileSystem::tryRemove(const Path& path) const noexcept {
     }
 }
 
+void FileSystem::reportLeftover(const Path& path) const noexcept {
+    try {
+        if (leftoverRemoved_) {
+            leftoverRemoved_(path);
+        }
+    } catch (const std::exception&) {
+        // A log that fails takes nothing from the removal.
+    }
+}
+
 } // namespace parvex

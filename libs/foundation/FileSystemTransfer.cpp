@@ -1,7 +1,9 @@
 #include "libs/foundation/FileInternals.h"
 #include "libs/foundation/FileSystem.h"
+#include "libs/foundation/Text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -14,6 +16,10 @@ namespace {
 
 constexpr std::uint64_t smallestCopyBuffer = 4096;
 constexpr std::uint64_t largestCopyBuffer = 1024 * 1024;
+
+constexpr std::string_view replacementRecordPrefix = ".parvex-replacing";
+constexpr std::string_view replacementBackupPrefix = ".parvex-former";
+constexpr std::uint64_t largestReplacementRecord = 2 * (NAME_MAX + 1);
 
 /// Without set-user-ID and set-group-ID: the copy has another owner.
 constexpr unsigned copiedPermissions = ACCESSPERMS | S_ISVTX;
@@ -86,6 +92,73 @@ void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to
     files.removeTree(from);
 }
 
+void syncQuietly(const Folder& folder) {
+    try {
+        folder.openItem(".", O_RDONLY | O_DIRECTORY).sync();
+    } catch (const FileError&) {
+        // The step is done, and an error would tell the caller that it is not.
+    }
+}
+
+/// 0, or the `errno`.
+int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
+                  const std::string& to, unsigned flags) {
+    return -attempt([&] {
+        return calls.renameAt(fromFolder.descriptor(), from.c_str(), toFolder.descriptor(), to.c_str(), flags);
+    });
+}
+
+/// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that holds the
+/// folder's lock for as long as the step runs, so that a crash between the two renames is undone by
+/// `finishReplacements`. Record and backup name only items of that one folder, which is all that a record is trusted
+/// with: whoever can write one there can as well put any item there.
+void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Location& target, const Location& replacement,
+                       const Path& targetPath) {
+    const std::string backup = uniqueName(replacementBackupPrefix, "");
+    const Path folder = target.folder.path();
+    const Path record = folder / uniqueName(replacementRecordPrefix, "");
+    files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"));
+    ScopeExit forget([&] { files.tryRemove(record); });
+    const auto lock = files.tryLockFile(record);
+    if (const int code = renameBetween(calls, target.folder, target.name, target.folder, backup, RENAME_NOREPLACE);
+        code != 0) {
+        throw FileError(Case::rename, targetPath, code);
+    }
+    if (const int code = renameBetween(calls, replacement.folder, replacement.name, target.folder, target.name, 0);
+        code != 0) {
+        renameBetween(calls, target.folder, backup, target.folder, target.name, RENAME_NOREPLACE);
+        throw FileError(Case::rename, targetPath, code);
+    }
+    syncQuietly(target.folder);
+    forget.dismiss();
+    files.tryRemove(record);
+    files.tryRemove(folder / backup);
+}
+
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+/// Undoes a step that a record left by `replaceInTwoSteps` tells of, unless its new item is in place.
+void finishReplacement(const FileSystem& files, const Path& record) {
+    const auto lock = files.tryLockFile(record);
+    if (!lock) {
+        return;
+    }
+    const std::string text(asText(files.read(record, largestReplacementRecord)));
+    const auto lines = text::split(text, '\n', text::EmptyPieces::keep);
+    if (lines.size() >= 2 && isPlainName(lines[0]) && isPlainName(lines[1]) &&
+        lines[1].starts_with(replacementBackupPrefix)) {
+        const Path folder = record.parent_path();
+        if (!files.exists(folder / lines[0]) && files.exists(folder / lines[1])) {
+            files.move(folder / lines[1], folder / lines[0]);
+        } else {
+            files.removeTree(folder / lines[1]);
+        }
+    }
+    files.removeFile(record);
+}
+
 } // namespace
 
 void FileSystem::move(const Path& from, const Path& to) const {
@@ -104,6 +177,38 @@ void FileSystem::move(const Path& from, const Path& to) const {
 void FileSystem::renameOver(const Path& from, const Path& to) const {
     if (const int code = renameItem(calls_, from, to, 0); code != 0) {
         throw FileError(Case::rename, to, code);
+    }
+}
+
+void FileSystem::replace(const Path& target, const Path& replacement) const {
+    const Location to = locate(calls_, target, Links::refuseLast);
+    const Location from = locate(calls_, replacement, Links::refuseLast);
+    if (!to.folder.statusOf(to.name)) {
+        move(replacement, target);
+        return;
+    }
+    const int code = renameBetween(calls_, from.folder, from.name, to.folder, to.name, RENAME_EXCHANGE);
+    if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
+        replaceInTwoSteps(*this, calls_, to, from, target);
+        return;
+    }
+    if (code != 0) {
+        throw FileError(Case::rename, target, code);
+    }
+    syncQuietly(to.folder);
+    // The new item is in place whatever becomes of the old one, which a sweep of its folder removes otherwise.
+    tryRemove(replacement);
+}
+
+void FileSystem::finishReplacements(const Path& folder) const noexcept {
+    try {
+        for (const std::string& name : list(folder)) {
+            if (name.starts_with(replacementRecordPrefix) && typeOf(folder / name) == Type::regular) {
+                finishReplacement(*this, folder / name);
+            }
+        }
+    } catch (const std::exception&) {
+        // What cannot be read now stays for the next sweep.
     }
 }
 

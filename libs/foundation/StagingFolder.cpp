@@ -1,14 +1,76 @@
 #include "libs/foundation/FileInternals.h"
 #include "libs/foundation/FileSystem.h"
+#include "libs/foundation/Text.h"
+#include "libs/foundation/Uuid.h"
 
 namespace parvex {
 
-StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix)
-    : files_(files), path_(parent / disk::uniqueName(prefix, "")) {
-    files_.createFolder(path_, S_IRWXU);
+namespace {
+
+/// A sweeper that locked the new folder before us is about to remove it.
+constexpr int lockAttempts = 16;
+constexpr std::size_t uuidLength = 36;
+
+/// Whether the name is one that `uniqueName` makes from the prefix.
+bool isNamedBy(std::string_view name, std::string_view prefix) {
+    if (name.ends_with(".tmp")) {
+        name.remove_suffix(4);
+    }
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + uuidLength + 1) {
+        return false;
+    }
+    const std::string_view rest = name.substr(prefix.size());
+    return rest.front() == '-' && rest[rest.size() - uuidLength - 1] == '-' &&
+           Uuid::parse(rest.substr(rest.size() - uuidLength)).has_value();
 }
 
-StagingFolder::StagingFolder(StagingFolder&& other) noexcept : files_(other.files_), path_(other.release()) {}
+/// False when someone holds the item. An item that is neither folder nor file is no one's, and gets no lock.
+bool tryLockItem(const FileSystem& files, const Path& path, std::optional<File>& lock) {
+    switch (files.typeOf(path).value_or(FileStatus::Type::other)) {
+    case FileStatus::Type::folder: lock = files.tryLockFolder(path); return lock.has_value();
+    case FileStatus::Type::regular: lock = files.tryLockFile(path); return lock.has_value();
+    default: return true;
+    }
+}
+
+/// A volume mounted on a folder inside, as a disk image's, holds the user's own files.
+bool holdsMountedVolume(const FileSystem& files, const Path& folder) {
+    const auto own = files.status(folder);
+    for (const std::string& name : files.list(folder)) {
+        const auto inside = files.status(folder / name);
+        if (!own || (inside && inside->type == FileStatus::Type::folder && inside->device != own->device)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix) : files_(files) {
+    static_cast<void>(sweep(files, parent, prefix));
+    for (int attempts = 1;; ++attempts) {
+        path_ = parent / disk::uniqueName(prefix, "");
+        files_.createFolder(path_, S_IRWXU);
+        ScopeExit discard([&] { files_.tryRemove(path_); });
+        if ((lock_ = files_.tryLockFolder(path_))) {
+            discard.dismiss();
+            break;
+        }
+        // A sweep that locked it first removes it.
+        discard.dismiss();
+        path_.clear();
+        if (attempts == lockAttempts) {
+            break;
+        }
+    }
+    if (!lock_) {
+        throw FileError(FileError::Case::other, parent, EWOULDBLOCK);
+    }
+}
+
+StagingFolder::StagingFolder(StagingFolder&& other) noexcept
+    : files_(other.files_), path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, std::nullopt)) {}
 
 StagingFolder::~StagingFolder() {
     if (!path_.empty()) {
@@ -17,7 +79,40 @@ StagingFolder::~StagingFolder() {
 }
 
 Path StagingFolder::release() {
+    lock_.reset();
     return std::exchange(path_, {});
+}
+
+std::vector<Path> StagingFolder::sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept {
+    std::vector<Path> removed;
+    try {
+        if (!files.isFolder(parent)) {
+            return removed;
+        }
+        files.finishReplacements(parent);
+        for (const std::string& name : files.list(parent)) {
+            if (!isNamedBy(name, prefix)) {
+                continue;
+            }
+            const Path item = parent / name;
+            try {
+                std::optional<File> lock;
+                if (!tryLockItem(files, item, lock) ||
+                    (lock && files.isFolder(item) && holdsMountedVolume(files, item))) {
+                    continue;
+                }
+                if (files.tryRemove(item)) {
+                    files.reportLeftover(item);
+                    removed.push_back(item);
+                }
+            } catch (const FileError&) {
+                // Gone meanwhile, or not ours to open: the next sweep tries again.
+            }
+        }
+    } catch (const std::exception&) {
+        // A folder that cannot be listed holds nothing that could be removed.
+    }
+    return removed;
 }
 
 } // namespace parvex

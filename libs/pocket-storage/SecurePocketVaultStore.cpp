@@ -131,7 +131,12 @@ SecurePocketItemManifest SecurePocketVaultStore::decryptItemManifest(const Uuid&
 
 void SecurePocketVaultStore::exportPackage(const Uuid& id, const Path& destination) const {
     const Bytes encoded = Codec::encodePackage(Codec::makePackage(loadEncryptedItem(id), clock_.now()));
-    writeFileSafely(files_, encoded, standardized(destination));
+    const Path target = standardized(destination);
+    if (!files_.firstSymbolicLinkInPath(parentFolder(target))) {
+        // An export that a crash cut short left its temporary here.
+        static_cast<void>(StagingFolder::sweep(files_, parentFolder(target), vaultTemporaryPrefix));
+    }
+    writeFileSafely(files_, encoded, target);
 }
 
 SecurePocketVaultRecord SecurePocketVaultStore::importPackageFile(const Path& packageURL,

@@ -97,11 +97,23 @@ std::optional<Path> VaultFolder::blobURL(std::string_view reference) const {
     return isPlainFileName(reference) ? std::optional(rootURL_ / "Blobs" / reference) : std::nullopt;
 }
 
+std::vector<Path> VaultFolder::removeLeftovers(const FileSystem& files, const Path& rootURL) noexcept {
+    std::vector<Path> removed;
+    if (files.firstSymbolicLinkInPath(rootURL)) {
+        return removed;
+    }
+    for (const Path& folder : {rootURL, rootURL / "Items", rootURL / "Blobs"}) {
+        std::ranges::move(StagingFolder::sweep(files, folder, vaultTemporaryPrefix), std::back_inserter(removed));
+    }
+    return removed;
+}
+
 void VaultFolder::ensureLayout() const {
     ensureVaultDirectory(files_, rootURL_);
     for (const char* name : {"Items", "Blobs", "Packages", "Incoming"}) {
         ensureVaultDirectory(files_, rootURL_ / name);
     }
+    std::call_once(*sweep_, [this] { static_cast<void>(removeLeftovers(files_, rootURL_)); });
     // Looking before locking keeps a reader from waiting for a long write.
     if (!files_.exists(indexURL())) {
         const File lock = files_.lockFolder(rootURL_);

@@ -3,6 +3,9 @@
 #include "libs/foundation/FileSystem.h"
 #include "libs/pocket-core/SecurePocketModel.h"
 
+#include <memory>
+#include <mutex>
+
 namespace parvex::pocket {
 
 /// The index entry of one stored item.
@@ -39,7 +42,11 @@ public:
     /// Nothing for a reference that could name anything but a file in "Blobs".
     [[nodiscard]] std::optional<Path> blobURL(std::string_view reference) const;
 
-    /// An existing index is left alone, valid or not.
+    /// The temporaries of writes that a crash cut short. Returns what it removed.
+    static std::vector<Path> removeLeftovers(const FileSystem& files, const Path& rootURL) noexcept;
+
+    /// An existing index is left alone, valid or not. The first call of each object also removes the temporaries of
+    /// writes that a crash cut short.
     void ensureLayout() const;
     /// One record for each id, in the order stored.
     [[nodiscard]] std::vector<SecurePocketVaultRecord> readIndex() const;
@@ -62,6 +69,7 @@ private:
     const FileSystem& files_;
     Path rootURL_;
     VaultLimits limits_;
+    std::shared_ptr<std::once_flag> sweep_ = std::make_shared<std::once_flag>();
 };
 
 } // namespace parvex::pocket

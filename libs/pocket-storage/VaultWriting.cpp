@@ -21,7 +21,7 @@ void ensureVaultDirectory(const FileSystem& files, const Path& folder) {
 void writeFileSafely(const FileSystem& files, ByteView bytes, const Path& file) {
     ensureVaultDirectory(files, parentFolder(file));
     try {
-        files.writeAtomically(file, bytes, {.temporaryPrefix = ".secure-pocket"});
+        files.writeAtomically(file, bytes, {.temporaryPrefix = std::string(vaultTemporaryPrefix)});
     } catch (const FileError& error) {
         if (error.kind == FileError::Case::isFolder) {
             throw SecurePocketCryptoError(unsupportedFileType, file);

@@ -9,6 +9,9 @@ namespace parvex::pocket {
 /// Afterwards it is a real folder, reached through no link.
 void ensureVaultDirectory(const FileSystem& files, const Path& folder);
 
+/// What the temporaries of the store's writes are named by.
+constexpr std::string_view vaultTemporaryPrefix = ".secure-pocket";
+
 /// The one way the store writes a file: atomically, for the owner alone, and only over a regular file.
 void writeFileSafely(const FileSystem& files, ByteView bytes, const Path& file);
 

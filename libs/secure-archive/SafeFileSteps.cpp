@@ -1,7 +1,6 @@
 #include "libs/secure-archive/SafeFileSteps.h"
 
 #include "libs/foundation/Text.h"
-#include "libs/foundation/Uuid.h"
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 
@@ -59,7 +58,7 @@ std::size_t PieceReader::read(File& file, std::span<std::uint8_t> buffer) {
 StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory, std::string_view name) {
     const Path base = temporaryDirectory / name;
     createFoldersWithoutLinks(files, base, privateFolderPermissions);
-    return {files, base, "work"};
+    return {files, base, workFolderPrefix};
 }
 
 StagingFolder makeSiblingWorkFolder(const FileSystem& files, const Path& target, std::string_view prefix) {
@@ -84,31 +83,6 @@ void moveArchiveIntoPlace(const FileSystem& files, const Path& destination, cons
         files.sync(parent);
     } catch (const FileError&) {
         // The new file is in place, and an error would tell the user that the old one still is.
-    }
-}
-
-void replaceExistingItem(const FileSystem& files, const Path& target, const Path& replacement) {
-    const std::string name = ".SecureArchiveReplace-" + Uuid::random().text() + "-" + lastComponent(target);
-    const Path backup = parentFolder(target) / text::prefixBytes(name, longestFileName);
-    files.move(target, backup);
-    try {
-        files.move(replacement, target);
-    } catch (const FileError&) {
-        try {
-            files.move(backup, target);
-        } catch (const FileError&) {
-            // The backup stays: it is now the only copy of the old item.
-        }
-        throw;
-    }
-    files.tryRemove(backup);
-}
-
-void replaceItem(const FileSystem& files, const Path& target, const Path& replacement) {
-    if (files.exists(target)) {
-        replaceExistingItem(files, target, replacement);
-    } else {
-        files.move(replacement, target);
     }
 }
 

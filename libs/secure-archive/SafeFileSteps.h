@@ -27,6 +27,9 @@ private:
     crypto::SecretBytes piece_{pieceSize};
 };
 
+/// What the work folders inside a folder of the temporary directory are named by.
+constexpr std::string_view workFolderPrefix = "work";
+
 /// A private folder inside the folder of that name in the temporary directory.
 [[nodiscard]] StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory,
                                                     std::string_view name);
@@ -38,11 +41,6 @@ private:
 /// Renames a complete, synced file over the destination, which lies on the same volume. A link there is itself
 /// replaced. Makes missing parents.
 void moveArchiveIntoPlace(const FileSystem& files, const Path& destination, const Path& staged);
-
-/// Puts an item of any type in the place of another. When that fails the old one is put back.
-void replaceExistingItem(const FileSystem& files, const Path& target, const Path& replacement);
-/// The same, or a plain move when the place is free.
-void replaceItem(const FileSystem& files, const Path& target, const Path& replacement);
 
 /// Of a link itself; nothing when the place is free. Unlike `typeOf` it throws when that cannot be told.
 [[nodiscard]] std::optional<FileStatus::Type> itemType(const FileSystem& files, const Path& path);

@@ -174,7 +174,7 @@ private:
         }
         const bool areBothFolders = existing == Type::folder && itemType(files_, source) == Type::folder;
         if (policy_ == Policy::replace && (!areBothFolders || restoredFolders_.contains(path))) {
-            replaceItem(files_, target, source);
+            files_.replace(target, source);
         } else if (areBothFolders) {
             mergeStagedFolder(path);
         } else {

@@ -12,6 +12,8 @@ namespace {
 
 using Constants = SecureArchiveConstants;
 
+constexpr std::string_view addWorkFolderName = "SecureArchiveAdd";
+
 SecureArchiveLimits clampedLimits(const SecureArchiveLimits& limits) {
     const auto upTo = [](std::size_t value, std::size_t most) { return std::clamp<std::size_t>(value, 1, most); };
     return {
@@ -60,6 +62,11 @@ SecureArchiveManager::SecureArchiveManager(const FileSystem& files, platform::Sc
       scheduler_(scheduler),
       temporaryDirectory_(std::move(temporaryDirectory)),
       limits_(clampedLimits(limits)) {}
+
+std::vector<Path> SecureArchiveManager::removeLeftovers(const FileSystem& files,
+                                                        const Path& temporaryDirectory) noexcept {
+    return StagingFolder::sweep(files, temporaryDirectory / addWorkFolderName, workFolderPrefix);
+}
 
 bool SecureArchiveManager::isSafeFile(const Path& path) {
     return std::ranges::count(Constants::safeFileExtensions, text::lowercased(pathExtension(path))) > 0;
@@ -116,7 +123,7 @@ std::vector<Path> SecureArchiveManager::checkAddableSelection(const Path& archiv
 void SecureArchiveManager::addItems(const Path& archive, std::span<const Path> sources, std::string_view password,
                                     const ProgressCallback& progress) const {
     const std::vector<Path> added = checkAddableSelection(archive, sources);
-    const StagingFolder work = makeTemporaryWorkFolder(files_, temporaryDirectory_, "SecureArchiveAdd");
+    const StagingFolder work = makeTemporaryWorkFolder(files_, temporaryDirectory_, addWorkFolderName);
     const Path contents = work.path() / "contents";
     mappingCryptoErrors([&] {
         OpenedArchive former = openArchive(files_, archive, password, limits_);

@@ -22,6 +22,10 @@ public:
 
     /// By its name alone.
     [[nodiscard]] static bool isSafeFile(const Path& path);
+    /// What adds that a crash cut short left in the temporary directory, plaintext included: for a start, when no
+    /// operation of an earlier run can be going on. Those beside a Safe or a restore's destination go when the next
+    /// operation there begins. Returns what it removed.
+    static std::vector<Path> removeLeftovers(const FileSystem& files, const Path& temporaryDirectory) noexcept;
     /// Checks the magic and the version, which needs no password.
     void validateArchiveFile(const Path& archive) const;
 

@@ -10,11 +10,21 @@ namespace parvex::platform {
 
 using enum UpdateError::Case;
 
+namespace {
+
+constexpr std::string_view stagingPrefix = ".parvex-update";
+
+} // namespace
+
+std::vector<Path> StagedUpdate::removeLeftovers(const FileSystem& files, const Bundle& installed) noexcept {
+    return StagingFolder::sweep(files, parentFolder(installed.path), stagingPrefix);
+}
+
 StagedUpdate::StagedUpdate(const FileSystem& files, const Bundle& installed, UpdateItem item, const Download& download)
     : files_(files),
       installed_(installed),
       item_(std::move(item)),
-      staging_(files, parentFolder(installed.path), ".parvex-update") {
+      staging_(files, parentFolder(installed.path), stagingPrefix) {
     // With the version signed too, an old release cannot be passed off as a new one.
     const std::string statement = fmt::format("parvex-update\n{}\n{}", item_.version, receive(download));
     if (!crypto::ed25519Verify(download.publicKey, asBytes(statement), item_.signature)) {
@@ -86,17 +96,7 @@ void StagedUpdate::checkIdentity(const Path& application) const {
 }
 
 void StagedUpdate::replaceInstalledBundle(const Path& application) {
-    const Path former = staging_.path() / lastComponent(installed_.path);
-    files_.renameOver(installed_.path, former);
-    try {
-        files_.renameOver(application, installed_.path);
-    } catch (const FileError&) {
-        // Should the way back fail too, the folder holds the only copy and must stay.
-        const Path folder = staging_.release();
-        files_.renameOver(former, installed_.path);
-        files_.tryRemove(folder);
-        throw;
-    }
+    files_.replace(installed_.path, application);
 }
 
 } // namespace parvex::platform

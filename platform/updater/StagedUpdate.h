@@ -19,6 +19,8 @@ public:
 
     StagedUpdate(const FileSystem& files, const Bundle& installed, UpdateItem item, const Download& download);
 
+    static std::vector<Path> removeLeftovers(const FileSystem& files, const Bundle& installed) noexcept;
+
     /// Unpacks it and puts it in the place of the installed bundle, which a failure leaves where it was.
     void install(Processes& processes);
 

@@ -14,6 +14,10 @@ constexpr Seconds lookInterval = 1h;
 
 } // namespace
 
+std::vector<Path> Updater::removeLeftovers(const FileSystem& files, const Bundle& installed) noexcept {
+    return StagedUpdate::removeLeftovers(files, installed);
+}
+
 Updater::Updater(const Services& services, UserDriver& driver, UpdaterDelegate& delegate)
     : services_(services), driver_(driver), delegate_(delegate) {}
 

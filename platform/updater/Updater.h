@@ -32,6 +32,10 @@ public:
     };
 
     Updater(const Services& services, UserDriver& driver, UpdaterDelegate& delegate);
+
+    /// The staging beside the installed bundle that an installation which a crash cut short left, with a replacement
+    /// undone where the volume could not make it one step: for a start. Returns what it removed.
+    static std::vector<Path> removeLeftovers(const FileSystem& files, const Bundle& installed) noexcept;
     /// Cancels a transfer.
     ~Updater();
 

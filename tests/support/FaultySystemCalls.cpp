@@ -3,10 +3,14 @@
 #include "libs/foundation/Error.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace parvex::test {
 
@@ -202,6 +206,64 @@ void forEveryFailure(const std::function<void(FailingRun&)>& round, int code) {
             return;
         }
     }
+}
+
+} // namespace parvex::test
+
+namespace parvex::test {
+
+namespace {
+
+/// A child that is stuck fails the round instead of the whole run.
+constexpr unsigned longestChildSeconds = 60;
+
+/// The child's end: 0 when it got through, the signal that ended it otherwise, -1 when it failed without one.
+int runKilledAt(FaultySystemCalls& calls, std::size_t callNumber, const std::function<void()>& operation) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(longestChildSeconds);
+        calls.reset();
+        calls.fail({.code = 0, .skip = callNumber - 1, .times = 1, .action = [] { ::kill(::getpid(), SIGKILL); }});
+        try {
+            operation();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The operation failed: %s\n", error.what());
+            ::_exit(1);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    EXPECT_GT(child, 0) << "fork failed";
+    int status = 0;
+    TEMP_FAILURE_RETRY(::waitpid(child, &status, 0));
+    if (WIFSIGNALED(status)) {
+        return WTERMSIG(status);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+} // namespace
+
+std::size_t forEveryCrash(FaultySystemCalls& calls, const std::function<void()>& prepare,
+                          const std::function<void()>& operation, const std::function<void(const CrashRun&)>& check) {
+    for (std::size_t callNumber = 1; !testing::Test::HasFailure(); ++callNumber) {
+        calls.reset();
+        prepare();
+        const int ending = runKilledAt(calls, callNumber, operation);
+        const testing::ScopedTrace trace(__FILE__, __LINE__, fmt::format("killed at call {}", callNumber));
+        if (ending != 0 && ending != SIGKILL) {
+            ADD_FAILURE() << (ending < 0 ? "The operation failed without a crash" : "The operation ended by signal ")
+                          << (ending > 0 ? std::to_string(ending) : "");
+            return callNumber;
+        }
+        check({.callNumber = callNumber, .wasKilled = ending == SIGKILL});
+        if (ending == 0) {
+            EXPECT_GT(callNumber, 1) << "The operation made no system call that a crash could cut short.";
+            return callNumber - 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace parvex::test

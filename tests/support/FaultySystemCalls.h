@@ -104,4 +104,18 @@ private:
 ///     });
 void forEveryFailure(const std::function<void(FailingRun&)>& round, int code = EIO);
 
+/// One round of `forEveryCrash`: the operation's process was killed just before its system call of that number, or
+/// not at all in the last round, which gets through.
+struct CrashRun {
+    std::size_t callNumber = 0;
+    bool wasKilled = false;
+};
+
+/// What a power cut or `kill -9` can leave, as SQLite tests its journal. Each round lays the old state on the disk,
+/// runs the operation in a child process that is killed (SIGKILL) at its first system call through `calls`, then at
+/// its second, and so on, until a run meets no kill; after each, `check` sees the disk as the next start leaves it.
+/// Returns the number of kill points.
+std::size_t forEveryCrash(FaultySystemCalls& calls, const std::function<void()>& prepare,
+                          const std::function<void()>& operation, const std::function<void(const CrashRun&)>& check);
+
 } // namespace parvex::test

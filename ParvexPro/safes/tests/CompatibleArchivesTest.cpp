@@ -1,5 +1,6 @@
 #include "ParvexPro/safes/CompatibleEncryptedArchiveError.h"
 #include "ParvexPro/safes/CompatibleEncryptedArchiveTool.h"
+#include "ParvexPro/safes/ToolFileSteps.h"
 #include "libs/finder-features/CompatibleArchiveEncryption.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 #include "platform/linux/core/LinuxProcesses.h"
@@ -106,6 +107,54 @@ TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFol
                                          {"z/precious", "old"}}));
     EXPECT_EQ(disk.tree("outside"), Tree{});
     EXPECT_THAT(disk.list("to"), ElementsAre("out"));
+}
+
+TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) {
+    const Path archive = disk / "a.zip";
+    const Tree old{{"docs/", ""}, {"docs/a", "old"}, {"docs/old", "old"}, {"wasFile", "old"}, {"z", "old"}};
+    const Tree fresh{{"docs/", ""},    {"docs/a", "new"},    {"docs/old", "old"},
+                     {"wasFile/", ""}, {"wasFile/c", "new"}, {"z", "new"}};
+    for (const char* name : {"in/docs/a", "in/wasFile/c", "in/z"}) {
+        disk.write(name, "new");
+    }
+    real.createCompatibleArchive(Format::zip, Paths{disk / "in/docs", disk / "in/wasFile", disk / "in/z"}, archive,
+                                 std::nullopt, {});
+    const auto itemOf = [](const Tree& tree, const std::string& name) {
+        Tree item;
+        std::ranges::copy_if(tree, std::inserter(item, item.end()), [&](const auto& entry) {
+            return entry.first == name || entry.first.starts_with(name + "/");
+        });
+        return item;
+    };
+
+    const std::size_t killPoints = test::forEveryCrash(
+        systemCalls,
+        [&] {
+            disk.remove("to");
+            for (const auto& [path, contents] : old) {
+                path.ends_with('/') ? disk.makeFolder("to/out" / Path(path))
+                                    : disk.write("to/out" / Path(path), contents);
+            }
+        },
+        [&] {
+            real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"docs", "wasFile", "z"},
+                                                   {});
+        },
+        [&](const test::CrashRun& run) {
+            // What the next start, and the next extraction into the folder, remove first.
+            std::ignore = ToolFileSteps::removeLeftovers(files, folders.temporary);
+            std::ignore = StagingFolder::sweep(files, disk / "to/out", ".secure-archive-extract");
+            const Tree found = disk.tree("to/out");
+            if (!run.wasKilled) {
+                EXPECT_EQ(found, fresh);
+            }
+            for (const char* name : {"docs", "wasFile", "z"}) {
+                EXPECT_TRUE(itemOf(found, name) == itemOf(old, name) || itemOf(found, name) == itemOf(fresh, name))
+                    << name << ": " << testing::PrintToString(found);
+            }
+            EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "wasFile", "z"));
+        });
+    RecordProperty("extractKillPoints", static_cast<int>(killPoints));
 }
 
 TEST_F(CompatibleArchives, PrefersTheBundledToolAndGivesItThePasswordOnlyOnStandardInput) {

@@ -157,5 +157,68 @@ TEST_F(FileTrees, AStagingFolderIsPrivateAndGoesUnlessReleased) {
     EXPECT_THAT(disk.list(), ElementsAre(lastComponent(kept)));
 }
 
+TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
+    for (const bool canExchange : {true, false}) {
+        forEveryFailure([&](FailingRun& run) {
+            files.removeTree(disk.path() / "staging");
+            files.removeTree(target);
+            disk.write("target/old", "old");
+            disk.write("staging/new/file", "new");
+            if (!canExchange) {
+                calls.fail({.call = "renameAt", .code = EINVAL, .times = 1});
+            }
+            const bool succeeded = run.attempt(calls, [&] { files.replace(target, disk / "staging/new"); });
+            calls.reset();
+            files.finishReplacements(disk.path());
+            files.removeTree(disk / "staging");
+            EXPECT_EQ(disk.tree(), succeeded ? (Tree{{"target/", ""}, {"target/file", "new"}})
+                                             : (Tree{{"target/", ""}, {"target/old", "old"}}))
+                << (canExchange ? "exchanging" : "in two steps");
+        });
+    }
+    disk.write("file", "new");
+    files.replace(disk / "absent", disk / "file");
+    EXPECT_EQ(disk.tree(), (Tree{{"absent", "new"}, {"target/", ""}, {"target/file", "new"}}));
+}
+
+TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
+    // What the two renames leave between them, where a volume cannot exchange two names.
+    const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
+    disk.write(backup + "/old", "old");
+    disk.write(".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
+    // One whose new item is in place, and one that names an item outside its folder.
+    disk.write("done/" + backup + "/old", "old");
+    disk.write("done/target", "new");
+    disk.write("done/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
+    disk.write("other/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "../elsewhere\n../done/target\n");
+
+    files.finishReplacements(disk.path());
+    files.finishReplacements(disk / "done");
+    files.finishReplacements(disk / "other");
+    EXPECT_EQ(disk.tree(),
+              (Tree{{"done/", ""}, {"done/target", "new"}, {"other/", ""}, {"target/", ""}, {"target/old", "old"}}));
+}
+
+TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
+    const StagingFolder running(files, disk.path(), ".SecureArchiveExtract-Notes");
+    const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
+    disk.write(left / "items/secret.txt", "plaintext");
+    const Path temporary = disk.write(".SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10.tmp", "partial");
+    disk.write(".SecureArchiveExtract-Notes", "the user's own");
+    disk.write("SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10", "no prefix");
+
+    // A temporary that an atomic write holds is left alone too.
+    files.writeAtomically(disk / "settings", asBytes("new"),
+                          {.temporaryPrefix = ".SecureArchiveExtract", .beforeReplacing = [&] {
+                               EXPECT_THAT(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract"),
+                                           testing::UnorderedElementsAre(left, temporary));
+                           }});
+
+    EXPECT_THAT(disk.list(),
+                testing::UnorderedElementsAre(lastComponent(running.path()), ".SecureArchiveExtract-Notes",
+                                              "SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10", "settings"));
+    EXPECT_TRUE(StagingFolder::sweep(files, disk / "absent", ".SecureArchiveExtract").empty());
+}
+
 } // namespace
 } // namespace parvex::test

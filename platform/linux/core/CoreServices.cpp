@@ -28,6 +28,10 @@ CoreServices::CoreServices(const std::optional<Path>& bundlePath)
                                Logger(systemLog, identifierOf(bundle), "notifications")),
       openedUrls(runLoop, files, desktopFolders.runtime, identifierOf(bundle), systemLog) {}
 
+void CoreServices::logLeftover(const Path& leftover) {
+    Logger(systemLog, identifierOf(bundle), "files").notice("removed leftover path={}", Private{leftover.native()});
+}
+
 CoreServices::~CoreServices() {
     scheduler.waitForBackgroundJobs();
 }

@@ -24,7 +24,7 @@ public:
     ~CoreServices();
 
     SystemCalls systemCalls;
-    FileSystem files{systemCalls};
+    FileSystem files{systemCalls, [this](const Path& leftover) { logLeftover(leftover); }};
     const Bundle bundle;
     const Folders folders;
     const DesktopFolders desktopFolders;
@@ -40,6 +40,9 @@ public:
     LinuxWorkspace workspace{files, scheduler, processes, openedUrls, bundle, folders, desktopFolders};
     LinuxLoginItem loginItem{files, bundle, desktopFolders.autostart};
     AbsentService displayConfigDaemon; ///< Linux reads no display overrides
+
+private:
+    void logLeftover(const Path& leftover);
 };
 
 } // namespace parvex::platform

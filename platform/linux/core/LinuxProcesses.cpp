@@ -68,6 +68,8 @@ public:
                          .output = output.writeEnd.get(),
                          .error = (command.mergesErrorIntoOutput ? output : error).writeEnd.get(),
                          .grouping = command.timeout ? SpawnOptions::Grouping::ownGroup : SpawnOptions::Grouping::ours,
+                         // Its thread waits for it here, so the program ends only when we do.
+                         .endsWithParent = true,
                      });
         exitNotice_.reset(static_cast<int>(::syscall(SYS_pidfd_open, child_, 0)));
         input_ = std::move(input.writeEnd);

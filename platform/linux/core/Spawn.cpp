@@ -1,10 +1,14 @@
 #include "platform/linux/core/Spawn.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace parvex::platform {
@@ -51,6 +55,81 @@ void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping groupin
     ::posix_spawnattr_setflags(&attributes, flags);
 }
 
+/// Between fork and exec, in a child of a threaded process: only calls that are safe there. Reports the error of the
+/// step that failed through `report`, which closes on exec.
+[[noreturn]] void becomeChild(const std::vector<char*>& words, const char* workingFolder, const SpawnOptions& options,
+                              pid_t parent, int report) {
+    const auto fail = [report] [[noreturn]] {
+        const int errorNumber = errno;
+        TEMP_FAILURE_RETRY(::write(report, &errorNumber, sizeof errorNumber));
+        ::_exit(127);
+    };
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) {
+        ::sigaction(number, &byDefault, nullptr);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if ((options.grouping == SpawnOptions::Grouping::ownGroup && ::setpgid(0, 0) != 0) ||
+        (options.grouping == SpawnOptions::Grouping::ownSession && ::setsid() < 0)) {
+        fail();
+    }
+    // Set only now, the signal would not come for a parent that is gone already.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        fail();
+    }
+    if (::getppid() != parent) {
+        ::_exit(127);
+    }
+    for (int stream = STDIN_FILENO; const int source : {options.input, options.output, options.error}) {
+        const int from = source >= 0 ? source : ::open("/dev/null", O_RDWR);
+        // A descriptor that is already in its place keeps the flag that would close it on exec.
+        if (from < 0 || (from == stream ? ::fcntl(stream, F_SETFD, 0) : ::dup2(from, stream)) < 0) {
+            fail();
+        }
+        if (source < 0 && from != stream) {
+            ::close(from);
+        }
+        ++stream;
+    }
+    ::syscall(SYS_close_range, STDERR_FILENO + 1, report - 1, 0);
+    ::syscall(SYS_close_range, report + 1, ~0U, 0);
+    if (workingFolder && ::chdir(workingFolder) != 0) {
+        fail();
+    }
+    ::execve(words.front(), words.data(), environ);
+    fail();
+}
+
+/// Like `posix_spawn`, which cannot ask for the signal at the parent's end.
+pid_t forkAndExec(const Command& command, const std::vector<char*>& words, const SpawnOptions& options) {
+    const char* workingFolder = command.workingFolder ? word(command, command.workingFolder->native()) : nullptr;
+    std::array<int, 2> report{};
+    if (::pipe2(report.data(), O_CLOEXEC) != 0) {
+        throw LaunchError(command.executable, errno);
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        becomeChild(words, workingFolder, options, parent, report[1]);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    int errorNumber = 0;
+    const ssize_t count = child < 0 ? 0 : TEMP_FAILURE_RETRY(::read(report[0], &errorNumber, sizeof errorNumber));
+    ::close(report[0]);
+    if (child < 0) {
+        throw LaunchError(command.executable, forkError);
+    }
+    if (count == sizeof errorNumber) {
+        TEMP_FAILURE_RETRY(::waitpid(child, nullptr, 0));
+        throw LaunchError(command.executable, errorNumber);
+    }
+    return child;
+}
+
 } // namespace
 
 pid_t spawn(const Command& command, const SpawnOptions& options) {
@@ -59,6 +138,9 @@ pid_t spawn(const Command& command, const SpawnOptions& options) {
         words.push_back(word(command, argument));
     }
     words.push_back(nullptr);
+    if (options.endsWithParent) {
+        return forkAndExec(command, words, options);
+    }
 
     posix_spawn_file_actions_t actions;
     check(command, ::posix_spawn_file_actions_init(&actions));

@@ -14,6 +14,9 @@ struct SpawnOptions {
     int output = -1;
     int error = -1;
     Grouping grouping = Grouping::ours;
+    /// Killed when the thread that spawns it ends, with the process or alone, however that happens: for a program
+    /// that the caller waits for, which must not go on writing once we are gone.
+    bool endsWithParent = false;
 };
 
 /// Starts the command's program in its working folder, with default signal handling and no other descriptor of ours.

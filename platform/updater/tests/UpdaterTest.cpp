@@ -4,6 +4,8 @@
 #include "libs/foundation/PropertyList.h"
 #include "platform/linux/core/LinuxProcesses.h"
 #include "platform/linux/http/CurlHttp.h"
+#include "platform/sim/SimulatedHttp.h"
+#include "platform/updater/StagedUpdate.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/SourcePath.h"
@@ -156,6 +158,37 @@ TEST_F(UpdaterTest, AnotherApplicationOrAFailedSwapLeavesTheBundleInPlace) {
     publish("10");
     machine.systemCalls.fail({.call = "renameAt", .path = "unpacked"});
     expectRefusal("Input/output error");
+}
+
+TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) {
+    publish("10");
+    const UpdateFeed feed = UpdateFeed::of(machine.bundle);
+    const UpdateItem item = json::decode<UpdateItem>(asBytes(disk.read("site/feed.json")));
+    SimulatedHttp network;
+    const std::string bytes = disk.read(archive);
+    network.server = [&](const HttpRequest&) { return SimulatedHttp::Answer{.body = bytes}; };
+    const Path installed = machine.bundle.path;
+
+    const std::size_t killPoints = test::forEveryCrash(
+        machine.systemCalls,
+        [&] {
+            disk.remove(machine.folders.applications);
+            writeBundle(machine.bundle, "installed");
+        },
+        [&] {
+            StagedUpdate(machine.files, machine.bundle, item,
+                         {.http = network, .publicKey = feed.publicKey, .progress = [](double) {}})
+                .install(processes);
+        },
+        [&](const test::CrashRun& run) {
+            std::ignore = Updater::removeLeftovers(machine.files, machine.bundle);
+            EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
+            const std::string program = disk.read(machine.bundle.executable());
+            EXPECT_TRUE(program == "released" || (run.wasKilled && program == "installed"));
+            EXPECT_THAT(disk.read(installed / "Contents/Info.plist"),
+                        HasSubstr(program == "released" ? "<string>10</string>" : "<string>9</string>"));
+        });
+    RecordProperty("swapKillPoints", static_cast<int>(killPoints));
 }
 
 TEST(UpdateFeedTest, BuildsCompareAsNumbers) {

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 
 namespace parvex::platform {
 namespace {
@@ -92,6 +93,21 @@ TEST_F(LinuxProcessesTest, ADetachedProgramLeavesNoZombie) {
     processes.launchDetached("/bin/sh", {"-c", "echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\"", folder / "pid"});
     ASSERT_TRUE(test::waitUntil([&] { return folder.exists("pid"); }));
     EXPECT_TRUE(test::waitUntil([child = std::stoi(folder.read("pid"))] { return ::kill(child, 0) != 0; }));
+}
+
+TEST_F(LinuxProcessesTest, AToolDiesWithTheProcessThatRunsItHoweverThatEnds) {
+    const Path pidFile = folder / "pid";
+    const pid_t runner = ::fork();
+    if (runner == 0) {
+        std::ignore = processes.run(
+            {"/bin/sh", {"-c", "echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\" && exec sleep 1000", pidFile}});
+        ::_exit(0);
+    }
+    ASSERT_GT(runner, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return folder.exists("pid"); }));
+    ::kill(runner, SIGKILL);
+    TEMP_FAILURE_RETRY(::waitpid(runner, nullptr, 0));
+    EXPECT_TRUE(test::waitUntil([tool = std::stoi(folder.read("pid"))] { return ::kill(tool, 0) != 0; }));
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#include "libs/pocket-storage/VaultFolder.h"
+#include "libs/pocket-storage/tests/VaultFixture.h"
+
+namespace parvex::pocket {
+namespace {
+
+using Titles = std::vector<std::string>;
+using test::CrashRun;
+
+/// Kills each operation at every one of its system calls in turn. The vault shows what it held before or what the
+/// operation makes of it, and holds no temporary once the next start has swept. Files that a killed write of an item
+/// had written before its index are sealed, and nothing reads them.
+class VaultCrashTest : public VaultFixture {
+protected:
+    std::size_t expectOldOrNew(const std::function<void(const SecurePocketVaultStore&)>& operation,
+                               const Titles& newTitles) {
+        disk.remove("vault");
+        sampleID = store.importPackageFile(samplePackage(), Kind::file).id;
+        const test::Tree before = disk.tree("vault");
+        const Titles oldTitles = titles(store);
+        return test::forEveryCrash(
+            systemCalls, [&] { restore("vault", before); }, [&] { operation(makeStore(disk / "vault")); },
+            [&](const CrashRun& run) {
+                std::ignore = VaultFolder::removeLeftovers(files, disk / "vault");
+                const Titles found = titles(makeStore(disk / "vault"));
+                EXPECT_TRUE(found == newTitles || (run.wasKilled && found == oldTitles))
+                    << testing::PrintToString(found);
+                expectNoTemporary("vault");
+            });
+    }
+
+    void restore(const Path& folder, const test::Tree& tree) const {
+        disk.remove(folder);
+        disk.makeFolder(folder);
+        for (const auto& [name, contents] : tree) {
+            name.ends_with('/') ? disk.makeFolder(folder / name) : disk.write(folder / name, contents);
+        }
+    }
+
+    void expectNoTemporary(const Path& folder) const {
+        for (const auto& [name, contents] : disk.tree(folder)) {
+            EXPECT_EQ(name.find(".secure-pocket-"), std::string::npos) << name;
+        }
+    }
+
+    Uuid sampleID;
+};
+
+TEST_F(VaultCrashTest, AddingImportingAndDeleting) {
+    const std::array chosen{disk.write("added", "contents")};
+    const auto other = makeStore(disk / "other");
+    other.exportPackage(other.addNote("Note", "", Kind::note).id, disk / "note");
+
+    RecordProperty("addKillPoints", static_cast<int>(expectOldOrNew(
+                                        [&](const auto& vault) { vault.addFileItem(chosen); }, {"3 Files", "added"})));
+    RecordProperty(
+        "importKillPoints",
+        static_cast<int>(expectOldOrNew([&](const auto& vault) { vault.importPackageFile(disk / "note", Kind::note); },
+                                        {"3 Files", "Note"})));
+    RecordProperty("deleteKillPoints",
+                   static_cast<int>(expectOldOrNew([&](const auto& vault) { vault.deleteItem(sampleID); }, {})));
+}
+
+TEST_F(VaultCrashTest, AnExportLeavesTheFormerFileOrTheWholePackage) {
+    sampleID = store.importPackageFile(samplePackage(), Kind::file).id;
+    store.exportPackage(sampleID, disk / "expected");
+    const std::string package = disk.read("expected");
+    const Path destination = disk / "out/package.qnpocket";
+    const std::size_t killPoints = test::forEveryCrash(
+        systemCalls, [&] { restore("out", {{"package.qnpocket", "former"}}); },
+        [&] { store.exportPackage(sampleID, destination); },
+        [&](const CrashRun& run) {
+            // What the next export into the folder sweeps first.
+            std::ignore = StagingFolder::sweep(files, disk / "out", ".secure-pocket");
+            const std::string found = disk.read(destination);
+            EXPECT_TRUE(found == package || (run.wasKilled && found == "former"));
+            EXPECT_THAT(disk.list("out"), testing::ElementsAre("package.qnpocket"));
+        });
+    RecordProperty("exportKillPoints", static_cast<int>(killPoints));
+}
+
+} // namespace
+} // namespace parvex::pocket
