@@ -6,6 +6,8 @@ namespace {
 using Action = KeyboardShortcutAction;
 
 constexpr Seconds keyStatePollInterval = 30ms;
+/// The program that held the keys hears of the same change and needs a moment to let them go.
+constexpr Seconds freedKeysDelay = 1s;
 
 } // namespace
 
@@ -27,6 +29,8 @@ void GlobalShortcuts::start() {
     observers_.push_back(notifications_.observe(shortcutsDidChange, configure));
     observers_.push_back(notifications_.observe(appFocusTargetsDidChange, configure));
     observers_.push_back(windowActions_.onFeatureEnabledChanged(configure));
+    observers_.push_back(hotKeys_.observeFreedKeys(
+        [this] { freedKeysRetry_ = scheduler_.after(freedKeysDelay, [this] { retryUnavailable(); }); }));
     configure();
 }
 
@@ -34,6 +38,7 @@ void GlobalShortcuts::stop() {
     isStarted_ = false;
     observers_.clear();
     keyStatePoll_.reset();
+    freedKeysRetry_.reset();
     manager_.reset();
 }
 
@@ -44,6 +49,12 @@ Subscription GlobalShortcuts::suspend() {
         --suspensionCount_;
         configureHotKeys();
     }));
+}
+
+void GlobalShortcuts::retryUnavailable() {
+    if (manager_ && !manager_->unavailableActions().empty()) {
+        configureHotKeys();
+    }
 }
 
 void GlobalShortcuts::setMenuTracking(bool isMenuTracking) {

@@ -27,6 +27,9 @@ public:
     /// Frees all keys until the subscription ends, so that a recorder can hear them.
     Subscription suspend();
 
+    /// Tries again the keys that were held by another program, which may have let them go since.
+    void retryUnavailable();
+
     /// True while the status menu is open.
     void setMenuTracking(bool isMenuTracking);
     /// True when the key was a shortcut, and the menu must not see it.
@@ -48,6 +51,7 @@ private:
     std::optional<GlobalHotKeyManager> manager_;
     std::vector<Subscription> observers_;
     platform::Timer keyStatePoll_;
+    platform::Timer freedKeysRetry_;
     Lifetime lifetime_;
 };
 

@@ -19,6 +19,9 @@ public:
     /// Once a press, however long the key is held. The handler may end any registration and its own subscription.
     /// Empty when presses cannot be delivered.
     virtual Subscription observePresses(std::function<void(const HotKeyIdentifier&)> handler) = 0;
+    /// When keys that another program held may have come free: the desktop's own shortcuts or the keyboard changed.
+    /// Empty where nobody tells.
+    virtual Subscription observeFreedKeys(std::function<void()> handler) = 0;
 
     /// The keyboard as it is now, for when an open menu keeps presses from arriving.
     [[nodiscard]] virtual ModifierFlags heldModifiers() const = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/api/Permissions.h"
 #include "platform/linux/LinuxPower.h"
+#include "platform/linux/SystemBus.h"
 #include "platform/linux/core/CoreServices.h"
 #include "platform/linux/unavailable/UnavailableDisplays.h"
 #include "platform/linux/unavailable/UnavailableInput.h"
@@ -50,11 +51,20 @@ struct X11DesktopWithInput : X11Desktop {
         : X11Desktop(std::move(opened), core.scheduler, core.files, std::bind_front(&LinuxSystemEvents::emit, &events),
                      std::bind_front(&LinuxPower::writeBacklight, &power)),
           inputEvents(core.scheduler, core.systemLog, core.bundle),
-          ownedHidDevices(makeHidDevices(*connection, core.files)) {}
+          ownedHidDevices(makeHidDevices(*connection, core.files)),
+          sessionBus(core.scheduler) {
+        // Xfce's window manager lets its keys go as soon as its settings store tells it of a change.
+        const BusObject settingsStore{"org.xfce.Xfconf", "/org/xfce/Xfconf", "org.xfce.Xfconf", BusObject::Start::never,
+                                      BusObject::Bus::session};
+        for (const char* change : {"PropertyChanged", "PropertyRemoved"}) {
+            sessionBus.listen(settingsStore, change, [this] { hotKeys.desktopShortcutsChanged(); });
+        }
+    }
 
     XInputEvents inputEvents;
     std::unique_ptr<HidDevices> ownedHidDevices;
     HidDevices& hidDevices = *ownedHidDevices;
+    SystemBus sessionBus;
 };
 
 template <class Desktop>

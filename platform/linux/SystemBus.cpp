@@ -11,6 +11,10 @@ namespace {
 
 constexpr int timeoutMilliseconds = 3000;
 
+QDBusConnection connectionTo(BusObject::Bus bus) {
+    return bus == BusObject::Bus::session ? QDBusConnection::sessionBus() : QDBusConnection::systemBus();
+}
+
 } // namespace
 
 BusObject::Answer BusObject::call(const QString& method, const QVariantList& arguments) const {
@@ -19,7 +23,7 @@ BusObject::Answer BusObject::call(const QString& method, const QVariantList& arg
     message.setAutoStartService(start == Start::onDemand);
     // A blocking call also stores its outcome as the connection's last error, which every thread shares without a lock,
     // and calls from several threads at once then corrupt the heap. A pending call keeps its reply to itself.
-    QDBusPendingCall pending = QDBusConnection::systemBus().asyncCall(message, timeoutMilliseconds);
+    QDBusPendingCall pending = connectionTo(bus).asyncCall(message, timeoutMilliseconds);
     pending.waitForFinished();
     const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ReplyMessage) {
@@ -57,8 +61,8 @@ QAction& SystemBus::addRelay(const BusObject& object, const QString& signal, con
                              const QStringList& argumentMatch) {
     QAction& relay = relays_.emplace_back();
     queue_->post([object, signal, &relay, relaySignal, argumentMatch] {
-        QDBusConnection::systemBus().connect(object.service, object.path, object.interface, signal, argumentMatch, {},
-                                             &relay, relaySignal);
+        connectionTo(object.bus)
+            .connect(object.service, object.path, object.interface, signal, argumentMatch, {}, &relay, relaySignal);
     });
     return relay;
 }

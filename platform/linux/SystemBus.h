@@ -9,15 +9,17 @@
 
 namespace parvex::platform {
 
-/// One interface of an object on the system bus. Its calls block, and may be made on any thread.
+/// One interface of an object on the system bus, or on the session's. Its calls block, and may be made on any thread.
 struct BusObject {
     /// Whether the bus may start the service for a call.
     enum class Start { onDemand, never };
+    enum class Bus { system, session };
 
     QString service;
     QString path;
     QString interface;
     Start start = Start::onDemand;
+    Bus bus = Bus::system;
 
     enum class Outcome { answered, refused, absent };
 
@@ -34,7 +36,9 @@ struct BusObject {
     /// Nothing when it cannot be read.
     [[nodiscard]] std::optional<bool> flag(const QString& property) const;
     /// The interface through which the same object tells of changed properties.
-    [[nodiscard]] BusObject properties() const { return {service, path, "org.freedesktop.DBus.Properties", start}; }
+    [[nodiscard]] BusObject properties() const {
+        return {service, path, "org.freedesktop.DBus.Properties", start, bus};
+    }
 };
 
 /// Talks to the system bus from a queue of its own, so that a bus or a service that is slow or missing holds up

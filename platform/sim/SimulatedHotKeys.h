@@ -34,6 +34,15 @@ public:
         return deliversPresses ? presses_.subscribe(std::move(handler)) : Subscription();
     }
 
+    Subscription observeFreedKeys(std::function<void()> handler) override {
+        return freed_.subscribe(std::move(handler));
+    }
+    /// As another program does when it lets keys go and the desktop tells of it.
+    void release(const Combination& combination) {
+        takenElsewhere.erase(combination);
+        freed_.emit();
+    }
+
     [[nodiscard]] ModifierFlags heldModifiers() const override { return modifiersDown; }
     [[nodiscard]] bool isKeyDown(KeyCode keyCode) const override { return keysDown.contains(keyCode); }
 
@@ -45,6 +54,7 @@ public:
 
 private:
     Signal<HotKeyIdentifier> presses_;
+    Signal<> freed_;
     Lifetime lifetime_;
 };
 

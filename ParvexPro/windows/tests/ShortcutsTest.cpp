@@ -101,6 +101,26 @@ TEST_F(Shortcuts, AreUnavailableOnlyWhenNoKeyOfTheirsRegisters) {
     EXPECT_TRUE(hotKeys.registered.empty());
 }
 
+TEST_F(Shortcuts, KeysThatCameFreeAreTakenWhenTheDesktopTellsOrWhenAskedAgain) {
+    hotKeys.takenElsewhere = {{123, controlOption}, {126, controlOption}};
+    shortcuts.resetBindingsToDefaults();
+    ASSERT_THAT(shortcuts.unavailableActions(), ElementsAre(windowLeftHalf, windowTopHalf));
+
+    // The program that held the key needs a moment to let it go after the change that the desktop tells of.
+    hotKeys.release({123, controlOption});
+    scheduler.advance(0.9s);
+    EXPECT_THAT(shortcuts.unavailableActions(), ElementsAre(windowLeftHalf, windowTopHalf));
+    scheduler.advance(0.2s);
+    EXPECT_THAT(shortcuts.unavailableActions(), ElementsAre(windowTopHalf));
+    EXPECT_TRUE(press(windowLeftHalf));
+
+    // Nobody told of this one, as when the other program went away: opening the window or the menu asks again.
+    hotKeys.takenElsewhere.clear();
+    globalShortcuts.retryUnavailable();
+    EXPECT_TRUE(shortcuts.unavailableActions().empty());
+    EXPECT_TRUE(press(windowTopHalf));
+}
+
 TEST_F(Shortcuts, AHandlerMayHaveTheKeysRebuilt) {
     onSleep = [this] { shortcuts.setBinding({1, controlOption, "s"}, Action::sleep); };
     EXPECT_TRUE(hotKeys.press(76, control | command));

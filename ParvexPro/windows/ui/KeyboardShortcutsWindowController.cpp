@@ -65,6 +65,7 @@ KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(
 }
 
 void KeyboardShortcutsWindowController::showWindow() {
+    globalShortcuts_.retryUnavailable();
     refreshRows();
     window_.present();
 }

@@ -67,6 +67,7 @@ void WindowsFeature::refreshMenu() {
 }
 
 void WindowsFeature::menuWillOpen() {
+    globalShortcuts_.retryUnavailable();
     globalShortcuts_.setMenuTracking(true);
     menuKeyMonitorEnd_.reset();
     if (!menuKeyMonitor_) {

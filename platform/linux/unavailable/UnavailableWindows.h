@@ -54,6 +54,7 @@ class UnavailableHotKeys final : public HotKeys {
 public:
     Subscription registerHotKey(KeyCode, ModifierFlags, HotKeyIdentifier) override { return {}; }
     Subscription observePresses(std::function<void(const HotKeyIdentifier&)>) override { return {}; }
+    Subscription observeFreedKeys(std::function<void()>) override { return {}; }
     [[nodiscard]] ModifierFlags heldModifiers() const override { return 0; }
     [[nodiscard]] bool isKeyDown(KeyCode) const override { return false; }
 };

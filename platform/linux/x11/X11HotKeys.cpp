@@ -58,6 +58,8 @@ X11HotKeys::X11HotKeys(X11Connection& connection, Queue& mainQueue)
               keyWentDown(*press);
           } else if (const auto* release = eventAs<xcb_key_release_event_t>(event, XCB_KEY_RELEASE)) {
               keyWentUp(release->detail);
+          } else if (eventAs<xcb_mapping_notify_event_t>(event, XCB_MAPPING_NOTIFY) != nullptr) {
+              freed_.emit();
           }
       })) {
     askForRepeatsWithoutReleases(connection);

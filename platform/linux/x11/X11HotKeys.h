@@ -13,6 +13,12 @@ public:
 
     Subscription registerHotKey(KeyCode keyCode, ModifierFlags modifiers, HotKeyIdentifier identifier) override;
     Subscription observePresses(std::function<void(const HotKeyIdentifier&)> handler) override;
+    /// The keyboard's mapping is seen here; a change of the desktop's shortcuts is told through
+    /// `desktopShortcutsChanged`.
+    Subscription observeFreedKeys(std::function<void()> handler) override {
+        return freed_.subscribe(std::move(handler));
+    }
+    void desktopShortcutsChanged() { freed_.emit(); }
     [[nodiscard]] ModifierFlags heldModifiers() const override;
     [[nodiscard]] bool isKeyDown(KeyCode keyCode) const override;
     [[nodiscard]] std::set<KeyCode> pressedKeyCodes() const override;
@@ -35,6 +41,7 @@ private:
     std::map<Combination, HotKeyIdentifier> registrations_;
     std::vector<xcb_keycode_t> heldKeys_; ///< the one that began the grab first
     Signal<HotKeyIdentifier> pressed_;
+    Signal<> freed_;
     Subscription events_;
     Lifetime lifetime_;
 };

@@ -17,6 +17,42 @@ constexpr std::uint32_t size = common | 0xC00;
 
 constexpr std::uint32_t removeState = 0;
 
+/// How long a window that counts its size in cells has to fit itself to them after the window manager's answer.
+constexpr Seconds cellFittingLimit = 300ms;
+
+/// Of WM_NORMAL_HINTS: the steps in which a window likes to grow, counted from a base size.
+struct SizeSteps {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    std::uint32_t baseWidth = 0;
+    std::uint32_t baseHeight = 0;
+
+    [[nodiscard]] bool fits(std::uint32_t width, std::uint32_t height) const {
+        const auto fitsOne = [](std::uint32_t length, std::uint32_t base, std::uint32_t step) {
+            return length < base || (length - base) % step == 0;
+        };
+        return fitsOne(width, baseWidth, this->width) && fitsOne(height, baseHeight, this->height);
+    }
+};
+
+std::optional<SizeSteps> sizeStepsOf(const std::vector<std::uint32_t>& hints) {
+    constexpr std::uint32_t hasMinimum = 1U << 4U;
+    constexpr std::uint32_t hasSteps = 1U << 6U;
+    constexpr std::uint32_t hasBase = 1U << 8U;
+    constexpr std::size_t fieldCount = 18;
+    if (hints.size() < fieldCount || (hints[0] & hasSteps) == 0 || (hints[9] < 2 && hints[10] < 2)) {
+        return std::nullopt;
+    }
+    // Without a base size the least size stands for it.
+    const bool hasOwnBase = (hints[0] & hasBase) != 0;
+    const std::size_t base = hasOwnBase ? 15 : 5;
+    const bool hasAny = hasOwnBase || (hints[0] & hasMinimum) != 0;
+    return SizeSteps{.width = std::max(hints[9], 1U),
+                     .height = std::max(hints[10], 1U),
+                     .baseWidth = hasAny ? hints[base] : 0,
+                     .baseHeight = hasAny ? hints[base + 1] : 0};
+}
+
 xcb_window_t identifierOf(Window window) {
     return static_cast<xcb_window_t>(window);
 }
@@ -73,6 +109,26 @@ std::optional<WindowEvent> windowEvent(const xcb_generic_event_t& event, xcb_win
         }
     }
     return std::nullopt;
+}
+
+/// A terminal takes a size between cells from the window manager, then fits itself to whole cells when their count
+/// changed. Waiting for that lets the next request find the count unchanged, so that the size it asks for stays.
+void awaitCellFitting(X11Connection& connection, xcb_window_t window, const SizeSteps& steps) {
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> answered;
+    connection.waitForEvent(
+        [&](const xcb_generic_event_t& event) {
+            const auto* change = eventAs<xcb_configure_notify_event_t>(event, XCB_CONFIGURE_NOTIFY);
+            if (change == nullptr || change->window != window) {
+                return false;
+            }
+            const std::pair size(change->width, change->height);
+            if (!answered) {
+                answered = size;
+                return steps.fits(size.first, size.second);
+            }
+            return size != *answered;
+        },
+        cellFittingLimit);
 }
 
 } // namespace
@@ -139,9 +195,21 @@ bool X11Windows::setSize(Window window, Size size) {
     const auto length = [](double wanted, double frame, double own) {
         return coordinate(std::max(wanted - frame + own, 1.0));
     };
-    return manager_.request(movable->id, moveResize::message,
-                            {moveResize::size, 0, 0, length(size.width, movable->frame.width, movable->size.width),
-                             length(size.height, movable->frame.height, movable->size.height)});
+    const std::uint32_t width = length(size.width, movable->frame.width, movable->size.width);
+    const std::uint32_t height = length(size.height, movable->frame.height, movable->size.height);
+    X11Connection& connection = manager_.connection();
+    auto steps = sizeStepsOf(connection.numbers(movable->id, "WM_NORMAL_HINTS"));
+    if (steps && steps->fits(width, height)) {
+        steps.reset();
+    }
+    // Selected before the request, so that no answer to it goes unseen.
+    const Subscription answers =
+        steps ? connection.selectEvents(movable->id, XCB_EVENT_MASK_STRUCTURE_NOTIFY) : Subscription();
+    const bool isSent = manager_.request(movable->id, moveResize::message, {moveResize::size, 0, 0, width, height});
+    if (isSent && steps) {
+        awaitCellFitting(connection, movable->id, *steps);
+    }
+    return isSent;
 }
 
 bool X11Windows::setPosition(Window window, Point position) {
