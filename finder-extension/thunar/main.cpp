@@ -71,6 +71,28 @@ std::optional<Url> urlOf(gpointer item) {
     return path ? std::optional(Url::fromPath(*path, kind)) : std::nullopt;
 }
 
+/// The programs that load thunarx plug-ins, and what each makes of a menu item.
+enum class Host {
+    fileManager, ///< Thunar: submenus, and the window's folder is that of the items
+    desktop,     ///< xfdesktop: no submenus, and beside the files of the desktop folder icons for Home and the disks
+};
+
+/// Nothing for a program we do not know, which gets no items.
+std::optional<Host> hostOf(GtkWidget* window) {
+    if (window != nullptr && std::string_view(G_OBJECT_TYPE_NAME(window)) == "ThunarWindow") {
+        return Host::fileManager;
+    }
+    if (const char* program = g_get_prgname(); program != nullptr && std::string_view(program) == "xfdesktop") {
+        return Host::desktop;
+    }
+    return std::nullopt;
+}
+
+Path desktopFolder() {
+    // What xfdesktop shows; GLib falls back to ~/Desktop.
+    return Path(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP));
+}
+
 class PlugIn {
 public:
     /// The registry is read for every menu, so enabling and disabling need no restart of Thunar.
@@ -86,15 +108,24 @@ public:
         }
     }
 
-    [[nodiscard]] GList* menuItems(std::string_view kind, const std::vector<Url>& selected, const Url& targeted) {
+    [[nodiscard]] GList* menuItems(Host host, std::string_view kind, const std::vector<Url>& selected,
+                                   const Url& targeted) {
         followRegistry();
         itemCount_ = 0;
+        newImageCount_ = 0;
         GList* items = nullptr;
-        for (const auto& [program, host] : hosts_) {
-            const ExtensionHost::Menu menu = host->menu(kind, selected, targeted);
+        for (const auto& [program, extension] : hosts_) {
+            const ExtensionHost::Menu menu = extension->menu(kind, selected, targeted);
             for (const Value& entry : menu.items) {
-                items = g_list_append(items, makeItem(entry, host, menu.number));
+                const auto* inner = memberAs<Value::Array>(entry, "items");
+                // A host without submenus gets their items in their place.
+                for (const Value& shown : host == Host::desktop && inner != nullptr ? *inner : Value::Array{entry}) {
+                    items = g_list_append(items, makeItem(shown, extension, menu.number));
+                }
             }
+        }
+        if (newImageCount_ > 0) {
+            showNewImages();
         }
         return items;
     }
@@ -127,8 +158,8 @@ private:
         return item;
     }
 
-    /// A name in the theme or the path of a file; empty for none.
-    [[nodiscard]] std::string iconName(const Value& entry) const {
+    /// A name in the icon theme; empty for none. Every host takes a name, but not every host a file.
+    [[nodiscard]] std::string iconName(const Value& entry) {
         const Value* icon = entry.find("icon");
         if (icon == nullptr) {
             return {};
@@ -140,56 +171,94 @@ private:
         const auto* data = memberAs<std::string>(*icon, "data");
         const auto* format = memberAs<std::string>(*icon, "format");
         const auto image = data != nullptr && format != nullptr ? base64::decode(*data) : std::nullopt;
-        return image ? cachedImage(*image, *format == "svg" ? "svg" : "png") : Path();
+        return image ? cachedImage(*image, *format == "svg" ? "svg" : "png") : std::string();
     }
 
-    /// Thunar takes no image from memory.
-    [[nodiscard]] Path cachedImage(const Bytes& image, std::string_view extension) const {
+    /// No host takes an image from memory, so images are files in a folder that the icon theme searches, where an
+    /// image is found by its name alone.
+    [[nodiscard]] std::string cachedImage(const Bytes& image, std::string_view extension) {
         try {
             const Path folder = platform::userFolders(files_).caches / "parvex/menu-icons";
-            Path file = folder / fmt::format("{:016x}.{}", fnv1aHash(image), extension);
+            std::string name = fmt::format("parvex-menu-{:016x}", fnv1aHash(image));
+            const Path file = folder / fmt::format("{}.{}", name, extension);
             if (!files_.exists(file)) {
                 files_.createFolders(folder);
                 files_.rewriteInPlace(file, image);
+                ++newImageCount_;
             }
-            return file;
+            searchedFolder(folder);
+            return name;
         } catch (const FileError&) {
             return {};
         }
+    }
+
+    void searchedFolder(const Path& folder) {
+        if (imageFolder_ != folder) {
+            imageFolder_ = folder;
+            gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), folder.c_str());
+        }
+    }
+
+    /// The theme reads its folders once, and a new file in the same second may escape its check of their dates.
+    void showNewImages() {
+        GtkIconTheme* theme = gtk_icon_theme_get_default();
+        gchar** folders = nullptr;
+        gint count = 0;
+        gtk_icon_theme_get_search_path(theme, &folders, &count);
+        gtk_icon_theme_set_search_path(theme, const_cast<const gchar**>(folders), count);
+        g_strfreev(folders);
     }
 
     SystemCalls systemCalls_;
     FileSystem files_{systemCalls_};
     std::map<Path, std::shared_ptr<ExtensionHost>> hosts_; ///< by their program
     int itemCount_ = 0;
+    int newImageCount_ = 0;
+    std::optional<Path> imageFolder_;
 };
 
 /// Thunar makes and drops providers as it likes, so they hold nothing.
 PlugIn* plugIn = nullptr;
 GType providerType = G_TYPE_INVALID;
 
-GList* fileMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* /*window*/, GList* files) {
+GList* fileMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* window, GList* files) {
     GList* items = nullptr;
     runGuarded([&] {
+        const auto host = hostOf(window);
+        if (!host) {
+            return;
+        }
         std::vector<Url> selected;
+        std::vector<Path> folders;
         for (const GList* file = files; file != nullptr; file = file->next) {
             if (auto url = urlOf(file->data)) {
+                folders.push_back(parentFolder(url->filePath().value()));
                 selected.push_back(*std::move(url));
             }
         }
-        if (!selected.empty()) {
-            const Path folder = parentFolder(selected.front().filePath().value());
-            items = plugIn->menuItems("items", selected, Url::fromPath(folder, Url::Kind::folder));
+        if (selected.empty()) {
+            return;
         }
+        // The icon of a place outside the desktop folder, such as Home, gets the menu of the place, as its window
+        // would: its parent is nothing that the desktop shows.
+        if (*host == Host::desktop && std::ranges::count(folders, desktopFolder()) != std::ssize(folders)) {
+            if (files->next == nullptr && thunarx_file_info_is_directory(THUNARX_FILE_INFO(files->data)) != FALSE) {
+                items = plugIn->menuItems(*host, "container", {}, selected.front());
+            }
+            return;
+        }
+        items = plugIn->menuItems(*host, "items", selected, Url::fromPath(folders.front(), Url::Kind::folder));
     });
     return items;
 }
 
-GList* folderMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* /*window*/, ThunarxFileInfo* folder) {
+GList* folderMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* window, ThunarxFileInfo* folder) {
     GList* items = nullptr;
     runGuarded([&] {
-        if (const auto url = urlOf(folder)) {
-            items = plugIn->menuItems("container", {}, *url);
+        const auto host = hostOf(window);
+        if (const auto url = urlOf(folder); host && url) {
+            items = plugIn->menuItems(*host, "container", {}, *url);
         }
     });
     return items;

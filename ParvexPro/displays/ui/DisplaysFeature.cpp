@@ -31,6 +31,8 @@ void DisplaysFeature::start() {
     subscriptions_ = controller_.subscribe(
         [this] { shell_.requestMenuRefresh("display state change", ui::Shell::StatusIcon::redraw); });
     keyboardLevel_ = keyboardBacklight_.keyboardBacklightState().value;
+    // The desktop's session settings switch the entry off and on behind our back.
+    controller_.systemActions().readLoginItemStatus();
 }
 
 void DisplaysFeature::stop() {
@@ -127,6 +129,8 @@ void DisplaysFeature::menuWillOpen() {
                                                               "menu opened");
     controller_.adjustments().scheduleSoftwareAdjustmentSync(readBackDelay);
     keyboardLevel_ = keyboardBacklight_.keyboardBacklightState().value;
+    // The desktop's session settings switch the entry off and on behind our back.
+    controller_.systemActions().readLoginItemStatus();
 }
 
 std::optional<std::string> DisplaysFeature::statusSymbol() const {

@@ -48,6 +48,7 @@ protected:
     Path plugins = desktop.home() / "thunarx";
     Path entry = desktop.home() / ".local/share/applications/com.vellomarco.ParvexPro.desktop";
     Path icon = desktop.home() / ".local/share/icons/hicolor/scalable/apps/com.vellomarco.ParvexPro.svg";
+    Path loginItem = desktop.home() / ".config/autostart/com.vellomarco.ParvexPro.desktop";
 };
 
 TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndUninstallingKeepsTheSettings) {
@@ -67,19 +68,28 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     openTheSafe();
     // Now it runs, and the second start hands the file over to it.
     openTheSafe();
+    desktop.chooseFromStatusMenu({"Settings", "Start at Login"});
+    desktop.waitUntil("the login item", [&] { return std::filesystem::exists(loginItem); });
     desktop.chooseFromStatusMenu({"Quit"});
     desktop.waitUntil("the application to end", [&] { return !desktop.isMenuOpen() && desktop.controls().empty(); });
 
     const Path settings = desktop.home() / ".config/parvex";
     EXPECT_TRUE(std::filesystem::exists(settings));
     installer("uninstall");
-    for (const Path& gone : {installed, entry, icon, plugins / "thunar-parvex.so"}) {
+    for (const Path& gone : {installed, entry, icon, plugins / "thunar-parvex.so", loginItem}) {
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
     }
     EXPECT_THAT(readFile(desktop.home() / ".config/mimeapps.list"),
                 testing::Not(testing::HasSubstr("com.vellomarco.ParvexPro")));
     EXPECT_THAT(typeOf(safe), testing::Not(testing::HasSubstr("application/x-parvex-safe")));
     EXPECT_TRUE(std::filesystem::exists(settings));
+
+    // A login item of another copy is not ours to remove.
+    const std::string otherCopy =
+        "[Desktop Entry]\nType=Application\nExec=\"/opt/Parvex Pro.app/Contents/MacOS/ParvexPro\"\n";
+    writeFile(loginItem, otherCopy);
+    installer("uninstall");
+    EXPECT_EQ(readFile(loginItem), otherCopy);
 }
 
 } // namespace

@@ -260,5 +260,49 @@ TEST_F(ThunarWithoutSevenZipTest, A7zArchiveSaysWhatIsMissingAndMakesNothing) {
     EXPECT_EQ(treeOf(file.parent_path()).size(), 1);
 }
 
+/// xfdesktop loads the same plug-in. It shows no submenus, and beside the files of the desktop folder it has icons
+/// for places elsewhere: File System, then Home.
+class XfdesktopTest : public ThunarTest {
+protected:
+    void SetUp() override {
+        ThunarTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        writeFile(desktop.home() / "Desktop/notes.txt", "on the desktop");
+        desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1",
+                        "PARVEX_THUNAR_MENUS=" + menusFile.string(),
+                        "PARVEX_THUNAR_PLUG_INS=" +
+                            (desktop.home() / "Applications/Parvex Pro.app/Contents/Library/Thunar").string(),
+                        "xfdesktop"});
+    }
+
+    /// Of the icon in that place of the first column, once the desktop has drawn it and the extension has started.
+    void openIconMenu(const std::string& y, std::string_view expected) {
+        desktop.waitUntil(expected, [&] {
+            closeMenus();
+            desktop.xdotool({"mousemove", "70", y, "click", "3"});
+            std::ignore = waitUntil([&] { return !menus().empty(); }, 5s);
+            return text::contains(menus(), expected);
+        });
+    }
+
+    const std::string homeIcon = "180";
+    const std::string notesIcon = "285";
+};
+
+TEST_F(XfdesktopTest, HomeMakesItsFileAtHomeAndAFileOnTheDesktopOffersTheSafeActionsWithoutASubmenu) {
+    openIconMenu(homeIcon, "New File in \"home\"");
+    choose("New File in \"home\"");
+    waitForFile(desktop.home() / "Untitled.txt", "");
+    EXPECT_FALSE(std::filesystem::exists(desktop.home().parent_path() / "Untitled.txt"));
+
+    openIconMenu(notesIcon, "Copy Path");
+    EXPECT_THAT(menus(), HasSubstr("New File in \"Desktop\""));
+    EXPECT_THAT(menus(), Not(HasSubstr("Compress / Encrypt")));
+    choose("Encrypt/Compress to New File");
+    desktop.waitForControl("Confirm Password");
+}
+
 } // namespace
 } // namespace parvex::test

@@ -93,5 +93,20 @@ TEST_F(DisplaysFeatureTest, ARefusedLoginItemLosesItsTick) {
     EXPECT_FALSE(test::menuAction(*menu, "Start at Login").isChecked());
 }
 
+TEST_F(DisplaysFeatureTest, StartAtLoginShowsWhatTheDesktopSaysWhenTheMenuOpens) {
+    test::trigger(*menu, "Start at Login");
+    EXPECT_TRUE(test::menuAction(*menu, "Start at Login").isChecked());
+
+    // Switched off in the desktop's own session settings, and on again.
+    for (const auto& [status, isChecked] : {std::pair{platform::ServiceStatus::notRegistered, false},
+                                            std::pair{platform::ServiceStatus::enabled, true}}) {
+        machine.loginItem.currentStatus = status;
+        openMenu();
+        EXPECT_EQ(test::menuAction(*menu, "Start at Login").isChecked(), isChecked);
+    }
+    EXPECT_EQ(machine.loginItem.registerCount, 1);
+    EXPECT_EQ(machine.loginItem.unregisterCount, 0);
+}
+
 } // namespace
 } // namespace parvex::displays
