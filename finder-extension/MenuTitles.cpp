@@ -41,7 +41,7 @@ std::string menuItemTitle(const FinderContextMenuAction& action, const FinderFea
     default: break;
     }
     if (const auto app = preferences.appOpenedBy(action.kind); app && app->category == FinderAppCategory::terminal) {
-        return localizedFormat("Open \"%1$@\" in %2$@", *name, app->displayName);
+        return localizedFormat("Open \"%1$@\" in %2$@", *name, SupportedFinderApps::shownName(*app));
     }
     return plainMenuItemTitle(action, preferences);
 }
@@ -49,7 +49,7 @@ std::string menuItemTitle(const FinderContextMenuAction& action, const FinderFea
 std::string plainMenuItemTitle(const FinderContextMenuAction& action,
                                const FinderFeaturePreferenceSnapshot& preferences) {
     if (const auto app = preferences.appOpenedBy(action.kind)) {
-        return localizedFormat("Open in %@", app->displayName);
+        return localizedFormat("Open in %@", SupportedFinderApps::shownName(*app));
     }
     if (action.kind.type == Kind::openApp) {
         return action.title;

@@ -60,7 +60,8 @@ ApplyResult BlackoutPass::darken(const DisplaySnapshot& snapshot, std::string_vi
     if (!zero.succeeded()) {
         context_.log("brightness write blackout failed {} reason=\"{}\" display={} {}", wake_.wakeLogTag(), reason,
                      label, zero.logDescription());
-        context_.state.show("Failed to set built-in brightness", localizedFormat("reason: %@", reason));
+        context_.state.show("Failed to set built-in brightness",
+                            localizedFormat("reason: %@", localizedString(reason)));
         context_.log("applyNow failed {} reason=\"{}\" cause=brightnessWriteFailed", wake_.wakeLogTag(), reason);
         return ApplyResult::failed;
     }

@@ -99,7 +99,8 @@ BuiltInRestore::Attempt BuiltInRestore::light(DisplayId display, std::string_vie
         context_.state.show("Built-in display restored",
                             localizedFormat("brightness %.2f; reason: %@", restoreBrightness, reason));
     } else {
-        context_.state.show("Failed to restore built-in display", localizedFormat("reason: %@", reason));
+        context_.state.show("Failed to restore built-in display",
+                            localizedFormat("reason: %@", localizedString(reason)));
     }
     return attempt;
 }

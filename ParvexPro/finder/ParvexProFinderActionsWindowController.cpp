@@ -46,13 +46,13 @@ auto ParvexProFinderActionsWindowController::appChoices(const std::vector<Suppor
     std::vector<AppChoice> choices;
     for (const SupportedFinderApp& app : appInstallationDetector.sortedByAvailability(apps)) {
         if (installed.contains(app.identifier)) {
-            choices.push_back({app.identifier, app.displayName});
+            choices.push_back({app.identifier, SupportedFinderApps::shownName(app)});
             continue;
         }
         if (!installed.empty() && choices.size() == installed.size()) {
             choices.emplace_back();
         }
-        choices.push_back({app.identifier, localizedFormat("%@ (Not Installed)", app.displayName)});
+        choices.push_back({app.identifier, localizedFormat("%@ (Not Installed)", SupportedFinderApps::shownName(app))});
     }
     return choices;
 }
@@ -115,7 +115,7 @@ void ParvexProFinderActionsWindowController::testContextMenuAction(std::string_v
         return;
     }
     const auto items = services_.dialogs.chooseToOpen({
-        .title = localizedFormat("Test %@", app->displayName),
+        .title = localizedFormat("Test %@", SupportedFinderApps::shownName(*app)),
         .prompt = localizedString("Open"),
         .choice = FilePanel::Choice::filesAndFolders,
         .allowsMultiple = app->pathArgumentMode == FinderPathArgumentMode::allSelectedItems,
@@ -164,7 +164,7 @@ std::string ParvexProFinderActionsWindowController::contextMenuActionTitle(const
     case Kind::openApp: break;
     }
     const auto app = targetApp(action.kind);
-    return app ? localizedFormat("Open in %@", app->displayName) : action.title;
+    return app ? localizedFormat("Open in %@", SupportedFinderApps::shownName(*app)) : action.title;
 }
 
 std::optional<SupportedFinderApp>
@@ -212,7 +212,7 @@ void ParvexProFinderActionsWindowController::runTestAction(const SupportedFinder
                                                            const std::vector<Path>& items) {
     const auto application = locateApplicationURL(app, services_.workspace, services_.files);
     if (!application) {
-        showTestFailure(localizedFormat("Could not find %@.", app.displayName));
+        showTestFailure(localizedFormat("Could not find %@.", SupportedFinderApps::shownName(app)));
         return;
     }
     platform::OpenOptions options{.activates = true};

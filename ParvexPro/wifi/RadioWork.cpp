@@ -1,6 +1,7 @@
 #include "ParvexPro/wifi/RadioWork.h"
 
 #include "ParvexPro/wifi/RoamCandidates.h"
+#include "libs/shared-core/Localization.h"
 
 namespace parvex::wifi {
 
@@ -135,7 +136,7 @@ ReconnectResult RadioWork::join(const WiFiNetwork& network, const WiFiRoamCandid
     log_->logEvent("switch fallback disassociate target={{{}}} currentBeforeDisassociate={{{}}}", target,
                    currentSummary());
     radio_.disassociate();
-    return {true, fmt::format("Disconnected from {}; macOS will reconnect", name)};
+    return {true, localizedFormat("Disconnected from %@; macOS will reconnect", name)};
 }
 
 std::string RadioWork::currentSummary() const {

@@ -79,7 +79,7 @@ TEST_F(ExtensionProcessTest, TheApplicationsPreferencesShapeTheMenuAndCopyPath) 
     const auto lines = text::split(output, '\n', text::EmptyPieces::drop);
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_THAT(lines[0], HasSubstr(Url::fromPath(app.folders.home, Url::Kind::folder).text()));
-    EXPECT_THAT(lines[1], HasSubstr("Open selected Finder items with Parvex Pro actions."));
+    EXPECT_THAT(lines[1], HasSubstr("Open selected items with Parvex Pro actions."));
     EXPECT_THAT(lines[2],
                 testing::MatchesRegex(R"(\{"type":"menu","menu":1,"items":\[\{"title":"Copy Shell Path","item":0,)"
                                       R"("icon":\{"format":"svg","data":"[^"]+"\}\}\]\})"));

@@ -1,5 +1,8 @@
 #include "finder-extension/tests/ExtensionFixture.h"
+#include "libs/shared-core/Localization.h"
 #include "libs/shared-core/TreskBaseUrl.h"
+#include "tests/support/SourcePath.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -89,6 +92,16 @@ TEST_F(ParvexProFinderSyncTest, AnApplicationIsOfferedWhileItIsInstalled) {
     EXPECT_THAT(titles(menuFor({"/a"})), testing::AllOf(opens("Open in Claude"), testing::Not(opens("Open in Codex"))));
     machine.workspace.installed.clear();
     EXPECT_THAT(titles(menuFor({"/a"})), testing::Not(opens("Open in Claude")));
+}
+
+TEST_F(ParvexProFinderSyncTest, TheShippedTableNamesTheDesktopsOwnPrograms) {
+    const Path table = machine.bundle.resources() / "en.lproj/Localizable.strings";
+    machine.disk.write(table, test::readFile(test::sourcePath("packaging/Resources/en.lproj/Localizable.strings")));
+    loadLocalization(machine.files, machine.bundle, {"en"});
+    const auto menu = titles(menuFor({"/Projects/a.txt", "/Projects/b.txt"}));
+    machine.disk.remove(table);
+    loadLocalization(machine.files, machine.bundle, {});
+    EXPECT_THAT(menu, testing::IsSupersetOf({"Open in Text Editor", "Open \"Projects\" in Terminal"}));
 }
 
 TEST_F(ParvexProFinderSyncTest, TheVaultTakesSelectedFilesAndLinksNeedAServer) {

@@ -1,5 +1,7 @@
 #include "libs/finder-features/SupportedFinderApps.h"
 
+#include "libs/shared-core/Localization.h"
+
 #include <algorithm>
 
 namespace parvex::finder {
@@ -147,6 +149,10 @@ const std::vector<SupportedFinderApp>& SupportedFinderApps::commandTemplateCusto
 
 std::optional<SupportedFinderApp> SupportedFinderApps::app(std::string_view identifier) {
     return findApp(all(), identifier);
+}
+
+std::string SupportedFinderApps::shownName(const SupportedFinderApp& app) {
+    return isCustomIdentifier(app.identifier) ? app.displayName : localizedString(app.displayName);
 }
 
 } // namespace parvex::finder

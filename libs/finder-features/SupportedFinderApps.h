@@ -74,6 +74,10 @@ struct SupportedFinderApps {
         return identifier.starts_with(customIdentifierPrefix);
     }
 
+    /// The name a user sees. A built-in row's goes through the string table, since some rows stand for the desktop's
+    /// own default programs; a user-defined application keeps the name it was added with.
+    [[nodiscard]] static std::string shownName(const SupportedFinderApp& app);
+
     /// Cleans every field. The same arguments always give the same identifier.
     [[nodiscard]] static SupportedFinderApp customApp(std::string_view displayName,
                                                       const std::optional<std::string>& bundleIdentifier,

@@ -54,7 +54,7 @@ TEST_F(HandOffRowsTest, EachRowSaysWhatCouldNotOpen) {
     const std::string noAddress = "No address for it is configured in this build.";
     for (const Row& row : std::vector<Row>{
              {{"Settings", "Appearance..."},
-              "Could not open System Settings",
+              "Could not open your desktop's settings",
               "Open Appearance to choose Light, Dark, or Auto"},
              {{"Help", "Report a Bug..."}, "Could not open email app", noAddress},
              {{"Help", "Suggest a Feature..."}, "Could not open email app", noAddress},
