@@ -6,6 +6,8 @@
 namespace parvex::finder {
 namespace {
 
+using platform::Private;
+
 std::string pathOrNil(const std::optional<FileUrl>& url) {
     return url ? url->path.native() : orNil(std::nullopt);
 }
@@ -30,11 +32,11 @@ void logMenuSnapshot(const platform::Logger& log, const SharedMenuSnapshot& snap
                "resolvedCurrent={} resolvedSelection={} targetBundleID={} extensionBundleID={} extensionVersion={} "
                "extensionPath={} pid={}",
                phase, snapshot->requestID.text(), orNil(actionID), rawValue(snapshot->menuKind),
-               pathOrNil(snapshot->targetedURL), snapshot->targetedHasDirectoryPath,
-               pathListDescription(snapshot->selectedURLs), pathOrNil(snapshot->currentFolderURL),
-               snapshot->selection ? pathListDescription(snapshot->selection->urls()) : std::string(),
+               Private{pathOrNil(snapshot->targetedURL)}, snapshot->targetedHasDirectoryPath,
+               Private{pathListDescription(snapshot->selectedURLs)}, Private{pathOrNil(snapshot->currentFolderURL)},
+               Private{snapshot->selection ? pathListDescription(snapshot->selection->urls()) : std::string()},
                snapshot->targetBundleIdentifier, snapshot->extensionBundleIdentifier, snapshot->extensionBundleVersion,
-               snapshot->extensionBundlePath, snapshot->processIdentifier);
+               Private{snapshot->extensionBundlePath}, snapshot->processIdentifier);
 }
 
 } // namespace parvex::finder

@@ -26,7 +26,13 @@ std::string engineErrorMessage(const SecureArchiveError& error, std::string_view
         return withAppName(localizedString("This secure archive was created by a newer version of Parvex Pro."),
                            appName);
     case pathTraversal: return localizedString("The secure archive contains an unsafe path and was not restored.");
-    case conflict: return localizedFormat("A file already exists at %@.", shownPath(error.path));
+    case conflict:
+        if (error.isSymbolicLink) {
+            return localizedFormat(
+                "The destination path contains a symbolic link at %@. Choose a direct folder or file path.",
+                shownPath(error.path));
+        }
+        return localizedFormat("A file already exists at %@.", shownPath(error.path));
     case unsupportedFileType: return localizedString(onlyRegularFiles);
     case emptySelection: return localizedString("Choose at least one file or folder.");
     case invalidArchive: return localizedString("This is not a valid secure archive.");

@@ -118,7 +118,7 @@ void SevenZipArchives::createSevenZipArchive(SecureArchiveFileFormat format, std
     if (formerEntries == FormerEntries::kept && steps_.files().exists(destination)) {
         // The tool would gladly seal the new items under a mistyped password.
         runner_.run({.executable = tool,
-                     .arguments = {"t", "-bd", "-y", "-spd", destination},
+                     .arguments = {"t", "-bd", "-y", "-spd", "--", destination},
                      .standardInput = passwordInput(password)});
         steps_.files().copy(destination, staged);
     }
@@ -137,8 +137,9 @@ std::vector<SecureArchiveListedEntry> SevenZipArchives::listSevenZipArchive(cons
                                                                             const Password& password) const {
     const Path tool = sevenZipToolURL();
     steps_.validateArchiveFileURL(archive);
-    auto entries = parseSevenZipTechnicalListing(runner_.outputOf(
-        {.executable = tool, .arguments = {"l", "-slt", archive}, .standardInput = passwordInput(password)}));
+    auto entries = parseSevenZipTechnicalListing(runner_.outputOf({.executable = tool,
+                                                                   .arguments = {"l", "-slt", "-spd", "--", archive},
+                                                                   .standardInput = passwordInput(password)}));
 
     std::vector<std::string> paths;
     std::ranges::transform(entries, std::back_inserter(paths), &SecureArchiveListedEntry::path);
@@ -160,6 +161,7 @@ void SevenZipArchives::extractSevenZipArchive(const Path& archive, const Path& d
                               .standardInput = passwordInput(password)};
     command.arguments.insert(command.arguments.end(), paths.begin(), paths.end());
     runner_.run(command);
+    refuseLinksLeaving(staging.path(), {});
     mergeStagedItems(staging.path(), destination);
     reportToolEnd(progress, destination);
 }
@@ -169,6 +171,24 @@ StagingFolder SevenZipArchives::makeExtractionStagingFolder(const Path& destinat
     const FileSystem& files = steps_.files();
     const Path folder = files.isFolder(destination) ? destination : replacementDirectory(files, destination);
     return {files, folder, ".secure-archive-extract"};
+}
+
+void SevenZipArchives::refuseLinksLeaving(const Path& staging, const Path& folder) const {
+    const FileSystem& files = steps_.files();
+    for (const std::string& name : files.list(staging / folder)) {
+        const Path entry = folder / name;
+        const auto type = files.typeOf(staging / entry);
+        if (type == Type::folder) {
+            refuseLinksLeaving(staging, entry);
+        } else if (type == Type::symbolicLink) {
+            // The tool writes an absolute link as one into the staging folder, which goes with it. Without "..", a
+            // link only descends, into what was extracted beside it.
+            const Path destination = files.linkDestination(staging / entry);
+            if (destination.is_absolute() || std::ranges::find(destination, Path("..")) != destination.end()) {
+                throw SecureArchiveError(SecureArchiveError::Case::pathTraversal, entry.native());
+            }
+        }
+    }
 }
 
 void SevenZipArchives::mergeStagedItems(const Path& from, const Path& into) const {

@@ -30,12 +30,16 @@ public:
     /// One path that breaks the rules of a Safe rejects the whole archive.
     [[nodiscard]] std::vector<SecureArchiveListedEntry> listSevenZipArchive(const Path& archive,
                                                                             const Password& password) const;
-    /// Merges folders and replaces files without asking. Throws `conflict` where a file would replace a folder.
+    /// Merges folders and replaces files without asking. Throws `conflict` where a file would replace a folder, and
+    /// `pathTraversal` for a link that leads out of what was extracted.
     void extractSevenZipArchive(const Path& archive, const Path& destination, const Password& password,
                                 const PathSelection& selection, const ProgressCallback& progress) const;
 
 private:
     [[nodiscard]] StagingFolder makeExtractionStagingFolder(const Path& destination) const;
+    /// A link that leads out of what was extracted, or into the staging folder by name, is a path outside the
+    /// destination. `folder` is relative to `staging`.
+    void refuseLinksLeaving(const Path& staging, const Path& folder) const;
     void mergeStagedItems(const Path& from, const Path& into) const;
 
     ToolFileSteps steps_;

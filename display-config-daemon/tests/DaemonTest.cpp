@@ -4,6 +4,7 @@
 #include "platform/linux/core/SocketChannel.h"
 #include "platform/sim/SimulatedSystemLog.h"
 #include "tests/support/FaultySystemCalls.h"
+#include "tests/support/LoggedLines.h"
 #include "tests/support/WaitUntil.h"
 
 #include <future>
@@ -211,6 +212,15 @@ TEST_F(DaemonTest, ServesTheAllowedUserOrGroupAloneAndRefusesOthersBeforeReading
         }
     }
     EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
+TEST_F(DaemonTest, TheSystemLogNamesNoPath) {
+    const std::string marker = "Marker of a private folder";
+    EXPECT_EQ(write(target, payload()), yes);
+    EXPECT_FALSE(write("/" + marker + target, payload()).success);
+    EXPECT_FALSE(send(Method::removeDisplayOverride, target + "/" + marker).success);
+    EXPECT_TRUE(test::waitUntil([&] { return daemon.log().find("remove failed") != std::string::npos; }));
+    EXPECT_THAT(test::keptLinesHolding(daemon.log(), marker), testing::IsEmpty()) << daemon.log();
 }
 
 TEST_F(DaemonTest, AnswersEveryRequestOfAConnectionInTurn) {

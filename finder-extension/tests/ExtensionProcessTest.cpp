@@ -5,6 +5,7 @@
 #include "libs/shared-core/AppFamily.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "platform/linux/core/tests/CoreServicesFixture.h"
+#include "tests/support/LoggedLines.h"
 
 namespace parvex::finder {
 namespace {
@@ -107,6 +108,15 @@ TEST_F(ExtensionProcessTest, AClickArrivesByBothRoads) {
     ASSERT_TRUE(turnUntil([&] { return wasAnnounced; }));
     const Path file = *Relay::appGroupContainerFileURL(app.folders, appGroupIdentifier, familyFolderName);
     EXPECT_EQ(FinderOpenRequest::decode(asBytes(test::readFile(file)), {}).selection().paths(), many);
+}
+
+TEST_F(ExtensionProcessTest, TheSystemLogNamesNoItem) {
+    const std::string marker = "Marker of a private folder";
+    const Path folder = disk.makeFolder(marker);
+    const std::vector<Path> selection{disk.write(folder / "a.txt"), folder};
+    const auto result = host(menuAndClick(selection, 0) + menuAndClick(selection, 4) + menuAndClick({folder}, 6));
+    EXPECT_THAT(result.error.bytes, HasSubstr("finder snapshot phase="));
+    EXPECT_THAT(test::keptLinesHolding(result.error.bytes, marker), testing::IsEmpty());
 }
 
 TEST_F(ExtensionProcessTest, DamagedPreferencesAndMessagesCostOnlyALogLine) {

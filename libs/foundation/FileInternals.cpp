@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace parvex::disk {
 namespace {
@@ -74,11 +75,6 @@ void requireRegular(Type type, const Path& path) {
     }
 }
 
-bool isSystemLink(const Path& path) {
-    const std::string& text = path.native();
-    return text == "/etc" || text == "/tmp" || text == "/var";
-}
-
 std::string uniqueName(std::string_view prefix, std::string_view suffix) {
     const std::string ending = "-" + Uuid::random().text() + std::string(suffix);
     return systemPath(text::replacingAll(text::prefixBytes(prefix, NAME_MAX - ending.size()), "/", "-") + ending);
@@ -92,8 +88,16 @@ Folder Folder::open(SystemCalls& calls, const Path& path, Links links) {
     Folder folder(calls, File(calls, descriptor, start));
     if (links == Links::refuse) {
         for (const Path& component : path.relative_path()) {
-            const bool mayBeLink = isSystemLink(folder.path() / component);
-            folder = folder.openFolder(systemPath(component), mayBeLink ? Links::follow : Links::refuse);
+            const std::string name = systemPath(component);
+            try {
+                folder = folder.openFolder(name, Links::refuse);
+            } catch (const FileError& error) {
+                if (error.kind != Case::symbolicLink || !isSystemLink(folder, name)) {
+                    throw;
+                }
+                // Only root could change it meanwhile.
+                folder = folder.openFolder(name, Links::follow);
+            }
         }
     }
     return folder;
@@ -164,6 +168,22 @@ Location locate(SystemCalls& calls, const Path& path, Links links) {
     }
     const Path item = systemPath(links == Links::refuse ? standardized(path) : path);
     return {Folder::open(calls, item.parent_path(), links), item.has_filename() ? item.filename().string() : "."};
+}
+
+bool isSystemLink(const Folder& folder, const std::string& name) {
+    constexpr unsigned root = 0;
+    constexpr unsigned writableByOthers = 0022;
+    const std::string path = (folder.path() / name).native();
+    if (path == "/etc" || path == "/tmp" || path == "/var") {
+        return true;
+    }
+    if (::geteuid() == root) {
+        return false;
+    }
+    const auto link = folder.statusOf(name, Links::refuseLast);
+    const FileStatus container = folder.status();
+    return link && link->type == Type::symbolicLink && link->owner == root && container.owner == root &&
+           (container.permissions & writableByOthers) == 0;
 }
 
 } // namespace parvex::disk

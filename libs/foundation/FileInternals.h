@@ -48,7 +48,6 @@ auto require(Case failure, const Path& path, Call call) {
                                                  const Path& path);
 /// Throws the refusal that fits, unless the type is that of a regular file.
 void requireRegular(Type type, const Path& path);
-[[nodiscard]] bool isSystemLink(const Path& path);
 
 /// The prefix, a hyphen, a new UUID and the suffix, as one name that any volume takes.
 [[nodiscard]] std::string uniqueName(std::string_view prefix, std::string_view suffix);
@@ -86,5 +85,10 @@ struct Location {
 };
 
 [[nodiscard]] Location locate(SystemCalls& calls, const Path& path, Links links);
+
+/// Whether the item is a link that the system made, which every walk lets through: "/etc", "/tmp" or "/var", or a link
+/// that root owns in a folder that root owns and no one else can write, such as "/bin" or "/home" on some systems. To
+/// root itself the owner tells nothing, so it has the three alone.
+[[nodiscard]] bool isSystemLink(const Folder& folder, const std::string& name);
 
 } // namespace parvex::disk

@@ -90,7 +90,15 @@ std::optional<Path> FileSystem::firstSymbolicLinkInPath(const Path& path, LastCo
     Path walked;
     for (const Path& component : last == LastComponent::included ? whole : whole.parent_path()) {
         walked /= component;
-        if (!isSystemLink(walked) && isSymbolicLink(walked)) {
+        if (isSymbolicLink(walked)) {
+            try {
+                if (const Location place = locate(calls_, walked, Links::refuseLast);
+                    isSystemLink(place.folder, place.name)) {
+                    continue;
+                }
+            } catch (const FileError&) {
+                // What cannot be told is no system's link.
+            }
             return walked;
         }
     }

@@ -6,7 +6,8 @@
 
 namespace parvex {
 
-/// What an operation does about symbolic links. "/etc", "/tmp" and "/var" are always let through.
+/// What an operation does about symbolic links. Those that the system made are always let through: "/etc", "/tmp" and
+/// "/var", and for any user but root every link that root owns in a folder that root owns and no one else can write.
 enum class Links {
     refuse,     ///< none anywhere in the path
     refuseLast, ///< the folders above may be links, the item may not
@@ -44,7 +45,7 @@ public:
     [[nodiscard]] bool isFolder(const Path& path) const;
     [[nodiscard]] bool isExecutableFile(const Path& path) const;
 
-    /// The first link on the standardized path, other than the system's own three. Never throws.
+    /// The first link on the standardized path, other than those that the system made. Never throws.
     [[nodiscard]] std::optional<Path> firstSymbolicLinkInPath(const Path& path,
                                                               LastComponent last = LastComponent::included) const;
     /// With links resolved as far as the path exists. Never throws.

@@ -26,7 +26,7 @@ void createFoldersWithoutLinks(const FileSystem& files, const Path& folder, unsi
 
 void requireNoSymbolicLink(const FileSystem& files, const Path& path) {
     if (const auto link = files.firstSymbolicLinkInPath(path)) {
-        throw SecureArchiveError(Case::conflict, link->native());
+        throw SecureArchiveError::linkInPath(link->native());
     }
 }
 

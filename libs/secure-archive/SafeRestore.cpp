@@ -145,7 +145,7 @@ public:
             return;
         }
         if (existing == Type::symbolicLink) {
-            throw SecureArchiveError(Case::conflict, destination_.native());
+            throw SecureArchiveError::linkInPath(destination_.native());
         }
         files_.createFolders(destination_);
         mergeStagedFolder("");
@@ -197,7 +197,7 @@ std::vector<Path> restoreEntries(const FileSystem& files, platform::Scheduler& s
                                  const EntryList& entries, const Path& destination, Policy policy,
                                  const ProgressCallback& progress) {
     if (files.isSymbolicLink(destination)) {
-        throw SecureArchiveError(Case::conflict, destination.native());
+        throw SecureArchiveError::linkInPath(destination.native());
     }
     Restore restore(files, destination, policy);
     ContentReader content(scheduler, archive, entries, progress);

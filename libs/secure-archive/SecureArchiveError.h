@@ -41,12 +41,16 @@ public:
     }
 
     explicit SecureArchiveError(Case kind, std::string_view path = {}, std::uint8_t version = 0);
+    /// A `conflict` for a symbolic link found where a path must have none.
+    [[nodiscard]] static SecureArchiveError linkInPath(std::string_view link);
 
     bool operator==(const SecureArchiveError& other) const;
 
     Case kind;
     std::string path;
     std::uint8_t version;
+    /// Whether `path` is a symbolic link that stands in the way rather than an item; it tells the user why.
+    bool isSymbolicLink = false;
 };
 
 } // namespace parvex::safes

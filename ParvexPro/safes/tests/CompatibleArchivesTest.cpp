@@ -157,6 +157,44 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
     RecordProperty("extractKillPoints", static_cast<int>(killPoints));
 }
 
+TEST_F(CompatibleArchives, ListsOnlyTheNamedArchiveAndKeepsALinkOnlyWhenItStaysInside) {
+    disk.write("src/target.txt", "t");
+    disk.makeLink("src/inside", "target.txt");
+    disk.makeLink("src/absolute", "/etc/passwd");
+    const auto pack = [&](const Path& archive, const std::vector<std::string>& names) {
+        Command command{.executable = real.sevenZip().sevenZipToolURL(),
+                        .arguments = {"a", "-bd", "-y", "-spd", "-snl", archive, "--"},
+                        .workingFolder = disk / "src"};
+        command.arguments.insert(command.arguments.end(), names.begin(), names.end());
+        EXPECT_TRUE(realProcesses.run(command).succeeded());
+        return archive;
+    };
+    const auto extractedInto = [&](const Path& archive, const Path& folder) {
+        real.sevenZip().extractSevenZipArchive(archive, disk.makeFolder(folder), std::nullopt,
+                                               {"target.txt", lastComponent(folder)}, {});
+        return disk.tree(folder);
+    };
+    for (const std::string extension : {"zip", "7z"}) {
+        SCOPED_TRACE(extension);
+        const Path kept = pack(disk / ("kept." + extension), {"target.txt", "inside"});
+        const Path leaving = pack(disk / ("leaving." + extension), {"target.txt", "absolute"});
+        const Path wildcard = pack(disk / ("*." + extension), {"target.txt"});
+
+        std::vector<std::string> listed;
+        for (const auto& entry : real.sevenZip().listSevenZipArchive(wildcard, std::nullopt)) {
+            listed.push_back(entry.path);
+        }
+        EXPECT_THAT(listed, ElementsAre("target.txt"));
+
+        EXPECT_EQ(extractedInto(kept, "inside"), (Tree{{"inside", "-> target.txt"}, {"target.txt", "t"}}));
+        EXPECT_EQ(test::thrown<SecureArchiveError>([&] { extractedInto(leaving, "absolute"); }),
+                  SecureArchiveError(SecureArchiveError::Case::pathTraversal, "absolute"));
+        EXPECT_EQ(disk.tree("absolute"), Tree{});
+        disk.remove("inside");
+        disk.remove("absolute");
+    }
+}
+
 TEST_F(CompatibleArchives, PrefersTheBundledToolAndGivesItThePasswordOnlyOnStandardInput) {
     const Path tool = disk.write(bundle.resources() / "7zz");
     processes.install(tool, SimulatedProcesses::exited(2, "second\n", "  first\n"));

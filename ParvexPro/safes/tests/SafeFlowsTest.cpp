@@ -168,7 +168,8 @@ TEST_F(SafeFlows, EveryFailureEndsInTheOneAlert) {
     beta.openSafeArchive(safe);
     expectFailure(2, "The password is incorrect, or the secure archive is damaged.");
     startEncrypting(disk.makeLink("li\nnk", "out") / "a.safe");
-    expectFailure(1, "A file already exists at " + (disk / "li nk").string() + ".");
+    expectFailure(1, "The destination path contains a symbolic link at " + (disk / "li nk").string() +
+                         ". Choose a direct folder or file path.");
     EXPECT_EQ(workspace.revealed.size(), 1U);
 }
 

@@ -1,5 +1,9 @@
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace parvex::test {
 namespace {
 
@@ -37,6 +41,58 @@ TEST_F(FileAccess, TreatsLinksAsAsked) {
     EXPECT_EQ(files.firstSymbolicLinkInPath(fileLink), fileLink);
     EXPECT_FALSE(files.firstSymbolicLinkInPath(fileLink, FileSystem::LastComponent::excluded));
     EXPECT_FALSE(files.firstSymbolicLinkInPath("/"));
+}
+
+TEST_F(FileAccess, LetsThroughOnlyTheLinksThatRootMadeInAFolderOfItsOwn) {
+    constexpr unsigned nobody = 65534;
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "Only root can make the links of root and become another user.";
+    }
+    ASSERT_EQ(chmod(disk.path().c_str(), 0755), 0);
+    disk.write("usr/home/file", "contents");
+    disk.makeFolder("system");
+    const Path system = disk.makeLink("system/home", "../usr/home");
+    ASSERT_EQ(chmod(disk.makeFolder("shared").c_str(), 0777), 0);
+    const Path inShared = disk.makeLink("shared/home", "../usr/home");
+    const Path theirs = disk.makeLink("system/theirs", "../usr/home");
+    ASSERT_EQ(lchown(theirs.c_str(), nobody, nobody), 0);
+
+    // Root cannot tell its own links from the system's.
+    EXPECT_EQ(files.firstSymbolicLinkInPath(system / "file"), system);
+    EXPECT_THAT([&] { return files.read(system / "file", 99); }, failsWith(Case::symbolicLink));
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0) {
+            _exit(77);
+        }
+        int failures = 0;
+        const auto check = [&](bool passed) { failures = failures * 2 + (passed ? 0 : 1); };
+        check(!files.firstSymbolicLinkInPath(system / "file"));
+        try {
+            check(files.read(system / "file", 99) == toBytes("contents"));
+        } catch (const FileError&) {
+            check(false);
+        }
+        for (const Path& link : {inShared, theirs}) {
+            check(files.firstSymbolicLinkInPath(link / "file") == link);
+            try {
+                std::ignore = files.read(link / "file", 99);
+                check(false);
+            } catch (const FileError& error) {
+                check(error.kind == Case::symbolicLink && error.path == link &&
+                      error.what() == link.string() + ": Is a symbolic link.");
+            }
+        }
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "This test runs as a user that cannot become another.";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks that failed, as bits from the last";
 }
 
 TEST_F(FileAccess, ResolvesAsFarAsThePathExists) {

@@ -115,6 +115,8 @@ TEST(CurlHttp, AnAnswerThatAnnouncesMoreThanItsLimitIsRefusedBeforeItsBody) {
                                               return false;
                                           });
         });
+    // Whatever happens, the server's handlers return before it is taken down.
+    const ScopeExit releasing([&] { release.set_value(); });
     CurlHttp http;
 
     for (const auto& [path, status] : {std::pair{"/", 200}, {"/failure", 500}}) {
@@ -123,7 +125,6 @@ TEST(CurlHttp, AnAnswerThatAnnouncesMoreThanItsLimitIsRefusedBeforeItsBody) {
         EXPECT_EQ(response.expectedByteCount, limits.success + 1);
         EXPECT_FALSE(response.body);
     }
-    release.set_value();
 }
 
 TEST(CurlHttp, WhatTheReceiverThrowsReachesTheCaller) {
