@@ -54,6 +54,27 @@ TEST_F(LaunchSequenceTest, TheRollbackCopyDoesNotBlock) {
                                     "ParvexPro/InstanceLocks/com.vellomarco.ParvexPro.lock"));
 }
 
+TEST_F(LaunchSequenceTest, AStartRemovesWhatOperationsOfAnEarlierRunLeftButNothingThatOneHolds) {
+    const FileSystem& files = machine.files;
+    const Path temporary = machine.folders.temporary;
+    const Path vault = securePocketFolderURL(machine.bundle, machine.folders);
+    const StagingFolder running(files, temporary, "CompatibleArchive7z");
+    const std::vector<Path> leftovers{
+        StagingFolder(files, machine.disk.makeFolder(temporary / "SecureArchiveAdd"), "work").release(),
+        StagingFolder(files, temporary, "CompatibleArchive7z").release(),
+        StagingFolder(files, machine.disk.makeFolder(parentFolder(machine.bundle.path)), ".parvex-update").release(),
+        machine.disk.write(vault / "Blobs/.secure-pocket-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10.tmp", "partial"),
+    };
+    machine.disk.write(leftovers.front() / "contents/secret.txt", "plaintext");
+
+    EXPECT_EQ(launch.run({}), proceed);
+    machine.scheduler.runUntilIdle();
+    for (const Path& leftover : leftovers) {
+        EXPECT_FALSE(machine.disk.exists(leftover)) << leftover;
+    }
+    EXPECT_TRUE(machine.disk.exists(running.path()));
+}
+
 TEST_F(LaunchSequenceTest, ASecondStartAsksForTheMenu) {
     const auto first = runningInstance();
 

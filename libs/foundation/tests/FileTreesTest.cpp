@@ -218,6 +218,13 @@ TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
                 testing::UnorderedElementsAre(lastComponent(running.path()), ".SecureArchiveExtract-Notes",
                                               "SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10", "settings"));
     EXPECT_TRUE(StagingFolder::sweep(files, disk / "absent", ".SecureArchiveExtract").empty());
+
+    // Each removal is told to whoever logs it.
+    std::vector<Path> reported;
+    const FileSystem reporting(calls, [&](const Path& leftover) { reported.push_back(leftover); });
+    const Path another = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
+    EXPECT_THAT(StagingFolder::sweep(reporting, disk.path(), ".SecureArchiveExtract"), ElementsAre(another));
+    EXPECT_THAT(reported, ElementsAre(another));
 }
 
 } // namespace
