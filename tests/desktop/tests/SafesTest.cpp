@@ -1,4 +1,5 @@
 #include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/LoggedLines.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/WaitUntil.h"
 
@@ -55,9 +56,12 @@ protected:
         desktop.waitForWindowToClose(window);
     }
 
+    /// Names the folder of the Safe, which the system log must never show.
+    static constexpr std::string_view marker = "Marker of my safes";
+
     PrivateDesktop desktop;
-    Path safe = desktop.home() / "my safes/Tax #1.safe";
-    Path restored = desktop.home() / "my safes/Tax #1 Contents";
+    Path safe = desktop.home() / marker / "Tax #1.safe";
+    Path restored = desktop.home() / marker / "Tax #1 Contents";
 };
 
 TEST_F(SafesTest, AnOpenedSafeIsRestoredAndASecondTimeKeepsBoth) {
@@ -75,6 +79,13 @@ TEST_F(SafesTest, AnOpenedSafeIsRestoredAndASecondTimeKeepsBoth) {
     desktop.click("Keep Both");
     waitForRestored("readme 2.txt");
     EXPECT_EQ(readFile(restored / "readme.txt"), "edited");
+
+    std::string logged;
+    for (const std::string_view line : text::split(desktop.output(), '\n', text::EmptyPieces::drop)) {
+        logged += text::contains(line, "[com.vellomarco.") ? std::string(line) + "\n" : "";
+    }
+    EXPECT_THAT(logged, testing::HasSubstr("[com.vellomarco.ParvexPro:"));
+    EXPECT_THAT(keptLinesHolding(logged, marker), testing::IsEmpty());
 }
 
 TEST_F(SafesTest, AWrongPasswordIsReportedAndQuittingInADialogRestoresNothing) {
