@@ -15,6 +15,8 @@ namespace {
 
 /// A session may start its tray a little after the programs that it starts at login.
 constexpr Seconds trayPatience = 10s;
+/// How often the note that there is no tray looks for one: Qt tells of no tray that appears.
+constexpr Seconds trayLookout = 250ms;
 
 } // namespace
 
@@ -90,12 +92,21 @@ void ProMenuDelegate::sayWhenThereIsNoTray() {
     }
     log_.notice("status item waits for a tray");
     const std::string name = appDisplayName(machine_.bundle);
-    machine_.dialogs.run({
-        .title = localizedString("There is no tray on this desktop"),
-        .message = localizedFormat(
-            "The icon of %1$@ appears once a tray starts. Until then, start %1$@ again to open its menu.", name),
-        .placement = platform::Alert::Placement::floating,
-    });
+    // Once a tray has come, the note is no longer true, and would take the first click meant for the icon.
+    machine_.dialogs.run(
+        {
+            .title = localizedString("There is no tray on this desktop"),
+            .message = localizedFormat(
+                "The icon of %1$@ appears once a tray starts. Until then, start %1$@ again to open its menu.", name),
+            .placement = platform::Alert::Placement::floating,
+        },
+        [this](platform::RunningAlert& alert) {
+            return machine_.scheduler.every(trayLookout, [&alert] {
+                if (StatusItem::hasTray()) {
+                    alert.dismiss();
+                }
+            });
+        });
 }
 
 void ProMenuDelegate::requestMenuRefresh(std::string_view reason, StatusIcon icon) {

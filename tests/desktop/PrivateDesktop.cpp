@@ -33,6 +33,41 @@ constexpr std::string_view windowManagerConfiguration = R"(<openbox_config xmlns
 </openbox_config>
 )";
 
+/// One panel along the top, whose Status Tray takes both kinds of icon, at the right end.
+constexpr std::string_view xfcePanelChannel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="dark-mode" type="bool" value="{}"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/><value type="int" value="2"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="separator"><property name="expand" type="bool" value="true"/></property>
+    <property name="plugin-2" type="string" value="systray"/>
+  </property>
+</channel>
+)";
+
+/// The workspace keys of xfwm4, which Xfce binds as our Top Half and Bottom Half are.
+constexpr std::string_view xfceShortcutsChannel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-keyboard-shortcuts" version="1.0">
+  <property name="xfwm4" type="empty">
+    <property name="custom" type="empty">
+      <property name="override" type="bool" value="true"/>
+      <property name="&lt;Primary&gt;&lt;Alt&gt;Up" type="string" value="up_workspace_key"/>
+      <property name="&lt;Primary&gt;&lt;Alt&gt;Down" type="string" value="down_workspace_key"/>
+    </property>
+  </property>
+</channel>
+)";
+
 constexpr std::string_view defaultsAfterFirstLaunch = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>parvexPro.didRunFirstLaunchPermissionsSetup</key><true/></dict></plist>
 )";
@@ -145,10 +180,21 @@ void PrivateDesktop::prepareHome() {
     if (options_.appearance == Appearance::dark) {
         environment_[darkPaletteVariable] = "1";
     }
+    if (options_.session == Session::xfce) {
+        prepareXfce();
+    }
     if (options_.launch == Launch::later) {
         std::ofstream(makeFolder(home() / ".config/parvex") / "com.vellomarco.ParvexPro.plist")
             << defaultsAfterFirstLaunch;
     }
+}
+
+void PrivateDesktop::prepareXfce() {
+    const Path channels = makeFolder(home() / ".config/xfce4/xfconf/xfce-perchannel-xml");
+    std::ofstream(channels / "xfce4-panel.xml")
+        << fmt::format(fmt::runtime(xfcePanelChannel), options_.appearance == Appearance::dark);
+    std::ofstream(channels / "xfce4-keyboard-shortcuts.xml") << xfceShortcutsChannel;
+    environment_["XDG_CURRENT_DESKTOP"] = "XFCE";
 }
 
 void PrivateDesktop::startServer() {
@@ -164,12 +210,40 @@ void PrivateDesktop::startServer() {
 }
 
 void PrivateDesktop::startWindowManager() {
+    if (options_.session == Session::xfce) {
+        startXfwm4();
+        return;
+    }
     const Path configuration = folder_.path() / "openbox.xml";
     const Path readyMark = folder_.path() / "openbox-is-ready";
     std::ofstream(configuration) << windowManagerConfiguration;
     launch({"openbox", "--sm-disable", "--config-file", configuration, "--startup",
             "touch " + text::shellQuoted(readyMark.string())});
     waitUntil("the window manager", [&] { return std::filesystem::exists(readyMark); });
+}
+
+void PrivateDesktop::startXfwm4() {
+    // The settings store is started by the bus elsewhere; this bus starts nothing.
+    launch({"/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"});
+    waitUntil("the settings store", [this] { return bus_.hasService("org.xfce.Xfconf"); });
+    launch({"xfwm4", "--compositor=off", "--sm-client-disable"});
+    waitUntil("the window manager",
+              [this] { return text::contains(run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}), "window id"); });
+}
+
+Rect PrivateDesktop::workArea() {
+    const std::string property = run({"xprop", "-root", "_NET_WORKAREA"});
+    std::smatch match;
+    if (!std::regex_search(property, match, std::regex(R"(= (\d+), (\d+), (\d+), (\d+))"))) {
+        throw std::runtime_error("There is no work area: " + property);
+    }
+    const auto number = [&](int index) { return std::stod(match[index]); };
+    return {number(1), number(2), number(3), number(4)};
+}
+
+void PrivateDesktop::xfconfQuery(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xfconf-query");
+    run(arguments);
 }
 
 std::string PrivateDesktop::output() const {
@@ -181,6 +255,13 @@ std::string PrivateDesktop::output() const {
 }
 
 void PrivateDesktop::startTray() {
+    if (options_.session == Session::xfce) {
+        launch({"xfce4-panel", "--disable-wm-check"});
+        waitForWindow("xfce4-panel");
+        // The panel claims its edge once it stands there, and windows are kept below it from then on.
+        waitUntil("the panel's edge", [this] { return workArea().y > 0; });
+        return;
+    }
     const char* color = options_.appearance == Appearance::dark ? "0x202022" : "0xececec";
     launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
             std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
@@ -288,9 +369,10 @@ void PrivateDesktop::click(std::string_view name) {
 }
 
 Control PrivateDesktop::waitForStatusItem() {
-    // Until the tray has taken it in, the icon is a window in the corner of the screen.
-    return waitForSettled("the status item", [](const Control& control) {
-        return control.place == Control::Place::tray && control.x > 0;
+    // Until the tray has taken it in, the icon is a window in a corner of the screen, or partly beyond its edge.
+    return waitForSettled("the status item", [this](const Control& control) {
+        return control.place == Control::Place::tray && control.x > 0 && control.y >= 0 &&
+               control.x + control.width <= screenWidth * options_.scale;
     });
 }
 

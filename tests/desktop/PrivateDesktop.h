@@ -18,6 +18,10 @@ class PrivateDesktop {
 public:
     enum class Appearance { light, dark };
     enum class Tray { present, absent };
+    enum class Session {
+        openbox, ///< with trayer for a tray
+        xfce,    ///< xfwm4 without its compositor, its settings store, and xfce4-panel with its Status Tray on top
+    };
     enum class Launch {
         later, ///< as for a user who has seen what the first launch shows
         first,
@@ -26,6 +30,7 @@ public:
     struct Options {
         Appearance appearance = Appearance::light;
         Tray tray = Tray::present;
+        Session session = Session::openbox;
         Launch launch = Launch::later;
         int scale = 1; ///< pixels a point; the screen has 1280 by 800 points
         /// A display that the test has started itself, in place of our own server.
@@ -52,6 +57,10 @@ public:
     std::string run(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);
     void startTray();
+    /// The part of the screen that panels leave free, in pixels.
+    [[nodiscard]] Rect workArea();
+    /// Runs `xfconf-query` with these arguments, in a session of Xfce.
+    void xfconfQuery(std::vector<std::string> arguments);
     /// All that the launched programs have written, the system log of our own included.
     [[nodiscard]] std::string output() const;
 
@@ -90,8 +99,10 @@ public:
 
 private:
     void prepareHome();
+    void prepareXfce();
     void startServer();
     void startWindowManager();
+    void startXfwm4();
     Control waitForSettled(std::string_view what, const std::function<bool(const Control&)>& matches);
     [[nodiscard]] std::string diagnosis() const;
 

@@ -1,0 +1,81 @@
+#include "libs/foundation/Text.h"
+#include "tests/desktop/PrivateDesktop.h"
+
+#include <gmock/gmock.h>
+
+namespace parvex::test {
+namespace {
+
+using Session = PrivateDesktop::Session;
+
+/// Xfce as its users run it: xfwm4, its settings store and xfce4-panel's Status Tray.
+class XfceTest : public testing::Test {
+protected:
+    /// The panel comes after the application, which then has an icon of the older kind: the status menu test helpers
+    /// find that one. With the panel first, the icon would be a status item on the session bus.
+    void start(PrivateDesktop::Tray tray = PrivateDesktop::Tray::present) {
+        desktop.emplace(PrivateDesktop::Options{.tray = PrivateDesktop::Tray::absent, .session = Session::xfce});
+        application = &desktop->launchApplication();
+        desktop->waitUntil("the launch", [&] { return text::contains(application->log(), "application did launch"); });
+        if (tray == PrivateDesktop::Tray::present) {
+            desktop->startTray();
+        }
+    }
+
+    /// The row's status beside its title, or nothing.
+    bool isMarkedUnavailable(std::string_view title) {
+        const auto controls = desktop->controls();
+        const auto row = std::ranges::find(controls, title, &Control::name);
+        return row != controls.end() && std::ranges::any_of(controls, [&](const Control& control) {
+                   return control.name == "Unavailable" && std::abs(control.y - row->y) < row->height;
+               });
+    }
+
+    std::optional<PrivateDesktop> desktop;
+    ChildProcess* application = nullptr;
+};
+
+TEST_F(XfceTest, TheFirstArrangementOfATerminalIsExact) {
+    start();
+    desktop->launch({"xfce4-terminal", "--disable-server", "--title", "Terminal", "--geometry", "80x24+40+60"});
+    desktop->xdotool({"windowactivate", "--sync", desktop->waitForWindow("Terminal")});
+    const Rect area = desktop->workArea();
+
+    // It counts its size in cells, and fits itself to whole ones when their count changes.
+    desktop->xdotool({"key", "ctrl+alt+Return"});
+    desktop->waitForFrame("Terminal", area);
+    desktop->xdotool({"key", "ctrl+alt+Left"});
+    desktop->waitForFrame("Terminal", {area.x, area.y, std::floor(area.width / 2), area.height});
+}
+
+TEST_F(XfceTest, AShortcutThatTheWindowManagerLetsGoIsTaken) {
+    start();
+    desktop->chooseFromStatusMenu({"Global Shortcuts..."});
+    desktop->waitForControl("Top Half");
+    desktop->waitUntil("xfwm4's keys marked", [&] { return isMarkedUnavailable("Top Half"); });
+    EXPECT_TRUE(isMarkedUnavailable("Bottom Half"));
+
+    // While the window stays open.
+    desktop->xfconfQuery({"-c", "xfce4-keyboard-shortcuts", "-r", "-p", "/xfwm4/custom/<Primary><Alt>Up"});
+    desktop->waitUntil("the freed key taken", [&] { return !isMarkedUnavailable("Top Half"); });
+    EXPECT_TRUE(isMarkedUnavailable("Bottom Half"));
+
+    desktop->launchWindow("Document");
+    const Rect area = desktop->workArea();
+    desktop->xdotool({"key", "ctrl+alt+Up"});
+    desktop->waitForFrame("Document", {area.x, area.y, area.width, std::floor(area.height / 2)});
+}
+
+TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
+    start(PrivateDesktop::Tray::absent);
+    const std::string note = "There is no tray on this desktop";
+    desktop->waitForControl(note);
+    desktop->startTray();
+    desktop->waitUntil("the note to go",
+                       [&] { return std::ranges::count(desktop->controls(), note, &Control::name) == 0; });
+    desktop->openStatusMenu();
+    desktop->waitForControl("Quit", Control::Place::menu);
+}
+
+} // namespace
+} // namespace parvex::test
