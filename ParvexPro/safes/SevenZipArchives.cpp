@@ -160,9 +160,14 @@ void SevenZipArchives::extractSevenZipArchive(const Path& archive, const Path& d
                               .arguments = {"x", "-bd", "-y", "-spd", "-o" + staging.path().string(), archive, "--"},
                               .standardInput = passwordInput(password)};
     command.arguments.insert(command.arguments.end(), paths.begin(), paths.end());
-    runner_.run(command);
-    refuseLinksLeaving(staging.path(), {});
-    mergeStagedItems(staging.path(), destination);
+    staging.speakingAs(
+        destination,
+        [&] {
+            runner_.run(command);
+            refuseLinksLeaving(staging.path(), {});
+            mergeStagedItems(staging.path(), destination);
+        },
+        "");
     reportToolEnd(progress, destination);
 }
 

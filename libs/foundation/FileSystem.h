@@ -2,6 +2,7 @@
 
 #include "libs/foundation/File.h"
 
+#include <concepts>
 #include <functional>
 
 namespace parvex {
@@ -149,6 +150,19 @@ public:
     /// that a crash cut short in the folder are undone first (`FileSystem::finishReplacements`). A folder that holds
     /// a mounted volume stays. Returns what it removed, each also reported. Never throws.
     static std::vector<Path> sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept;
+
+    /// Runs the work, and tells a file error inside this folder as one at `shown`, the item the user chose, whose
+    /// name they know where this folder's means nothing to them: below `inner` (a path in this folder) an error keeps
+    /// its place under `shown`, anywhere else in the folder it names `shown` itself.
+    template <std::invocable Work>
+    decltype(auto) speakingAs(const Path& shown, Work&& work, const Path& inner = {}) const {
+        try {
+            return std::forward<Work>(work)();
+        } catch (const FileError& error) {
+            throw relocated(error, shown, inner);
+        }
+    }
+    [[nodiscard]] FileError relocated(const FileError& error, const Path& shown, const Path& inner = {}) const;
 
 private:
     const FileSystem& files_;

@@ -51,7 +51,12 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
     static_cast<void>(sweep(files, parent, prefix));
     for (int attempts = 1;; ++attempts) {
         path_ = parent / disk::uniqueName(prefix, "");
-        files_.createFolder(path_, S_IRWXU);
+        try {
+            files_.createFolder(path_, S_IRWXU);
+        } catch (const FileError& error) {
+            // A folder that takes no new item, on a full or read-only disk, is the user's folder.
+            throw error.path == path_ ? FileError(error.kind, parent, error.code, error.byteCount) : error;
+        }
         ScopeExit discard([&] { files_.tryRemove(path_); });
         if ((lock_ = files_.tryLockFolder(path_))) {
             discard.dismiss();
@@ -81,6 +86,17 @@ StagingFolder::~StagingFolder() {
 Path StagingFolder::release() {
     lock_.reset();
     return std::exchange(path_, {});
+}
+
+FileError StagingFolder::relocated(const FileError& error, const Path& shown, const Path& inner) const {
+    const auto isWithin = [&](const Path& folder) { return error.path == folder || isInside(error.path, folder); };
+    if (path_.empty() || !isWithin(path_)) {
+        return error;
+    }
+    const Path innerFolder = inner.empty() ? Path() : path_ / inner;
+    const Path place =
+        !innerFolder.empty() && isWithin(innerFolder) ? shown / error.path.lexically_relative(innerFolder) : shown;
+    return {error.kind, standardized(place), error.code, error.byteCount};
 }
 
 std::vector<Path> StagingFolder::sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept {

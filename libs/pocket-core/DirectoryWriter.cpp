@@ -110,10 +110,14 @@ void writeDecryptedItem(const FileSystem& files, const SecurePocketDecryptedItem
     // One level down, the tree is private while it is staged and still arrives with the default permissions.
     const StagingFolder staging = makeStagingDirectory(files, root);
     const DirectoryWritePlan staged = makeWritePlan(item, staging.path() / "Contents");
-    writeStagedFiles(files, staged, item.payloads);
-
-    validateDestinationPlan(files, makeWritePlan(item, root));
-    moveStagedTree(files, staged.rootURL, root);
+    staging.speakingAs(
+        root,
+        [&] {
+            writeStagedFiles(files, staged, item.payloads);
+            validateDestinationPlan(files, makeWritePlan(item, root));
+            moveStagedTree(files, staged.rootURL, root);
+        },
+        "Contents");
 }
 
 } // namespace parvex::pocket

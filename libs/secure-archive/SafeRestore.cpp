@@ -119,6 +119,15 @@ public:
     }
 
     std::vector<Path> stageEntries(const EntryList& entries, ContentReader& content) {
+        return work_.speakingAs(destination_, [&] { return stageEach(entries, content); }, "items");
+    }
+
+    void publishStagedItems() const {
+        work_.speakingAs(destination_, [&] { publish(); }, "items");
+    }
+
+private:
+    std::vector<Path> stageEach(const EntryList& entries, ContentReader& content) {
         RestorePlan plan(files_, destination_, policy_, entries);
         std::vector<Path> results;
         results.reserve(entries.size());
@@ -138,7 +147,7 @@ public:
         return results;
     }
 
-    void publishStagedItems() const {
+    void publish() const {
         const auto existing = itemType(files_, destination_);
         if (!existing) {
             files_.move(staging_, destination_);
@@ -151,7 +160,6 @@ public:
         mergeStagedFolder("");
     }
 
-private:
     void stageFolder(const std::string& path) {
         if (stagedFolders_.insert(path).second) {
             files_.createFolders(staging_ / path);

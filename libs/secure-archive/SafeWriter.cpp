@@ -216,26 +216,28 @@ void writeArchive(const FileSystem& files, platform::Scheduler& scheduler, const
     const Bytes header = creation.encoded();
 
     const StagingFolder work(files, replacementDirectory(files, destination), ".SecureArchiveCreate");
-    File archive = files.create(work.path() / "archive.safe", defaultFilePermissions);
-    archive.write(header);
-    const SecureArchiveManifest manifest =
-        ContentWriter(files, scheduler, limits, keys.contentKey, archive, progress, total)
-            .addEntriesAndSealChunks(items, expected);
-    requireFormerEntries(manifest, formerEntries);
-    if (manifest.entries.empty()) {
-        throw SecureArchiveError(Case::emptySelection);
-    }
+    work.speakingAs(destination, [&] {
+        File archive = files.create(work.path() / "archive.safe", defaultFilePermissions);
+        archive.write(header);
+        const SecureArchiveManifest manifest =
+            ContentWriter(files, scheduler, limits, keys.contentKey, archive, progress, total)
+                .addEntriesAndSealChunks(items, expected);
+        requireFormerEntries(manifest, formerEntries);
+        if (manifest.entries.empty()) {
+            throw SecureArchiveError(Case::emptySelection);
+        }
 
-    if (manifest != expected) {
+        if (manifest != expected) {
+            archive.close();
+            File content = openRegularFileNoFollow(files, archive.path());
+            content.seek(header.size());
+            creation.manifestCombined = sealManifest(manifest, keys.manifestKey, limits);
+            archive = writeArchiveFile(files, work.path() / "replacement.safe", creation, content, limits.chunkSize);
+        }
+        archive.sync();
         archive.close();
-        File content = openRegularFileNoFollow(files, archive.path());
-        content.seek(header.size());
-        creation.manifestCombined = sealManifest(manifest, keys.manifestKey, limits);
-        archive = writeArchiveFile(files, work.path() / "replacement.safe", creation, content, limits.chunkSize);
-    }
-    archive.sync();
-    archive.close();
-    moveArchiveIntoPlace(files, destination, archive.path());
+        moveArchiveIntoPlace(files, destination, archive.path());
+    });
 }
 
 } // namespace parvex::safes

@@ -143,5 +143,22 @@ TEST(SafeRestoreFaults, WhicheverCallFailsEachItemIsOldOrComplete) {
     }
 }
 
+TEST_F(SafeRestore, AFailureNamesWhatTheUserChoseAndNeverTheWorkFolder) {
+    makeSafe({{"Docs/sub/blob.bin", "data"}});
+    calls.fail({.call = "write", .path = "blob.bin", .code = ENOSPC});
+    EXPECT_EQ(test::thrown<FileError>([&] { restore(); }).what(),
+              (destination / "Docs/sub/blob.bin").string() + ": No space left on device.");
+    calls.reset();
+
+    calls.fail({.call = "makeFolderAt", .path = "SecureArchiveExtract", .code = EROFS});
+    EXPECT_EQ(test::thrown<FileError>([&] { restore(); }).what(),
+              destination.parent_path().string() + ": Read-only file system.");
+    calls.reset();
+
+    calls.fail({.call = "write", .path = "archive.safe", .code = ENOSPC});
+    EXPECT_EQ(test::thrown<FileError>([&] { makeSafe({{"b", "data"}}); }).what(),
+              safe.string() + ": No space left on device.");
+}
+
 } // namespace
 } // namespace parvex::safes
