@@ -4,7 +4,10 @@
 #include "ParvexPro/ui-kit/Symbols.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 namespace parvex::windows {
 namespace {
@@ -18,13 +21,17 @@ constexpr int roomAfterShortcut = shortcutEnd + 44;
 constexpr int titleEnd = 16;
 constexpr int textHeight = 20;
 
+/// Whole points, rounded up, so that a text is never cut by the fraction of a point.
+int widthOf(const QString& text, const QFont& font) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 } // namespace
 
 int WindowArrangementMenuItemView::measuredRowWidth() const {
-    const QFontMetrics metrics = fontMetrics();
-    const int shortcutWidth = std::max(metrics.horizontalAdvance(trailingText()), leastShortcutWidth);
-    return std::max(leastRowWidth, ui::menuMetrics::titleStart + metrics.horizontalAdvance(title()) +
-                                       roomBeforeShortcut + shortcutWidth + roomAfterShortcut);
+    const int shortcutWidth = std::max(widthOf(trailingText(), font()), leastShortcutWidth);
+    return std::max(leastRowWidth, ui::menuMetrics::titleStart + widthOf(title(), font()) + roomBeforeShortcut +
+                                       shortcutWidth + roomAfterShortcut);
 }
 
 int WindowArrangementMenuItemView::commonRowWidth(std::span<WindowArrangementMenuItemView* const> rows) {
@@ -57,7 +64,7 @@ void WindowArrangementMenuItemView::paintEvent(QPaintEvent* /*event*/) {
                                  : ui::color(ui::Tone::primary));
     const QFontMetrics metrics = fontMetrics();
     const int top = (height() - textHeight) / 2 - 1;
-    const int shortcutWidth = std::max(metrics.horizontalAdvance(trailingText()), leastShortcutWidth);
+    const int shortcutWidth = std::max(widthOf(trailingText(), font()), leastShortcutWidth);
     const QRect shortcut(width() - shortcutWidth - shortcutEnd, top, shortcutWidth, textHeight);
     painter.drawText(shortcut, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, trailingText());
     const QRect titleRect(titleStart, top, std::max(shortcut.left() - titleStart - titleEnd, 0), textHeight);

@@ -4,6 +4,9 @@
 #include "tests/support/ui/Widgets.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 /// Lets a failed expectation show the colour.
 static void PrintTo(const QColor& color, std::ostream* stream) {
@@ -31,7 +34,10 @@ protected:
         return *row;
     }
 
-    [[nodiscard]] int advance(const QString& text) const { return menu.fontMetrics().horizontalAdvance(text); }
+    /// As the rows take it: rounded up to a whole point.
+    [[nodiscard]] int advance(const QString& text) const {
+        return static_cast<int>(std::ceil(QFontMetricsF(menu.font()).horizontalAdvance(text)));
+    }
 
     /// Words enough for a row between the floor and the cap.
     [[nodiscard]] QString titleOfWidth(int least) const {
