@@ -47,10 +47,10 @@ void WiFiFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
     rows.addSeparator();
     autoSwitchRow_ =
         ui::addCheckRow(rows, localized("Switch Automatically"), [this](bool isOn) { setAutoSwitchEnabled(isOn); });
-    // A whole dBm is two percent.
+    // A whole dBm is two percent. The knob stands where its percentage says, and the controller keeps the value
+    // within the threshold's own bounds.
     thresholdRow_ = ui::addRow<ui::MenuLabeledItemView>(
-        rows, localized("Weak Signal Threshold"),
-        ui::ValueRange{minimumThresholdPercent / 100.0, maximumThresholdPercent / 100.0, 0.02}, ui::percentText,
+        rows, localized("Weak Signal Threshold"), ui::ValueRange{0, 1, 0.02}, ui::percentText,
         [this](double fraction) { controller_.setWeakSignalThresholdPercent(rounded(fraction * 100)); });
     locationRow_ = ui::addAction(rows, {}, "location", [this] { askForLocationAccess(Wish::details); });
 }

@@ -50,10 +50,19 @@ TEST_F(WiFiFeatureTest, TheFirstOpeningShowsTheNetworkAndTheNextItsAlternative) 
     test::snapshot(rows, "wifi-menu");
 
     auto& threshold = test::find<ui::MenuLabeledItemView>(rows, "Weak Signal Threshold");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&threshold.slider())->text(QAccessible::Value), "50%");
+    const auto shown = [&] {
+        const ui::Slider& slider = threshold.slider();
+        const double along = static_cast<double>(slider.sliderPosition() - slider.minimum()) /
+                             static_cast<double>(slider.maximum() - slider.minimum());
+        return std::pair(QAccessible::queryAccessibleInterface(&threshold.slider())->text(QAccessible::Value), along);
+    };
+    EXPECT_EQ(shown(), std::pair(QString("50%"), 0.5)); // the knob stands where its percentage says
     test::drag(threshold.slider(), 0.6);
     EXPECT_EQ(defaults.standard().get<std::int64_t>("com.vellomarco.ParvexPro.WiFiRoam.weakRSSIThreshold"), -70);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&threshold.slider())->text(QAccessible::Value), "60%");
+    EXPECT_EQ(shown(), std::pair(QString("60%"), 0.6));
+    test::drag(threshold.slider(), 0.14);
+    scheduler.advance(1s);
+    EXPECT_EQ(shown(), std::pair(QString("20%"), 0.2));
 }
 
 TEST_F(WiFiFeatureTest, SwitchingOnWithoutAccessAsksFirstAndEnablesOnTheGrant) {
