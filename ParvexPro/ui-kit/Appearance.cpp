@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace parvex::ui {
 namespace {
 
@@ -39,6 +42,33 @@ QColor color(Tone tone) {
 bool isDarkAppearance() {
     const QPalette palette = QApplication::palette();
     return palette.window().color().lightness() < palette.windowText().color().lightness();
+}
+
+double contrastRatio(const QColor& first, const QColor& second) {
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+QColor symbolColor(Tone tone) {
+    constexpr double leastContrast = 4.5;
+    const QColor background = QApplication::palette().color(QPalette::Active, QPalette::Window);
+    QColor shown = color(tone);
+    const bool isOnDark = background.lightness() < 128;
+    // Each step goes a tenth of the way to white or to black, which also lightens a pure blue.
+    const QColor goal = isOnDark ? QColor(Qt::white) : QColor(Qt::black);
+    const auto towardsGoal = [&](int channel, int target) { return channel + (target - channel) / 10; };
+    for (int tries = 0; tries < 30 && contrastRatio(shown, background) < leastContrast; ++tries) {
+        shown.setRgb(towardsGoal(shown.red(), goal.red()), towardsGoal(shown.green(), goal.green()),
+                     towardsGoal(shown.blue(), goal.blue()), shown.alpha());
+    }
+    return shown;
 }
 
 QColor withAlpha(QColor color, double alpha) {

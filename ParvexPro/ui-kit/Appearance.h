@@ -15,6 +15,11 @@ enum class Tone { primary, secondary, disabled, accent, success, warning, error,
 
 [[nodiscard]] QColor color(Tone tone);
 [[nodiscard]] bool isDarkAppearance();
+/// The colour of a symbol in that tone, made lighter or darker where it would not stand out from the window's
+/// background by a contrast of at least 4.5 to 1, which thin strokes need to be seen.
+[[nodiscard]] QColor symbolColor(Tone tone);
+/// The contrast of two colours by their relative luminance, from 1 (the same) to 21 (black and white).
+[[nodiscard]] double contrastRatio(const QColor& first, const QColor& second);
 [[nodiscard]] QColor withAlpha(QColor color, double alpha);
 
 /// The size that stands for the desktop's own font; other sizes keep their proportion to it.

@@ -116,7 +116,7 @@ bool hasSymbol(std::string_view name) {
 }
 
 QIcon symbolIcon(std::string_view name, Tone tone) {
-    return tintedSymbol(name, [tone] { return color(tone); });
+    return tintedSymbol(name, [tone] { return symbolColor(tone); });
 }
 
 QIcon symbolIcon(std::string_view name, const QColor& color) {
@@ -129,7 +129,7 @@ QIcon templateIcon(double side, std::function<void(QPainter&)> draw, Tone tone) 
         painter.scale(bounds.width() / side, bounds.height() / side);
         draw(painter);
     };
-    return QIcon(new DrawnIconEngine(std::move(scaled), [tone] { return color(tone); }));
+    return QIcon(new DrawnIconEngine(std::move(scaled), [tone] { return symbolColor(tone); }));
 }
 
 QIcon drawnIcon(std::function<void(QPainter&, int side)> draw) {

@@ -153,7 +153,7 @@ TEST_F(WindowArrangementRows, TitleAndShortcutShareTheTitleColourAndTheHighlight
         ASSERT_FALSE(row.isHighlighted());
         const QImage plain = picture();
         const QColor panel = plain.pixelColor(4, 2);
-        expectColours(plain, panel, palette.color(QPalette::WindowText), palette.color(QPalette::Highlight));
+        expectColours(plain, panel, palette.color(QPalette::WindowText), ui::symbolColor(ui::Tone::accent));
 
         menu.setActiveAction(&row.menuItem());
         test::settle();
