@@ -21,6 +21,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// A detail may take a second line rather than lose its end.
+    [[nodiscard]] QRect detailTextRect(const QRect& bounds) const;
+
+    Style style_;
     Tone tone_;
 };
 

@@ -43,6 +43,17 @@ TEST_F(MenusTest, TitlesAreShownAsTheyAre) {
     EXPECT_THAT(menuTitles(menu), ElementsAre("Mouse & Keyboard", "R&D guest network", "AT&T"));
 }
 
+TEST_F(MenusTest, ALongDetailTakesASecondLineWhereABodyRowIsCut) {
+    using enum MenuTextItemView::Style;
+    const QString longText = "Open Appearance to choose Light, Dark, or Auto in the settings of this desktop";
+    auto* longDetail = addRow<MenuTextItemView>(menu, longText, detail);
+    auto* shortDetail = addRow<MenuTextItemView>(menu, "Ready", detail);
+    auto* longBody = addRow<MenuTextItemView>(menu, longText, body);
+    open();
+    EXPECT_GT(longDetail->height(), shortDetail->height());
+    EXPECT_EQ(longBody->height(), addRow<MenuTextItemView>(menu, "Ready", body)->sizeHint().height());
+}
+
 TEST_F(MenusTest, OnlyTheUserFiresACheckRowAndTheMenuHasClosedByThen) {
     std::vector<bool> requests;
     QAction* action = addCheckRow(menu, "Enabled", [&](bool isOn) {
