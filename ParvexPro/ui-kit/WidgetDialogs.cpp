@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
 
 namespace parvex::ui {
 namespace {
@@ -48,6 +51,12 @@ void configure(QFileDialog& dialog, const FilePanel& panel) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid != nullptr && !panel.message.empty()) {
         grid->addWidget(note(qt(panel.message)), grid->rowCount(), 0, 1, grid->columnCount());
     }
+    // Qt's own panel makes its list when it is shown, and gives the sizes a column too narrow for "293.4 KiB".
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        for (auto* list : dialog.findChildren<QTreeView*>()) {
+            list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        }
+    });
 }
 
 /// An application is a desktop entry or a bundle. A bundle is a folder, which the panel would otherwise only enter.

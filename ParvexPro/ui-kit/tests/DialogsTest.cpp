@@ -5,9 +5,12 @@
 #include "ParvexPro/ui-kit/Placement.h"
 #include "ParvexPro/ui-kit/WidgetDialogs.h"
 #include "tests/support/SimulatedMachine.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/ui/Widgets.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace parvex::ui {
 namespace {
@@ -168,6 +171,36 @@ TEST_F(DialogsTest, SavingAddsTheExtensionAndAsksBeforeReplacingThatFile) {
     const ModalAnswer question("Cancel");
     const ModalAnswer otherName([](QWidget& dialog) { enterName(dialog, "other"); });
     EXPECT_EQ(save(), machine.disk / "other.safe");
+}
+
+TEST_F(DialogsTest, APanelShowsEachSizeWhole) {
+    machine.disk.write("large.bin", std::string(300'000, 'x'));
+    int shown = 0;
+    int needed = 0;
+    const ModalAnswer look([&](QWidget& dialog) {
+        auto& list = *dialog.findChild<QTreeView*>("treeView");
+        const auto sizeIndex = [&] {
+            const QAbstractItemModel& model = *list.model();
+            for (int row = 0; row < model.rowCount(list.rootIndex()); ++row) {
+                if (model.index(row, 0, list.rootIndex()).data().toString() == "large.bin") {
+                    return model.index(row, 1, list.rootIndex());
+                }
+            }
+            return QModelIndex();
+        };
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                settle();
+                return !sizeIndex().data().toString().isEmpty();
+            },
+            10s));
+        settle();
+        needed = list.fontMetrics().horizontalAdvance(sizeIndex().data().toString());
+        shown = list.header()->sectionSize(1);
+        static_cast<QDialog&>(dialog).reject();
+    });
+    EXPECT_EQ(dialogs.chooseToSave({.folder = machine.disk.path()}), std::nullopt);
+    EXPECT_GT(shown, needed);
 }
 
 TEST_F(DialogsTest, AFolderToSaveIntoMayAlreadyExist) {
