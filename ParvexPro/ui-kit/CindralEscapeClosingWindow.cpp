@@ -9,7 +9,7 @@ namespace parvex::ui {
 namespace {
 
 constexpr QMargins contentMargins(24, 22, 24, 18);
-/// Left free of the screen's height, for the window's frame.
+/// Left free of the screen's height for the window's frame, until the window manager has told its size.
 constexpr int frameAllowance = 40;
 
 QPushButton* defaultButtonOf(const QWidget& window) {
@@ -59,7 +59,11 @@ bool CindralEscapeClosingWindow::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest && sizing_ == Sizing::fitsContent) {
         fitToContent();
     }
-    return QWidget::event(event);
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        keepInsideWorkArea();
+    }
+    return result;
 }
 
 void CindralEscapeClosingWindow::keyPressEvent(QKeyEvent* event) {
@@ -87,11 +91,32 @@ void CindralEscapeClosingWindow::fitToContent() {
     const int leastHeight = wraps ? root->minimumHeightForWidth(width) : root->minimumSize().height();
     const int naturalHeight = wraps ? root->heightForWidth(width) : root->sizeHint().height();
     const int wantedHeight = contentSize_.height() > 0 ? contentSize_.height() : naturalHeight;
-    const QSize size(width, std::max(leastHeight, std::min(wantedHeight, availableArea().height() - frameAllowance)));
+    const QSize size(width,
+                     std::max(leastHeight, std::min(wantedHeight, availableArea().height() - decorationHeight())));
     if (sizing_ == Sizing::fitsContent) {
         setFixedSize(size);
     } else {
         resize(size);
+    }
+}
+
+int CindralEscapeClosingWindow::decorationHeight() const {
+    const bool isFramed = isVisible() && frameGeometry() != geometry();
+    return isFramed ? frameGeometry().height() - height() : frameAllowance;
+}
+
+void CindralEscapeClosingWindow::keepInsideWorkArea() {
+    if (!isVisible() || frameGeometry() == geometry() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    const QRect area = availableArea(frameGeometry().center());
+    const int decorations = decorationHeight();
+    if (frameGeometry().height() > area.height() && height() > minimumHeight()) {
+        resize(width(), std::max(minimumHeight(), area.height() - decorations));
+    }
+    const QRect frame = frameGeometry();
+    if (const QRect inside = keptInside(frame, area); inside != frame) {
+        move(inside.topLeft());
     }
 }
 

@@ -38,6 +38,10 @@ protected:
 
 private:
     void fitToContent();
+    /// Once the window manager has framed it, the frame is moved, and shortened where it can be, to lie in the area
+    /// that panels leave free.
+    void keepInsideWorkArea();
+    [[nodiscard]] int decorationHeight() const;
 
     QSize contentSize_;
     Sizing sizing_;

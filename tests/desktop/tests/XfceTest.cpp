@@ -66,6 +66,26 @@ TEST_F(XfceTest, AShortcutThatTheWindowManagerLetsGoIsTaken) {
     desktop->waitForFrame("Document", {area.x, area.y, area.width, std::floor(area.height / 2)});
 }
 
+TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
+    start();
+    // The theme for large screens has a title bar of 58 pixels, which leaves Global Shortcuts no room at 1280 x 800.
+    desktop->launchWindow("Document");
+    desktop->xfconfQuery({"-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string", "-s", "Default-xhdpi"});
+    desktop->waitUntil("the large theme", [&] {
+        return text::contains(desktop->run({"xprop", "-name", "Document", "_NET_FRAME_EXTENTS"}), "12, 12, 58, 12");
+    });
+
+    desktop->chooseFromStatusMenu({"Global Shortcuts..."});
+    desktop->waitForControl("Reset Defaults");
+    const Rect area = desktop->workArea();
+    desktop->waitUntil("the window inside the work area", [&] {
+        const Rect frame = desktop->frameOf("Parvex Pro");
+        return frame.y >= area.y && frame.y + frame.height <= area.y + area.height;
+    });
+    const Control close = desktop->waitForControl("Close");
+    EXPECT_LE(close.y + close.height, area.y + area.height);
+}
+
 TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
     start(PrivateDesktop::Tray::absent);
     const std::string note = "There is no tray on this desktop";
