@@ -337,14 +337,26 @@ bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
         // dbus-send splits an array at commas.
         urls.push_back(text::replacingAll(Url::fromPath(item).text(), ",", "%2C"));
     }
-    try {
-        const auto result = processes_.run({
+    const auto showItems = [&](const std::string& name, const std::string& path, const std::string& interface) {
+        return processes_.run({
             .executable = program("dbus-send"),
-            .arguments = {"--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
-                          "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+            .arguments = {"--session", "--print-reply", "--dest=" + name, path, interface + ".ShowItems",
                           "array:string:" + text::joined(urls, ","), "string:"},
             .timeout = toolTimeout,
         });
+    };
+    try {
+        // The file manager's own ways open a new window every time, so our plug-in first shows them in a window of
+        // the file manager or on the desktop that shows their folder already, where the request came from.
+        for (const char* host :
+             {"com.vellomarco.ParvexPro.FileManagerWindows", "com.vellomarco.ParvexPro.DesktopWindow"}) {
+            if (showItems(host, "/com/vellomarco/ParvexPro/RevealService", "com.vellomarco.ParvexPro.RevealService")
+                    .succeeded()) {
+                return true;
+            }
+        }
+        const auto result =
+            showItems("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1");
         // A file manager that is slow to start still shows them.
         return result.succeeded() || result.ending == ProcessResult::Ending::timedOut;
     } catch (const LaunchError&) {

@@ -1,5 +1,5 @@
 // Preloaded into Thunar. It leads Thunar to the built plug-in, which otherwise only root could put where Thunar looks,
-// and keeps a file of the menu items on screen: "x y title", one a line.
+// and keeps a file of the menu items on screen: "x y title", one a line, and another of the windows' status lines.
 
 #include <string>
 #include <string_view>
@@ -40,17 +40,34 @@ void describe(GtkWidget* widget, gpointer report) {
     }
 }
 
+void describeStatus(GtkWidget* widget, gpointer report) {
+    if (GTK_IS_LABEL(widget) && gtk_widget_get_ancestor(widget, GTK_TYPE_STATUSBAR) != nullptr) {
+        *static_cast<std::string*>(report) += std::string(gtk_label_get_text(GTK_LABEL(widget))) + "\n";
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_foreach(GTK_CONTAINER(widget), describeStatus, report);
+    }
+}
+
+void write(const char* variable, const std::string& report) {
+    if (const char* file = g_getenv(variable)) {
+        g_file_set_contents_full(
+            file, report.c_str(), -1,
+            static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_ONLY_EXISTING),
+            0600, nullptr);
+    }
+}
+
 gboolean reportMenus(gpointer /*data*/) {
     std::string report;
+    std::string statusLines;
     GList* windows = gtk_window_list_toplevels();
     for (const GList* window = windows; window != nullptr; window = window->next) {
         describe(GTK_WIDGET(window->data), &report);
+        describeStatus(GTK_WIDGET(window->data), &statusLines);
     }
     g_list_free(windows);
-    g_file_set_contents_full(
-        g_getenv("PARVEX_THUNAR_MENUS"), report.c_str(), -1,
-        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_ONLY_EXISTING), 0600,
-        nullptr);
+    write("PARVEX_THUNAR_MENUS", report);
+    write("PARVEX_THUNAR_STATUS", statusLines);
     return G_SOURCE_CONTINUE;
 }
 

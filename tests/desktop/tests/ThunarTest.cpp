@@ -34,10 +34,12 @@ protected:
                           [&] { return desktop.run({bundle / "Contents/Helpers/pluginkit", "-m"}).starts_with('+'); });
 
         writeFile(menusFile, "");
+        writeFile(statusFile, "");
         writeFile(desktop.home() / ".config/gtk-3.0/settings.ini", "[Settings]\ngtk-menu-images=1\n");
-        desktop.launch(
-            {"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1", "PARVEX_THUNAR_MENUS=" + menusFile.string(),
-             "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "thunar", desktop.home()});
+        desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1",
+                        "PARVEX_THUNAR_MENUS=" + menusFile.string(), "PARVEX_THUNAR_STATUS=" + statusFile.string(),
+                        "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "thunar",
+                        desktop.home()});
         desktop.waitForWindow("home - Thunar");
     }
 
@@ -99,10 +101,21 @@ protected:
 
     [[nodiscard]] std::string menus() const { return readFile(menusFile); }
 
+    [[nodiscard]] std::string thunarWindows() {
+        return desktop.run({"sh", "-c", "xdotool search --onlyvisible --name ' - Thunar$' | sort"});
+    }
+
+    /// Once the application has shown what it made.
+    void waitForNewFile() {
+        desktop.waitUntil("the new file to be shown",
+                          [&] { return text::contains(desktop.output(), "new file completed count=1"); });
+    }
+
     /// What the application is started through, if anything.
     std::vector<std::string> applicationWrapper;
     PrivateDesktop desktop;
     const Path menusFile = desktop.home() / ".cache/menus";
+    const Path statusFile = desktop.home() / ".cache/status";
     std::string window;
 };
 
@@ -165,6 +178,18 @@ TEST_F(ThunarTest, TheMenuCopiesAPathOpensATerminalAndFollowsTheSettings) {
 
     choose("New File");
     desktop.waitUntil("the new file", [&] { return treeOf(file.parent_path()).size() == 2; });
+}
+
+TEST_F(ThunarTest, ANewFileIsSelectedInTheWindowItCameFrom) {
+    writeFile(desktop.home() / "made/a.txt", "");
+    show(desktop.home() / "made/a.txt");
+    const std::string windows = thunarWindows();
+    openContextMenu();
+    choose("New File in");
+    waitForNewFile();
+    desktop.waitUntil("the new file to be selected",
+                      [&] { return text::contains(readFile(statusFile), "\"Untitled.txt\""); });
+    EXPECT_EQ(thunarWindows(), windows);
 }
 
 TEST_F(ThunarTest, MoveHereTakesWhatWasCopiedInTheFileManager) {
@@ -292,13 +317,25 @@ protected:
 };
 
 TEST_F(XfdesktopTest, HomeMakesItsFileAtHomeAndAFileOnTheDesktopOffersTheSafeActionsWithoutASubmenu) {
+    // Thunar shows the home folder, and the desktop its own: neither needs another window.
+    const std::string windows = thunarWindows();
     openIconMenu(homeIcon, "New File in \"home\"");
     choose("New File in \"home\"");
     waitForFile(desktop.home() / "Untitled.txt", "");
     EXPECT_FALSE(std::filesystem::exists(desktop.home().parent_path() / "Untitled.txt"));
+    waitForNewFile();
+    EXPECT_EQ(thunarWindows(), windows);
+
+    openIconMenu(notesIcon, "New File in \"Desktop\"");
+    choose("New File in \"Desktop\"");
+    waitForFile(desktop.home() / "Desktop/Untitled.txt", "");
+    desktop.waitUntil("the second new file to be shown", [&] {
+        return std::ranges::count(text::split(desktop.output(), '\n', text::EmptyPieces::drop), true,
+                                  [](auto line) { return text::contains(line, "new file completed count=1"); }) == 2;
+    });
+    EXPECT_EQ(thunarWindows(), windows);
 
     openIconMenu(notesIcon, "Copy Path");
-    EXPECT_THAT(menus(), HasSubstr("New File in \"Desktop\""));
     EXPECT_THAT(menus(), Not(HasSubstr("Compress / Encrypt")));
     choose("Encrypt/Compress to New File");
     desktop.waitForControl("Confirm Password");
