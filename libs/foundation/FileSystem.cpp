@@ -74,15 +74,8 @@ timespec makeTimespec(Date date) {
 } // namespace
 
 std::optional<FileStatus> FileSystem::status(const Path& path, Links links) const {
-    try {
-        const auto [folder, name] = locate(calls_, path, links);
-        return folder.statusOf(name, links);
-    } catch (const FileError& error) {
-        if (meansAbsent(error.code)) {
-            return std::nullopt;
-        }
-        throw;
-    }
+    const auto item = locateUnlessAbsent(calls_, path, links);
+    return item ? item->folder.statusOf(item->name, links) : std::nullopt;
 }
 
 std::optional<FileStatus::Type> FileSystem::typeOf(const Path& path, Links links) const {

@@ -23,18 +23,6 @@ bool unlinkItem(SystemCalls& calls, const Location& item, int flags, const Path&
     return unlinkItem(calls, item.folder.descriptor(), item.name, flags, path);
 }
 
-/// Nothing when a folder above is already gone.
-std::optional<Location> locateToRemove(SystemCalls& calls, const Path& path, Links links) {
-    try {
-        return locate(calls, path, links);
-    } catch (const FileError& error) {
-        if (error.kind == Case::open && meansAbsent(error.code)) {
-            return std::nullopt;
-        }
-        throw;
-    }
-}
-
 /// Removes a folder with all below it. It holds one descriptor however deep the tree is.
 class TreeRemoval {
 public:
@@ -97,19 +85,19 @@ private:
 } // namespace
 
 void FileSystem::removeFile(const Path& path, Links links) const {
-    if (auto item = locateToRemove(calls_, path, links); item && !unlinkItem(calls_, *item, 0, path)) {
+    if (auto item = locateUnlessAbsent(calls_, path, links); item && !unlinkItem(calls_, *item, 0, path)) {
         throw FileError(Case::other, path, EISDIR);
     }
 }
 
 void FileSystem::removeEmptyFolder(const Path& path, Links links) const {
-    if (auto item = locateToRemove(calls_, path, links)) {
+    if (auto item = locateUnlessAbsent(calls_, path, links)) {
         unlinkItem(calls_, *item, AT_REMOVEDIR, path);
     }
 }
 
 void FileSystem::removeTree(const Path& path, Links links) const {
-    auto item = locateToRemove(calls_, path, links);
+    auto item = locateUnlessAbsent(calls_, path, links);
     if (!item || unlinkItem(calls_, *item, 0, path)) {
         return;
     }
