@@ -63,13 +63,13 @@ public:
         }
     }
 
-    [[nodiscard]] std::vector<FileUrl> run(void (FileSystem::*operation)(const Path&, const Path&) const,
+    [[nodiscard]] std::vector<FileUrl> run(void (FileSystem::*operation)(const Path&, const Path&, Links) const,
                                            Case failure) const {
         std::vector<FileUrl> arrived;
         for (const FileUrl& source : sources_) {
             FileUrl destination = PasteboardMoveService(files_).uniqueDestinationURL(source.path, target_);
             try {
-                (files_.*operation)(source.path, destination.path);
+                (files_.*operation)(source.path, destination.path, Links::refuseLast);
             } catch (const FileError&) {
                 throw Failure(failure, destination.path);
             }

@@ -65,7 +65,7 @@ void validateRegularFileDestination(const FileSystem& files, const Path& destina
 
 void prepareDestinationFolder(const FileSystem& files, const Path& destination) {
     validateRegularFileDestination(files, destination);
-    files.createFolders(parentFolder(destination));
+    files.createFolders(parentFolder(destination), 0777, Links::refuse);
     validateRegularFileDestination(files, destination);
 }
 

@@ -186,4 +186,15 @@ bool isSystemLink(const Folder& folder, const std::string& name) {
            (container.permissions & writableByOthers) == 0;
 }
 
+std::optional<Location> locateUnlessAbsent(SystemCalls& calls, const Path& path, Links links) {
+    try {
+        return locate(calls, path, links);
+    } catch (const FileError& error) {
+        if (error.kind == Case::open && meansAbsent(error.code)) {
+            return std::nullopt;
+        }
+        throw;
+    }
+}
+
 } // namespace parvex::disk

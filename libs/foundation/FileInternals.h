@@ -85,6 +85,8 @@ struct Location {
 };
 
 [[nodiscard]] Location locate(SystemCalls& calls, const Path& path, Links links);
+/// Nothing when a folder above is known to be absent.
+[[nodiscard]] std::optional<Location> locateUnlessAbsent(SystemCalls& calls, const Path& path, Links links);
 
 /// Whether the item is a link that the system made, which every walk lets through: "/etc", "/tmp" or "/var", or a link
 /// that root owns in a folder that root owns and no one else can write, such as "/bin" or "/home" on some systems. To

@@ -38,6 +38,31 @@ File openForSyncing(SystemCalls& calls, const Path& path) {
     return folder.openItem(name, O_RDONLY);
 }
 
+/// The folder, opened; what is missing of it is made first. A folder that it makes is never a link when it opens it.
+Folder makeFolders(SystemCalls& calls, const Path& path, unsigned permissions, Links links) {
+    const Links last = links == Links::follow ? Links::follow : Links::refuse;
+    const Path folder = systemPath(path);
+    if (folder.empty()) {
+        return Folder::open(calls, folder, links);
+    }
+    try {
+        const auto [parent, name] = locate(calls, folder, links);
+        return parent.openFolder(name, last);
+    } catch (const FileError& error) {
+        if (error.kind != Case::open || !meansAbsent(error.code) || !folder.has_filename()) {
+            throw;
+        }
+    }
+    Folder parent = makeFolders(calls, folder.parent_path(), permissions, links);
+    const std::string name = folder.filename();
+    // Another thread or process may have been quicker.
+    if (const int result = attempt([&] { return calls.makeFolderAt(parent.descriptor(), name.c_str(), permissions); });
+        result < 0 && result != -EEXIST) {
+        throw FileError(Case::other, path, -result);
+    }
+    return parent.openFolder(name, last);
+}
+
 timespec makeTimespec(Date date) {
     constexpr long nanosecondsPerSecond = 1'000'000'000;
     const double seconds = date.time_since_epoch().count();
@@ -49,18 +74,8 @@ timespec makeTimespec(Date date) {
 } // namespace
 
 std::optional<FileStatus> FileSystem::status(const Path& path, Links links) const {
-    if (links != Links::refuse) {
-        return statusAt(calls_, AT_FDCWD, systemPath(path), links, path);
-    }
-    try {
-        const auto [folder, name] = locate(calls_, path, links);
-        return folder.statusOf(name);
-    } catch (const FileError& error) {
-        if (meansAbsent(error.code)) {
-            return std::nullopt;
-        }
-        throw;
-    }
+    const auto item = locateUnlessAbsent(calls_, path, links);
+    return item ? item->folder.statusOf(item->name, links) : std::nullopt;
 }
 
 std::optional<FileStatus::Type> FileSystem::typeOf(const Path& path, Links links) const {
@@ -128,17 +143,18 @@ Path FileSystem::resolved(const Path& path) const {
     return walked;
 }
 
-Path FileSystem::linkDestination(const Path& link) const {
-    const std::string text = systemPath(link);
+Path FileSystem::linkDestination(const Path& link, Links links) const {
+    const auto [folder, name] = locate(calls_, link, links);
     std::string destination(PATH_MAX, '\0');
-    destination.resize(require(Case::read, link,
-                               [&] { return calls_.readLink(text.c_str(), destination.data(), destination.size()); }));
+    destination.resize(require(Case::read, link, [&] {
+        return calls_.readLinkAt(folder.descriptor(), name.c_str(), destination.data(), destination.size());
+    }));
     return destination;
 }
 
-std::vector<std::string> FileSystem::list(const Path& folder) const {
-    const auto [parent, name] = locate(calls_, folder, Links::follow);
-    auto names = parent.openFolder(name, Links::follow).names();
+std::vector<std::string> FileSystem::list(const Path& folder, Links links) const {
+    const auto [parent, name] = locate(calls_, folder, links);
+    auto names = parent.openFolder(name, links).names();
     std::ranges::sort(names);
     return names;
 }
@@ -193,56 +209,46 @@ std::optional<Bytes> FileSystem::tryRead(const Path& path, std::uint64_t limit, 
     }
 }
 
-void FileSystem::rewriteInPlace(const Path& path, ByteView bytes) const {
-    File file = openForWriting(path);
+void FileSystem::rewriteInPlace(const Path& path, ByteView bytes, Links links) const {
+    File file = openForWriting(path, 0600, links);
     file.truncate(0);
     file.write(bytes);
     file.close();
 }
 
-void FileSystem::createFolder(const Path& path, unsigned permissions) const {
-    const std::string text = systemPath(path);
-    require(Case::other, path, [&] { return calls_.makeFolderAt(AT_FDCWD, text.c_str(), permissions); });
+void FileSystem::createFolder(const Path& path, unsigned permissions, Links links) const {
+    const auto [folder, name] = locate(calls_, path, links);
+    require(Case::other, path, [&] { return calls_.makeFolderAt(folder.descriptor(), name.c_str(), permissions); });
 }
 
-void FileSystem::createFolders(const Path& path, unsigned permissions) const {
-    if (isFolder(path)) {
-        return;
-    }
-    const Path folder = systemPath(path);
-    if (folder.has_parent_path() && folder.has_relative_path()) {
-        createFolders(folder.parent_path(), permissions);
-    }
-    try {
-        createFolder(folder, permissions);
-    } catch (const FileError&) {
-        // Another thread or process may have been quicker.
-        if (!isFolder(folder)) {
-            throw;
-        }
-    }
+void FileSystem::createFolders(const Path& path, unsigned permissions, Links links) const {
+    makeFolders(calls_, path, permissions, links);
 }
 
-void FileSystem::createSymbolicLink(const Path& link, const Path& destination) const {
-    const std::string text = systemPath(link);
+void FileSystem::createSymbolicLink(const Path& link, const Path& destination, Links links) const {
     if (destination.native().find('\0') != std::string::npos) {
         throw FileError(Case::other, link, EINVAL);
     }
-    require(Case::other, link, [&] { return calls_.makeLink(destination.c_str(), text.c_str()); });
+    const auto [folder, name] = locate(calls_, link, links);
+    require(Case::other, link,
+            [&] { return calls_.makeLinkAt(destination.c_str(), folder.descriptor(), name.c_str()); });
 }
 
-void FileSystem::setPermissions(const Path& path, unsigned permissions) const {
-    if (const auto found = status(path); found && found->type == Type::symbolicLink) {
+void FileSystem::setPermissions(const Path& path, unsigned permissions, Links links) const {
+    const auto [folder, name] = locate(calls_, path, links);
+    // The handle holds the item itself, so what is checked is what is changed.
+    const File item = folder.openItem(name, O_PATH | (links == Links::follow ? 0 : O_NOFOLLOW));
+    if (item.status().type == Type::symbolicLink) {
         throw FileError(Case::symbolicLink, path);
     }
-    const std::string text = systemPath(path);
-    require(Case::other, path, [&] { return calls_.changeMode(text.c_str(), permissions); });
+    require(Case::other, path, [&] { return calls_.changeMode(item.descriptor(), permissions); });
 }
 
-void FileSystem::setModificationDate(const Path& path, Date date) const {
-    const std::string text = systemPath(path);
+void FileSystem::setModificationDate(const Path& path, Date date, Links links) const {
+    const auto [folder, name] = locate(calls_, path, links);
     const timespec times[] = {{0, UTIME_OMIT}, makeTimespec(date)};
-    require(Case::other, path, [&] { return calls_.changeTimes(text.c_str(), times, AT_SYMLINK_NOFOLLOW); });
+    const int flags = links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    require(Case::other, path, [&] { return calls_.changeTimesAt(folder.descriptor(), name.c_str(), times, flags); });
 }
 
 void FileSystem::sync(const Path& path) const {

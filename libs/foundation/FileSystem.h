@@ -9,6 +9,12 @@ namespace parvex {
 
 /// What an operation does about symbolic links. Those that the system made are always let through: "/etc", "/tmp" and
 /// "/var", and for any user but root every link that root owns in a folder that root owns and no one else can write.
+///
+/// Every operation finds its item the same way: it opens the folder above, one component at a time without following
+/// a link under `refuse`, and then works on the item by name in that open folder, never following a link there unless
+/// told to. So what is refused is refused even when a link takes the place of the item, or of a folder above it, while
+/// the operation runs: it then fails or goes on in the folder that it has open, and touches nothing the link leads to.
+/// An operation on a link itself (its date, its removal, its destination) acts on the link and follows nothing.
 enum class Links {
     refuse,     ///< none anywhere in the path
     refuseLast, ///< the folders above may be links, the item may not
@@ -51,9 +57,9 @@ public:
                                                               LastComponent last = LastComponent::included) const;
     /// With links resolved as far as the path exists. Never throws.
     [[nodiscard]] Path resolved(const Path& path) const;
-    [[nodiscard]] Path linkDestination(const Path& link) const;
+    [[nodiscard]] Path linkDestination(const Path& link, Links links = Links::refuseLast) const;
     /// The names in a folder, sorted by their bytes.
-    [[nodiscard]] std::vector<std::string> list(const Path& folder) const;
+    [[nodiscard]] std::vector<std::string> list(const Path& folder, Links links = Links::follow) const;
 
     /// Regular files only.
     [[nodiscard]] File openForReading(const Path& path, Links links = Links::refuse) const;
@@ -83,17 +89,17 @@ public:
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
     /// Truncates and writes through one descriptor: a failure leaves the file short.
-    void rewriteInPlace(const Path& path, ByteView bytes) const;
+    void rewriteInPlace(const Path& path, ByteView bytes, Links links = Links::refuseLast) const;
 
     /// Fails when the name is taken.
-    void createFolder(const Path& path, unsigned permissions = 0777) const;
-    /// With the folders above it; an existing folder is fine.
-    void createFolders(const Path& path, unsigned permissions = 0777) const;
-    void createSymbolicLink(const Path& link, const Path& destination) const;
-    /// Refuses a link.
-    void setPermissions(const Path& path, unsigned permissions) const;
+    void createFolder(const Path& path, unsigned permissions = 0777, Links links = Links::refuseLast) const;
+    /// With the folders above it; an existing folder is fine, and so is a link to one when following.
+    void createFolders(const Path& path, unsigned permissions = 0777, Links links = Links::follow) const;
+    void createSymbolicLink(const Path& link, const Path& destination, Links links = Links::refuseLast) const;
+    /// Refuses a link, unless following.
+    void setPermissions(const Path& path, unsigned permissions, Links links = Links::refuseLast) const;
     /// Of a link itself.
-    void setModificationDate(const Path& path, Date date) const;
+    void setModificationDate(const Path& path, Date date, Links links = Links::refuseLast) const;
     /// Makes a file's contents, or a folder's entries, durable.
     void sync(const Path& path) const;
     /// The same for everything on the item's volume: one call in place of thousands.
@@ -101,9 +107,9 @@ public:
 
     /// Refuses an existing target. Across volumes it copies, syncs, and only then removes the source; when that
     /// removal fails, the complete copy stays.
-    void move(const Path& from, const Path& to) const;
+    void move(const Path& from, const Path& to, Links links = Links::refuseLast) const;
     /// One rename on one volume, replacing what a rename replaces.
-    void renameOver(const Path& from, const Path& to) const;
+    void renameOver(const Path& from, const Path& to, Links links = Links::refuseLast) const;
     /// Puts the replacement, on the target's volume, in the place of whatever is at the target, and then removes the
     /// old item, so that the target's path names the old item or the new one at every instant, however the process
     /// ends. Nothing at the target: a move. Where the volume cannot exchange two names, the old item goes aside
@@ -114,12 +120,12 @@ public:
     void finishReplacements(const Path& folder) const noexcept;
     /// A file or a whole tree, with permissions and dates, links as links. Refuses an existing target, and leaves
     /// none behind when it fails.
-    void copy(const Path& from, const Path& to) const;
+    void copy(const Path& from, const Path& to, Links links = Links::refuseLast) const;
 
-    /// These three accept an item that is already gone. No link is followed.
-    void removeFile(const Path& path) const;
-    void removeEmptyFolder(const Path& path) const;
-    void removeTree(const Path& path) const;
+    /// These three accept an item that is already gone. A link is removed as a link.
+    void removeFile(const Path& path, Links links = Links::refuseLast) const;
+    void removeEmptyFolder(const Path& path, Links links = Links::refuseLast) const;
+    void removeTree(const Path& path, Links links = Links::refuseLast) const;
     /// `removeTree` for clean-up paths: false in place of an error.
     bool tryRemove(const Path& path) const noexcept;
 

@@ -19,6 +19,10 @@ bool unlinkItem(SystemCalls& calls, int folder, const std::string& name, int fla
     return code != EISDIR;
 }
 
+bool unlinkItem(SystemCalls& calls, const Location& item, int flags, const Path& path) {
+    return unlinkItem(calls, item.folder.descriptor(), item.name, flags, path);
+}
+
 /// Removes a folder with all below it. It holds one descriptor however deep the tree is.
 class TreeRemoval {
 public:
@@ -56,8 +60,7 @@ private:
         current_ = current_.openFolder(name, Links::refuse);
         if (const unsigned permissions = current_.status().permissions; (permissions & S_IRWXU) != S_IRWXU) {
             // By descriptor, as the name could be a link by now. If this fails, the next step says why.
-            const std::string handle = "/proc/self/fd/" + std::to_string(current_.descriptor());
-            calls_.changeMode(handle.c_str(), permissions | S_IRWXU);
+            calls_.changeMode(current_.descriptor(), permissions | S_IRWXU);
         }
         levels_.push_back({parent, name, current_.names()});
     }
@@ -81,25 +84,27 @@ private:
 
 } // namespace
 
-void FileSystem::removeFile(const Path& path) const {
-    if (!unlinkItem(calls_, AT_FDCWD, systemPath(path), 0, path)) {
+void FileSystem::removeFile(const Path& path, Links links) const {
+    if (auto item = locateUnlessAbsent(calls_, path, links); item && !unlinkItem(calls_, *item, 0, path)) {
         throw FileError(Case::other, path, EISDIR);
     }
 }
 
-void FileSystem::removeEmptyFolder(const Path& path) const {
-    unlinkItem(calls_, AT_FDCWD, systemPath(path), AT_REMOVEDIR, path);
+void FileSystem::removeEmptyFolder(const Path& path, Links links) const {
+    if (auto item = locateUnlessAbsent(calls_, path, links)) {
+        unlinkItem(calls_, *item, AT_REMOVEDIR, path);
+    }
 }
 
-void FileSystem::removeTree(const Path& path) const {
-    if (unlinkItem(calls_, AT_FDCWD, systemPath(path), 0, path)) {
+void FileSystem::removeTree(const Path& path, Links links) const {
+    auto item = locateUnlessAbsent(calls_, path, links);
+    if (!item || unlinkItem(calls_, *item, 0, path)) {
         return;
     }
-    auto [parent, name] = locate(calls_, path, Links::refuseLast);
-    if (name == "." || name == "..") {
+    if (item->name == "." || item->name == "..") {
         throw FileError(Case::other, path, EINVAL);
     }
-    TreeRemoval(calls_, std::move(parent)).remove(name);
+    TreeRemoval(calls_, std::move(item->folder)).remove(item->name);
 }
 
 bool FileSystem::tryRemove(const Path& path) const noexcept {

@@ -24,11 +24,21 @@ constexpr std::uint64_t largestReplacementRecord = 2 * (NAME_MAX + 1);
 /// Without set-user-ID and set-group-ID: the copy has another owner.
 constexpr unsigned copiedPermissions = ACCESSPERMS | S_ISVTX;
 
-/// 0, or the `errno`.
-int renameItem(SystemCalls& calls, const Path& from, const Path& to, unsigned flags) {
-    const std::string source = systemPath(from);
-    const std::string target = systemPath(to);
-    return -attempt([&] { return calls.renameAt(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), flags); });
+/// 0, or the `errno`. A rename never follows the links that it names, only those above them.
+int renameItem(SystemCalls& calls, const Path& from, const Path& to, unsigned flags, Links links) {
+    try {
+        const Location source = locate(calls, from, links);
+        const Location target = locate(calls, to, links);
+        return -attempt([&] {
+            return calls.renameAt(source.folder.descriptor(), source.name.c_str(), target.folder.descriptor(),
+                                  target.name.c_str(), flags);
+        });
+    } catch (const FileError& error) {
+        if (error.kind == Case::open && error.code != 0) {
+            return error.code;
+        }
+        throw;
+    }
 }
 
 void copyContents(File& source, File& target, std::uint64_t expectedSize) {
@@ -39,11 +49,11 @@ void copyContents(File& source, File& target, std::uint64_t expectedSize) {
     target.close();
 }
 
-void copyAttributes(const FileSystem& files, const FileStatus& original, const Path& to) {
+void copyAttributes(const FileSystem& files, const FileStatus& original, const Path& to, Links links) {
     try {
-        files.setModificationDate(to, original.modified);
+        files.setModificationDate(to, original.modified, links);
         if (original.type != Type::symbolicLink) {
-            files.setPermissions(to, original.permissions & copiedPermissions);
+            files.setPermissions(to, original.permissions & copiedPermissions, links);
         }
     } catch (const FileError& error) {
         // Memory cards and network shares often keep no attributes.
@@ -54,32 +64,32 @@ void copyAttributes(const FileSystem& files, const FileStatus& original, const P
 }
 
 /// The copy stays private and writable until it is complete. `isCreated` turns true once the name is ours.
-void copyItem(const FileSystem& files, const Path& from, const Path& to, bool& isCreated) {
-    const auto original = files.status(from);
+void copyItem(const FileSystem& files, const Path& from, const Path& to, Links links, bool& isCreated) {
+    const auto original = files.status(from, links);
     if (!original) {
         throw FileError(Case::open, from, ENOENT);
     }
     if (original->type == Type::folder) {
-        files.createFolder(to, S_IRWXU);
+        files.createFolder(to, S_IRWXU, links);
         isCreated = true;
-        for (const std::string& name : files.list(from)) {
-            copyItem(files, from / name, to / name, isCreated);
+        for (const std::string& name : files.list(from, links)) {
+            copyItem(files, from / name, to / name, links, isCreated);
         }
     } else if (original->type == Type::symbolicLink) {
-        files.createSymbolicLink(to, files.linkDestination(from));
+        files.createSymbolicLink(to, files.linkDestination(from, links), links);
         isCreated = true;
     } else {
         requireRegular(original->type, from);
-        File source = files.openForReading(from, Links::refuseLast);
-        File target = files.create(to);
+        File source = files.openForReading(from, links);
+        File target = files.create(to, 0600, links);
         isCreated = true;
         copyContents(source, target, original->size);
     }
-    copyAttributes(files, *original, to);
+    copyAttributes(files, *original, to, links);
 }
 
-void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to) {
-    files.copy(from, to);
+void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to, Links links) {
+    files.copy(from, to, links);
     ScopeExit discard([&] { files.tryRemove(to); });
     if (const Path copy = files.resolved(parentFolder(to)) / lastComponent(to); files.typeOf(copy) == Type::regular) {
         files.sync(copy);
@@ -89,7 +99,7 @@ void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to
     }
     // From here on the copy may be the only whole one.
     discard.dismiss();
-    files.removeTree(from);
+    files.removeTree(from, links);
 }
 
 void syncQuietly(const Folder& folder) {
@@ -161,21 +171,21 @@ void finishReplacement(const FileSystem& files, const Path& record) {
 
 } // namespace
 
-void FileSystem::move(const Path& from, const Path& to) const {
-    int code = renameItem(calls_, from, to, RENAME_NOREPLACE);
+void FileSystem::move(const Path& from, const Path& to, Links links) const {
+    int code = renameItem(calls_, from, to, RENAME_NOREPLACE, links);
     if (code == EINVAL) {
         // Some network and FUSE volumes do not know the flag.
-        code = exists(to) ? EEXIST : renameItem(calls_, from, to, 0);
+        code = status(to, links) ? EEXIST : renameItem(calls_, from, to, 0, links);
     }
     if (code == EXDEV) {
-        moveAcrossVolumes(*this, from, to);
+        moveAcrossVolumes(*this, from, to, links);
     } else if (code != 0) {
         throw FileError(Case::rename, code == EEXIST ? to : from, code);
     }
 }
 
-void FileSystem::renameOver(const Path& from, const Path& to) const {
-    if (const int code = renameItem(calls_, from, to, 0); code != 0) {
+void FileSystem::renameOver(const Path& from, const Path& to, Links links) const {
+    if (const int code = renameItem(calls_, from, to, 0, links); code != 0) {
         throw FileError(Case::rename, to, code);
     }
 }
@@ -212,8 +222,8 @@ void FileSystem::finishReplacements(const Path& folder) const noexcept {
     }
 }
 
-void FileSystem::copy(const Path& from, const Path& to) const {
-    if (typeOf(from) == Type::folder && isInside(resolved(to), resolved(from))) {
+void FileSystem::copy(const Path& from, const Path& to, Links links) const {
+    if (typeOf(from, links) == Type::folder && isInside(resolved(to), resolved(from))) {
         throw FileError(Case::other, to, EINVAL);
     }
     bool isCreated = false;
@@ -222,7 +232,7 @@ void FileSystem::copy(const Path& from, const Path& to) const {
             tryRemove(to);
         }
     });
-    copyItem(*this, from, to, isCreated);
+    copyItem(*this, from, to, links, isCreated);
     discard.dismiss();
 }
 

@@ -51,12 +51,12 @@ ssize_t SystemCalls::readFolder(int descriptor, void* buffer, size_t count) {
     return ::getdents64(descriptor, buffer, count);
 }
 
-ssize_t SystemCalls::readLink(const char* path, char* buffer, size_t count) {
-    return ::readlink(path, buffer, count);
+ssize_t SystemCalls::readLinkAt(int folder, const char* path, char* buffer, size_t count) {
+    return ::readlinkat(folder, path, buffer, count);
 }
 
-int SystemCalls::makeLink(const char* target, const char* path) {
-    return ::symlink(target, path);
+int SystemCalls::makeLinkAt(const char* target, int folder, const char* path) {
+    return ::symlinkat(target, folder, path);
 }
 
 int SystemCalls::makeFolderAt(int folder, const char* path, mode_t mode) {
@@ -71,12 +71,15 @@ int SystemCalls::unlinkAt(int folder, const char* path, int flags) {
     return ::unlinkat(folder, path, flags);
 }
 
-int SystemCalls::changeMode(const char* path, mode_t mode) {
-    return ::chmod(path, mode);
+int SystemCalls::changeMode(int descriptor, mode_t mode) {
+    // fchmod refuses an O_PATH descriptor; its entry in /proc leads to the very item, whatever its path is by now.
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "/proc/self/fd/%d", descriptor);
+    return ::chmod(handle, mode);
 }
 
-int SystemCalls::changeTimes(const char* path, const timespec* accessAndModification, int flags) {
-    return ::utimensat(AT_FDCWD, path, accessAndModification, flags);
+int SystemCalls::changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags) {
+    return ::utimensat(folder, path, accessAndModification, flags);
 }
 
 int SystemCalls::lock(int descriptor, int operation) {

@@ -21,13 +21,14 @@ public:
     virtual int syncVolume(int descriptor);
     virtual int statusAt(int folder, const char* path, struct stat* status, int flags);
     virtual ssize_t readFolder(int descriptor, void* buffer, size_t count);
-    virtual ssize_t readLink(const char* path, char* buffer, size_t count);
-    virtual int makeLink(const char* target, const char* path);
+    virtual ssize_t readLinkAt(int folder, const char* path, char* buffer, size_t count);
+    virtual int makeLinkAt(const char* target, int folder, const char* path);
     virtual int makeFolderAt(int folder, const char* path, mode_t mode);
     virtual int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
     virtual int unlinkAt(int folder, const char* path, int flags);
-    virtual int changeMode(const char* path, mode_t mode);
-    virtual int changeTimes(const char* path, const timespec* accessAndModification, int flags);
+    /// Of the item behind a descriptor, which may be one opened with O_PATH.
+    virtual int changeMode(int descriptor, mode_t mode);
+    virtual int changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags);
     virtual int lock(int descriptor, int operation);
 };
 

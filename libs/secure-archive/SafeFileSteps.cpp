@@ -18,7 +18,7 @@ constexpr unsigned defaultFolderPermissions = 0777;
 
 void createFoldersWithoutLinks(const FileSystem& files, const Path& folder, unsigned permissions) {
     requireNoSymbolicLink(files, folder);
-    files.createFolders(folder, permissions);
+    files.createFolders(folder, permissions, Links::refuse);
     requireNoSymbolicLink(files, folder);
 }
 

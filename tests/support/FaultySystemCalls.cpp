@@ -144,12 +144,12 @@ ssize_t FaultySystemCalls::readFolder(int descriptor, void* buffer, size_t count
     return fails("readFolder", {descriptor}) ? -1 : SystemCalls::readFolder(descriptor, buffer, count);
 }
 
-ssize_t FaultySystemCalls::readLink(const char* path, char* buffer, size_t count) {
-    return fails("readLink", {AT_FDCWD, path}) ? -1 : SystemCalls::readLink(path, buffer, count);
+ssize_t FaultySystemCalls::readLinkAt(int folder, const char* path, char* buffer, size_t count) {
+    return fails("readLinkAt", {folder, path}) ? -1 : SystemCalls::readLinkAt(folder, path, buffer, count);
 }
 
-int FaultySystemCalls::makeLink(const char* target, const char* path) {
-    return fails("makeLink", {AT_FDCWD, path}) ? -1 : SystemCalls::makeLink(target, path);
+int FaultySystemCalls::makeLinkAt(const char* target, int folder, const char* path) {
+    return fails("makeLinkAt", {folder, path}) ? -1 : SystemCalls::makeLinkAt(target, folder, path);
 }
 
 int FaultySystemCalls::makeFolderAt(int folder, const char* path, mode_t mode) {
@@ -166,12 +166,14 @@ int FaultySystemCalls::unlinkAt(int folder, const char* path, int flags) {
     return fails("unlinkAt", {folder, path}) ? -1 : SystemCalls::unlinkAt(folder, path, flags);
 }
 
-int FaultySystemCalls::changeMode(const char* path, mode_t mode) {
-    return fails("changeMode", {AT_FDCWD, path}) ? -1 : SystemCalls::changeMode(path, mode);
+int FaultySystemCalls::changeMode(int descriptor, mode_t mode) {
+    return fails("changeMode", {descriptor}) ? -1 : SystemCalls::changeMode(descriptor, mode);
 }
 
-int FaultySystemCalls::changeTimes(const char* path, const timespec* accessAndModification, int flags) {
-    return fails("changeTimes", {AT_FDCWD, path}) ? -1 : SystemCalls::changeTimes(path, accessAndModification, flags);
+int FaultySystemCalls::changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags) {
+    return fails("changeTimesAt", {folder, path})
+               ? -1
+               : SystemCalls::changeTimesAt(folder, path, accessAndModification, flags);
 }
 
 int FaultySystemCalls::lock(int descriptor, int operation) {

@@ -48,13 +48,13 @@ public:
     int syncVolume(int descriptor) override;
     int statusAt(int folder, const char* path, struct stat* status, int flags) override;
     ssize_t readFolder(int descriptor, void* buffer, size_t count) override;
-    ssize_t readLink(const char* path, char* buffer, size_t count) override;
-    int makeLink(const char* target, const char* path) override;
+    ssize_t readLinkAt(int folder, const char* path, char* buffer, size_t count) override;
+    int makeLinkAt(const char* target, int folder, const char* path) override;
     int makeFolderAt(int folder, const char* path, mode_t mode) override;
     int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override;
     int unlinkAt(int folder, const char* path, int flags) override;
-    int changeMode(const char* path, mode_t mode) override;
-    int changeTimes(const char* path, const timespec* accessAndModification, int flags) override;
+    int changeMode(int descriptor, mode_t mode) override;
+    int changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags) override;
     int lock(int descriptor, int operation) override;
 
 private:

@@ -126,6 +126,19 @@ TEST(FinderOpenRequestRelayTest, TheRequestFileIsRegularBoundedAndFreeOfLinks) {
     EXPECT_EQ(machine.disk.read(file), "abc");
 }
 
+TEST(FinderOpenRequestRelayTest, MakesNoFolderThroughALinkThatAppearsAfterTheCheck) {
+    test::SimulatedMachine machine;
+    machine.disk.makeFolder("base");
+    machine.disk.makeFolder("outside");
+    // After the checks, while the missing folders are being made.
+    machine.systemCalls.fail({.call = "openAt", .path = "base/new", .code = 0, .times = 1, .action = [&] {
+                                  std::filesystem::rename(machine.disk / "base", machine.disk / "moved");
+                                  machine.disk.makeLink("base", machine.disk / "outside");
+                              }});
+    EXPECT_ANY_THROW(Relay::writeFilePayload(machine.files, asBytes("abc"), machine.disk / "base/new/request", 3));
+    EXPECT_EQ(machine.disk.tree("outside"), test::Tree{});
+}
+
 TEST(FinderOpenRequestRelayTest, AFailedWriteNamesItsStepAndLeavesTheOldFile) {
     using enum Relay::FilePayloadWriteError::Case;
     for (const auto& [call, expected] : {std::pair{"openAt", openFailed},

@@ -239,5 +239,194 @@ TEST_F(AtomicWrite, IsNotLedAstrayByALinkThatAppearsMeanwhile) {
     EXPECT_THAT(disk.list("elsewhere"), ElementsAre("file"));
 }
 
+/// A folder and an outside twin of it with the same names, between which a link can be planted while an operation
+/// runs: in place of the item or of the folder above it.
+struct LinkRaces : FileSystemFixture {
+    enum class Planted { inPlaceOfTheItem, inPlaceOfTheFolder };
+
+    /// One operation on "folder/<item>": a question, whose answer must never be the twin's, or a change.
+    struct Operation {
+        const char* item;
+        std::function<std::string(const FileSystem&, const Path& folder, Links links)> ask;
+        std::function<void(const FileSystem&, const Path& folder, Links links)> change;
+    };
+
+    /// Each item with its permissions and date, which a followed link would change.
+    using Snapshot = std::map<std::string, std::tuple<std::string, unsigned, std::int64_t>>;
+
+    Path folder = disk / "folder";
+    Path outside = disk / "outside";
+
+    void prepare() const {
+        disk.remove("folder");
+        disk.remove("outside");
+        disk.remove("aside");
+        for (const auto& [root, mark] : {std::pair(folder, "inside"), std::pair(outside, "twin")}) {
+            disk.write(root / "item", std::string(mark) + " item");
+            disk.write(root / "other", std::string(mark) + " other");
+            disk.write(root / "sub" / mark, mark);
+            disk.makeFolder(root / "empty");
+            disk.makeLink(root / "link", mark);
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(outside)) {
+            if (!entry.is_symlink()) {
+                std::filesystem::permissions(entry.path(), std::filesystem::perms(entry.is_directory() ? 0755 : 0644));
+            }
+        }
+    }
+
+    void plant(Planted planted, const std::string& item) const {
+        const Path place = planted == Planted::inPlaceOfTheItem ? folder / item : folder;
+        const Path destination = planted == Planted::inPlaceOfTheItem ? outside / item : outside;
+        if (std::filesystem::symlink_status(place).type() != std::filesystem::file_type::not_found) {
+            std::filesystem::rename(place, disk / "aside");
+        }
+        std::filesystem::create_symlink(destination, place);
+    }
+
+    [[nodiscard]] Snapshot snapshot(const Path& root) const {
+        Snapshot items;
+        for (const auto& [name, contents] : treeOf(root)) {
+            struct stat found{};
+            EXPECT_EQ(::lstat((root / name).c_str(), &found), 0);
+            items[name] = {contents, found.st_mode & ALLPERMS, found.st_mtim.tv_sec};
+        }
+        return items;
+    }
+
+    /// Whether any file that the operation could have written holds what only the twin holds.
+    [[nodiscard]] bool twinLeakedIn() const {
+        for (const auto& [name, contents] : treeOf(disk.path())) {
+            if (!name.starts_with("outside/") && contents.find("twin") != std::string::npos &&
+                !contents.starts_with("-> ")) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(LinkRaces, NoOperationFollowsALinkPlantedBetweenAnyTwoOfItsCalls) {
+    const auto write = [](File file) {
+        file.write(asBytes("new"));
+        file.close();
+    };
+    const Date date{Seconds{1'000'000'000}};
+    const std::pair<const char*, Operation> operations[] = {
+        {"status",
+         {"item", [](auto& files, auto& folder,
+                     Links links) { return std::to_string(files.status(folder / "item", links).value().size); }}},
+        {"read",
+         {"item", [](auto& files, auto& folder,
+                     Links links) { return std::string(asText(files.read(folder / "item", 99, links))); }}},
+        {"list",
+         {"sub", [](auto& files, auto& folder, Links links) { return files.list(folder / "sub", links).at(0); }}},
+        {"linkDestination",
+         {"link", [](auto& files, auto& folder,
+                     Links links) { return files.linkDestination(folder / "link", links).string(); }}},
+        {"writeAtomically",
+         {"item",
+          {},
+          [](auto& files, auto& folder, Links links) {
+              files.writeAtomically(folder / "item", asBytes("new"), {.links = links});
+          }}},
+        {"rewriteInPlace",
+         {"item",
+          {},
+          [](auto& files, auto& folder, Links links) {
+              files.rewriteInPlace(folder / "item", asBytes("new"), links);
+          }}},
+        {"openForWriting",
+         {"item",
+          {},
+          [&](auto& files, auto& folder, Links links) { write(files.openForWriting(folder / "item", 0600, links)); }}},
+        {"create",
+         {"new",
+          {},
+          [&](auto& files, auto& folder, Links links) { write(files.create(folder / "new", 0600, links)); }}},
+        {"setPermissions",
+         {"item",
+          {},
+          [](auto& files, auto& folder, Links links) { files.setPermissions(folder / "item", 0600, links); }}},
+        {"setModificationDate",
+         {"item",
+          {},
+          [&](auto& files, auto& folder, Links links) { files.setModificationDate(folder / "item", date, links); }}},
+        {"createFolder",
+         {"new", {}, [](auto& files, auto& folder, Links links) { files.createFolder(folder / "new", 0700, links); }}},
+        {"createFolders",
+         {"new",
+          {},
+          [](auto& files, auto& folder, Links links) { files.createFolders(folder / "new/deeper", 0700, links); }}},
+        {"createSymbolicLink",
+         {"new",
+          {},
+          [](auto& files, auto& folder, Links links) { files.createSymbolicLink(folder / "new", "anywhere", links); }}},
+        {"removeFile",
+         {"item", {}, [](auto& files, auto& folder, Links links) { files.removeFile(folder / "item", links); }}},
+        {"removeEmptyFolder",
+         {"empty",
+          {},
+          [](auto& files, auto& folder, Links links) { files.removeEmptyFolder(folder / "empty", links); }}},
+        {"removeTree",
+         {"sub", {}, [](auto& files, auto& folder, Links links) { files.removeTree(folder / "sub", links); }}},
+        {"move",
+         {"item",
+          {},
+          [](auto& files, auto& folder, Links links) { files.move(folder / "item", folder / "new", links); }}},
+        {"renameOver",
+         {"other",
+          {},
+          [](auto& files, auto& folder, Links links) { files.renameOver(folder / "item", folder / "other", links); }}},
+        {"copy",
+         {"sub",
+          {},
+          [](auto& files, auto& folder, Links links) { files.copy(folder / "sub", folder / "new", links); }}},
+    };
+
+    for (const auto& [name, operation] : operations) {
+        prepare();
+        const std::string twinsAnswer = operation.ask ? operation.ask(files, outside, Links::follow) : "";
+        for (const Planted planted : {Planted::inPlaceOfTheItem, Planted::inPlaceOfTheFolder}) {
+            // Under `refuseLast` the folders above may be links: only the item's place is guarded.
+            const Links links = planted == Planted::inPlaceOfTheItem ? Links::refuseLast : Links::refuse;
+            bool wasPlanted = true;
+            for (std::size_t callNumber = 1; wasPlanted && !HasFailure(); ++callNumber) {
+                SCOPED_TRACE(testing::Message() << name << ", link in place of the "
+                                                << (planted == Planted::inPlaceOfTheItem ? "item" : "folder")
+                                                << " before call " << callNumber);
+                prepare();
+                const Snapshot before = snapshot(outside);
+                wasPlanted = false;
+                calls.fail({.code = 0, .skip = callNumber - 1, .times = 1, .action = [&] {
+                                wasPlanted = true;
+                                plant(planted, operation.item);
+                            }});
+                std::string answer;
+                bool isRefused = false;
+                try {
+                    if (operation.ask) {
+                        answer = operation.ask(files, folder, links);
+                    } else {
+                        operation.change(files, folder, links);
+                    }
+                } catch (const FileError&) {
+                    isRefused = true;
+                }
+                calls.reset();
+
+                EXPECT_EQ(snapshot(outside), before);
+                EXPECT_FALSE(twinLeakedIn());
+                if (operation.ask && !isRefused) {
+                    EXPECT_NE(answer, twinsAnswer);
+                }
+                if (planted == Planted::inPlaceOfTheFolder && callNumber == 1) {
+                    EXPECT_TRUE(isRefused);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace parvex::test

@@ -198,6 +198,19 @@ TEST_F(SafeWriter, ASafeThatCannotBeSyncedOrClosedReplacesNothing) {
     }
 }
 
+TEST_F(SafeWriter, MakesNoFolderThroughALinkThatAppearsAfterTheCheck) {
+    const auto sources = put("source", {{"a", "1"}});
+    disk.makeFolder("out");
+    disk.makeFolder("outside");
+    // After the checks, while the missing folder is being made.
+    calls.fail({.call = "openAt", .path = "out/new", .code = 0, .times = 1, .action = [&] {
+                    std::filesystem::rename(disk / "out", disk / "moved");
+                    disk.makeLink("out", disk / "outside");
+                }});
+    EXPECT_ANY_THROW(manager.createArchive(sources, disk / "out/new/a.safe", password));
+    EXPECT_EQ(disk.tree("outside"), Tree{});
+}
+
 TEST(SafeWriterFaults, WhicheverCallFailsTheSafeIsTheOldOneOrTheCompleteNewOne) {
     const Tree old{{"old", "1"}};
     for (const auto& [limits, isAdding] : {std::pair{SafeFixture::limits, false},
