@@ -23,6 +23,12 @@ struct AtomicWriteOptions {
     std::function<void()> beforeReplacing;
 };
 
+/// One of several files that are written together.
+struct FileContents {
+    Path path;
+    ByteView bytes;
+};
+
 /// The one way to the disk. Operations throw `FileError`, never wait on a FIFO, and may be called from any thread.
 class FileSystem {
 public:
@@ -81,6 +87,14 @@ public:
     /// The same, for contents that are produced piece by piece.
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
+    /// Replaces each file atomically, as above, and makes them durable together, at the cost of one sync of the volume
+    /// in place of two for each file. Every new content is first written to a staging folder beside the first file;
+    /// once the volume has been synced, each file takes its name in order, and each folder is synced. A failure before
+    /// the first rename leaves every old file; `replaced` hears of each file as it takes its name, so that a caller can
+    /// put those back when a later one fails. The files lie on one volume; `beforeReplacing` runs before the first
+    /// rename.
+    void writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
+                         const std::function<void(const Path&)>& replaced = {}) const;
     /// Truncates and writes through one descriptor: a failure leaves the file short.
     void rewriteInPlace(const Path& path, ByteView bytes) const;
 

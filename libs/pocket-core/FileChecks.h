@@ -2,6 +2,8 @@
 
 #include "libs/foundation/FileSystem.h"
 
+#include <map>
+
 /// The file system's refusals as `SecurePocketCryptoError`s. Failed system calls stay `FileError`s.
 namespace parvex::pocket {
 
@@ -11,14 +13,27 @@ void requireNoSymbolicLink(const FileSystem& files, const Path& path);
 /// The size of a regular file that is reached through no link.
 std::int64_t checkRegularFile(const FileSystem& files, const Path& path);
 
+/// `checkRegularFile` for many files in a few folders: each folder's path is walked for links once, not once a file.
+class RegularFileChecker {
+public:
+    explicit RegularFileChecker(const FileSystem& files) : files_(files) {}
+
+    std::int64_t check(const Path& path);
+
+private:
+    const FileSystem& files_;
+    std::map<Path, std::optional<Path>> firstLinks_; ///< by folder
+};
+
 /// For a handler of `FileError`: throws it on, as Secure Pocket's own error when it is a refusal.
 [[noreturn]] void rethrowAsPocketError(const FileError& error);
 
-/// The whole regular file. Above the limit it throws what `tooLarge` makes of the size seen.
+/// The whole regular file, checked with the checker. Above the limit it throws what `tooLarge` makes of the size seen.
 template <class MakeError>
-[[nodiscard]] Bytes boundedRead(const FileSystem& files, const Path& path, std::int64_t limit, MakeError tooLarge) {
+[[nodiscard]] Bytes boundedRead(const FileSystem& files, const Path& path, std::int64_t limit, MakeError tooLarge,
+                                RegularFileChecker& checker) {
     // Looking first keeps a device from being opened at all.
-    checkRegularFile(files, path);
+    checker.check(path);
     try {
         return files.read(path, static_cast<std::uint64_t>(limit));
     } catch (const FileError& error) {
@@ -27,6 +42,12 @@ template <class MakeError>
         }
         rethrowAsPocketError(error);
     }
+}
+
+template <class MakeError>
+[[nodiscard]] Bytes boundedRead(const FileSystem& files, const Path& path, std::int64_t limit, MakeError tooLarge) {
+    RegularFileChecker checker(files);
+    return boundedRead(files, path, limit, tooLarge, checker);
 }
 
 } // namespace parvex::pocket

@@ -144,8 +144,9 @@ SecurePocketEncryptedItem SecurePocketCryptoBox::sealItem(const SecurePocketItem
     if (fileURLs.empty()) {
         report(progress, 0, 0);
     }
+    RegularFileChecker checker(files_);
     for (std::size_t position = 0; position < fileURLs.size(); ++position) {
-        sealer.addPayload(readPayloadFile(fileURLs[position]));
+        sealer.addPayload(readPayloadFile(fileURLs[position], checker));
         report(progress, position + 1, fileURLs.size());
     }
     return sealer.finish(clock_.now());
@@ -228,10 +229,13 @@ SecurePocketCryptoBox::decryptToDestination(const SecurePocketEncryptedItem& ite
     return std::nullopt;
 }
 
-Bytes SecurePocketCryptoBox::readPayloadFile(const Path& file) const {
-    return boundedRead(files_, file, maxPayloadBytes_, [&](std::int64_t byteCount) {
-        return SecurePocketCryptoError::payloadTooLarge(file, byteCount, maxPayloadBytes_);
-    });
+Bytes SecurePocketCryptoBox::readPayloadFile(const Path& file, RegularFileChecker& checker) const {
+    return boundedRead(
+        files_, file, maxPayloadBytes_,
+        [&](std::int64_t byteCount) {
+            return SecurePocketCryptoError::payloadTooLarge(file, byteCount, maxPayloadBytes_);
+        },
+        checker);
 }
 
 } // namespace parvex::pocket

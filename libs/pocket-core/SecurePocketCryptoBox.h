@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/foundation/FileSystem.h"
+#include "libs/pocket-core/FileChecks.h"
 #include "libs/pocket-core/SecurePocketCryptoError.h"
 #include "libs/pocket-core/SecurePocketModel.h"
 #include "platform/api/Scheduler.h"
@@ -64,7 +65,7 @@ public:
                                                            const SecurePocketPrivateKeyRef& privateKey);
 
 private:
-    [[nodiscard]] Bytes readPayloadFile(const Path& file) const;
+    [[nodiscard]] Bytes readPayloadFile(const Path& file, RegularFileChecker& checker) const;
 
     const FileSystem& files_;
     const platform::Clock& clock_;

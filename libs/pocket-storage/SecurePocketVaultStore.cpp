@@ -34,9 +34,10 @@ FileSelection checkSelection(const FileSystem& files, std::span<const Path> chos
     FileSelection selection;
     SecurePocketItemManifest& manifest = selection.manifest;
     std::unordered_set<std::string> foldedNames;
+    RegularFileChecker checker(files);
     for (const Path& path : chosen) {
         const Path& file = selection.fileURLs.emplace_back(standardized(path));
-        const std::int64_t byteCount = checkRegularFile(files, file);
+        const std::int64_t byteCount = checker.check(file);
         const std::string name = lastComponent(file);
         if (!foldedNames.insert(text::foldedKey(name)).second) {
             throw SecurePocketCryptoError(SecurePocketCryptoError::Case::duplicateOutputPath, name);

@@ -151,13 +151,16 @@ SecurePocketVaultRecord VaultFolder::writeItem(const SecurePocketEncryptedItem& 
     std::vector<Path> targets = requiredBlobURLs(record);
     targets.push_back(itemURL(item.id));
 
+    // The index names only files that are on the disk.
     RollbackWriter writer(files_, targets, limits_.maxRollbackBackupBytes);
+    std::vector<FileContents> contents;
     auto target = targets.begin();
-    writer.write(item.encryptedManifest, *target++);
+    contents.push_back({*target++, item.encryptedManifest});
     for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
-        writer.write(payload.ciphertext, *target++);
+        contents.push_back({*target++, payload.ciphertext});
     }
-    writer.write(encodedItem, *target);
+    contents.push_back({*target, encodedItem});
+    writer.write(contents);
     writeIndex(std::move(records));
     writer.commit();
 
