@@ -50,6 +50,9 @@ public:
 
     [[nodiscard]] SecurePocketDecryptedItem openItem(const SecurePocketEncryptedItem& item,
                                                      const crypto::SecretBytes& key) const;
+    /// The same, opening each payload in the item's own buffer.
+    [[nodiscard]] SecurePocketDecryptedItem openItem(SecurePocketEncryptedItem&& item,
+                                                     const crypto::SecretBytes& key) const;
     /// Leaves the payloads untouched.
     [[nodiscard]] SecurePocketItemManifest openManifest(const SecurePocketEncryptedItem& item,
                                                         const crypto::SecretBytes& key) const;
