@@ -3,6 +3,7 @@
 #include "libs/foundation/File.h"
 
 #include <functional>
+#include <memory>
 
 namespace parvex {
 
@@ -140,8 +141,29 @@ public:
     void reportLeftover(const Path& path) const noexcept;
 
 private:
+    friend class FileReader;
+
     SystemCalls& calls_;
     LeftoverReport leftoverRemoved_;
+};
+
+/// Reads whole regular files as `FileSystem::read` does, keeping the folder of the last one open: the files of one
+/// folder are then reached without walking its path again, which matters for thousands of small files. One thread at
+/// a time.
+class FileReader {
+public:
+    explicit FileReader(const FileSystem& files, Links links = Links::refuse);
+    FileReader(FileReader&&) noexcept;
+    ~FileReader();
+
+    [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit);
+
+private:
+    struct OpenFolder;
+
+    SystemCalls& calls_;
+    Links links_;
+    std::unique_ptr<OpenFolder> folder_;
 };
 
 /// A new folder that only the user can enter, removed with its contents at the end of the scope. It holds the

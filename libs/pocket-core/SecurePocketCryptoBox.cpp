@@ -237,12 +237,9 @@ SecurePocketCryptoBox::decryptToDestination(const SecurePocketEncryptedItem& ite
 }
 
 Bytes SecurePocketCryptoBox::readPayloadFile(const Path& file, RegularFileChecker& checker) const {
-    return boundedRead(
-        files_, file, maxPayloadBytes_,
-        [&](std::int64_t byteCount) {
-            return SecurePocketCryptoError::payloadTooLarge(file, byteCount, maxPayloadBytes_);
-        },
-        checker);
+    return boundedRead(checker, file, maxPayloadBytes_, [&](std::int64_t byteCount) {
+        return SecurePocketCryptoError::payloadTooLarge(file, byteCount, maxPayloadBytes_);
+    });
 }
 
 } // namespace parvex::pocket
