@@ -98,6 +98,8 @@ void addSmallFiles(benchmark::State& state) {
     for (std::int64_t number = 0; number < state.range(); ++number) {
         chosen.push_back(vault.disk.write("small/" + std::to_string(number), std::string(smallFileSize, 'x')));
     }
+    // Chosen files were on the disk long before; the sync of the add is not to write them as well.
+    vault.files.syncVolume(vault.disk / "small");
     countFiles(state, [&] { vault.store.addFileItem(chosen); });
 }
 
