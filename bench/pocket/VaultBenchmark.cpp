@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedScheduler.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <chrono>
 #include <fstream>
 
 #include <benchmark/benchmark.h>
@@ -78,25 +79,71 @@ void readDecodeAndOpen(benchmark::State& state) {
     });
 }
 
-/// The work is linear when the files per second stay the same.
+constexpr std::size_t smallFileSize = 100;
+
+/// Reports the files per second of the wall clock, since waiting for the disk is most of the work.
+void countFiles(benchmark::State& state, const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for ([[maybe_unused]] const auto round : state) {
+        work();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["files_per_s"] = static_cast<double>(state.iterations() * state.range()) / elapsed.count();
+}
+
+/// The work is linear when the files per second stay the same. The disk is that of TMPDIR.
 void addSmallFiles(benchmark::State& state) {
     const Vault vault;
     std::vector<Path> chosen;
     for (std::int64_t number = 0; number < state.range(); ++number) {
-        chosen.push_back(vault.disk.write("small/" + std::to_string(number), std::string(100, 'x')));
+        chosen.push_back(vault.disk.write("small/" + std::to_string(number), std::string(smallFileSize, 'x')));
     }
-    for ([[maybe_unused]] const auto round : state) {
-        vault.store.addFileItem(chosen);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range());
+    // Chosen files were on the disk long before; the sync of the add is not to write them as well.
+    vault.files.syncVolume(vault.disk / "small");
+    countFiles(state, [&] { vault.store.addFileItem(chosen); });
+}
+
+/// What the disk allows: each file written once, and one sync of the volume for all of them.
+void writeSmallFilesAndSyncOnce(benchmark::State& state) {
+    const Vault vault;
+    const Path folder = vault.disk.makeFolder("written");
+    const std::string contents(smallFileSize + crypto::AesGcm::overhead, 'x');
+    countFiles(state, [&] {
+        for (std::int64_t number = 0; number < state.range(); ++number) {
+            vault.files.create(folder / Uuid::random().text()).write(asBytes(contents));
+        }
+        vault.files.syncVolume(folder);
+    });
 }
 
 BENCHMARK(addLargeFile)->Name("Add50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(sealEncodeAndWrite)->Name("Add50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(openLargeFile)->Name("Open50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDecodeAndOpen)->Name("Open50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(addSmallFiles)->Name("AddSmallFiles/ours")->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(addSmallFiles)->Name("AddSmallFiles/baseline")->Arg(1'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(addSmallFiles)
+    ->Name("AddSmallFiles/ours")
+    ->Arg(10'000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(addSmallFiles)
+    ->Name("AddSmallFiles/baseline")
+    ->Arg(1'000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(writeSmallFilesAndSyncOnce)
+    ->Name("AddSmallFiles/baseline-disk")
+    ->Arg(10'000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace parvex::pocket

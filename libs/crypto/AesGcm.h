@@ -24,7 +24,7 @@ public:
 
     /// Without allocating: `sealed` is `overhead` bytes longer than `plaintext`.
     void sealInto(std::span<std::uint8_t> sealed, ByteView plaintext, ByteView additionalData);
-    /// On false, `plaintext` has been wiped.
+    /// On false, `plaintext` has been wiped. It may be the very bytes of the ciphertext inside `sealed`.
     [[nodiscard]] bool openInto(std::span<std::uint8_t> plaintext, ByteView sealed, ByteView additionalData);
 
 private:

@@ -190,15 +190,7 @@ std::optional<File> FileSystem::tryLockFile(const Path& path) const {
 }
 
 Bytes FileSystem::read(const Path& path, std::uint64_t limit, Links links) const {
-    File file = openForReading(path, links);
-    if (const std::uint64_t size = file.status().size; size > limit) {
-        throw FileError(Case::tooLarge, path, 0, size);
-    }
-    Bytes bytes = file.readUpTo(saturatedSum(limit, 1));
-    if (bytes.size() > limit) {
-        throw FileError(Case::tooLarge, path, 0, bytes.size());
-    }
-    return bytes;
+    return FileReader(*this, links).read(path, limit);
 }
 
 std::optional<Bytes> FileSystem::tryRead(const Path& path, std::uint64_t limit, Links links) const {

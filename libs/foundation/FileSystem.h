@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 
 namespace parvex {
 
@@ -28,6 +29,12 @@ struct AtomicWriteOptions {
     Links links = Links::refuse;
     /// Runs when the temporary is complete, just before the rename; throwing abandons the write.
     std::function<void()> beforeReplacing;
+};
+
+/// One of several files that are written together.
+struct FileContents {
+    Path path;
+    ByteView bytes;
 };
 
 /// The one way to the disk. Operations throw `FileError`, never wait on a FIFO, and may be called from any thread.
@@ -88,6 +95,14 @@ public:
     /// The same, for contents that are produced piece by piece.
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
+    /// Replaces each file atomically, as above, and makes them durable together, at the cost of one sync of the volume
+    /// in place of two for each file. Every new content is first written to a staging folder beside the first file;
+    /// once the volume has been synced, each file takes its name in order, and each folder is synced. A failure before
+    /// the first rename leaves every old file; `replaced` hears of each file as it takes its name, so that a caller can
+    /// put those back when a later one fails. The files lie on one volume; `beforeReplacing` runs before the first
+    /// rename.
+    void writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
+                         const std::function<void(const Path&)>& replaced = {}) const;
     /// Truncates and writes through one descriptor: a failure leaves the file short.
     void rewriteInPlace(const Path& path, ByteView bytes, Links links = Links::refuseLast) const;
 
@@ -133,8 +148,29 @@ public:
     void reportLeftover(const Path& path) const noexcept;
 
 private:
+    friend class FileReader;
+
     SystemCalls& calls_;
     LeftoverReport leftoverRemoved_;
+};
+
+/// Reads whole regular files as `FileSystem::read` does, keeping the folder of the last one open: the files of one
+/// folder are then reached without walking its path again, which matters for thousands of small files. One thread at
+/// a time.
+class FileReader {
+public:
+    explicit FileReader(const FileSystem& files, Links links = Links::refuse);
+    FileReader(FileReader&&) noexcept;
+    ~FileReader();
+
+    [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit);
+
+private:
+    struct OpenFolder;
+
+    SystemCalls& calls_;
+    Links links_;
+    std::unique_ptr<OpenFolder> folder_;
 };
 
 /// A new folder that only the user can enter, removed with its contents at the end of the scope. It holds the

@@ -1,6 +1,8 @@
 #include "libs/foundation/FileInternals.h"
 #include "libs/foundation/FileSystem.h"
 
+#include <map>
+
 #include <fcntl.h>
 
 namespace parvex {
@@ -11,10 +13,14 @@ namespace {
 
 constexpr int temporaryNameAttempts = 16;
 
-void requireReplaceable(const Location& target) {
-    if (const auto existing = target.folder.statusOf(target.name)) {
-        requireRegular(existing->type, target.folder.path() / target.name);
+void requireReplaceable(const Folder& folder, const std::string& name) {
+    if (const auto existing = folder.statusOf(name)) {
+        requireRegular(existing->type, folder.path() / name);
     }
+}
+
+void requireReplaceable(const Location& target) {
+    requireReplaceable(target.folder, target.name);
 }
 
 struct Temporary {
@@ -82,6 +88,60 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
             [&] { return calls_.renameAt(folder, temporaryName.c_str(), folder, target.name.c_str(), 0); });
     discard.dismiss();
     syncAfterRename(target.folder);
+}
+
+void FileSystem::writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options,
+                                 const std::function<void(const Path&)>& replaced) const {
+    if (files.empty()) {
+        return;
+    }
+    // Each folder is opened once, which matters for thousands of small files.
+    std::map<Path, Folder> folders;
+    struct Target {
+        const Folder* folder;
+        std::string name;
+        const FileContents* contents;
+    };
+    std::vector<Target> targets;
+    for (const FileContents& file : files) {
+        const Path path = options.links == Links::follow ? resolved(file.path) : file.path;
+        const Path item = systemPath(options.links == Links::refuse ? standardized(path) : path);
+        auto folder = folders.find(item.parent_path());
+        if (folder == folders.end()) {
+            folder = folders.emplace(item.parent_path(), Folder::open(calls_, item.parent_path(), options.links)).first;
+        }
+        targets.push_back({&folder->second, item.has_filename() ? item.filename().string() : ".", &file});
+        requireReplaceable(*targets.back().folder, targets.back().name);
+    }
+
+    const Folder& first = *targets.front().folder;
+    const StagingFolder staging(*this, first.path(), options.temporaryPrefix);
+    const Folder temporaries = first.openFolder(staging.path().filename().string(), Links::refuse);
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        File temporary = temporaries.openItem(std::to_string(index), O_WRONLY | O_CREAT | O_EXCL, options.permissions);
+        temporary.write(targets[index].contents->bytes);
+        temporary.close();
+    }
+    const File volume = temporaries.openItem(".", O_RDONLY | O_DIRECTORY);
+    require(Case::sync, staging.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
+
+    if (options.beforeReplacing) {
+        options.beforeReplacing();
+    }
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        const auto& [folder, name, contents] = targets[index];
+        requireReplaceable(*folder, name);
+        require(Case::rename, contents->path, [&] {
+            return calls_.renameAt(temporaries.descriptor(), std::to_string(index).c_str(), folder->descriptor(),
+                                   name.c_str(), 0);
+        });
+        if (replaced) {
+            replaced(contents->path);
+        }
+    }
+    for (const auto& [path, folder] : folders) {
+        syncAfterRename(folder);
+    }
 }
 
 } // namespace parvex

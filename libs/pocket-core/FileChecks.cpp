@@ -14,8 +14,9 @@ void requireNoSymbolicLink(const FileSystem& files, const Path& path) {
     }
 }
 
-std::int64_t checkRegularFile(const FileSystem& files, const Path& path) {
-    requireNoSymbolicLink(files, path);
+namespace {
+
+std::int64_t checkType(const FileSystem& files, const Path& path) {
     const auto status = files.status(path);
     if (!status) {
         throw FileError(FileError::Case::open, path, ENOENT);
@@ -27,6 +28,26 @@ std::int64_t checkRegularFile(const FileSystem& files, const Path& path) {
     case FileStatus::Type::other: break;
     }
     throw SecurePocketCryptoError(unsupportedFileType, path);
+}
+
+} // namespace
+
+std::int64_t checkRegularFile(const FileSystem& files, const Path& path) {
+    requireNoSymbolicLink(files, path);
+    return checkType(files, path);
+}
+
+std::int64_t RegularFileChecker::check(const Path& path) {
+    const Path file = standardized(path);
+    auto folder = firstLinks_.find(file.parent_path());
+    if (folder == firstLinks_.end()) {
+        folder = firstLinks_.emplace(file.parent_path(), files_.firstSymbolicLinkInPath(file.parent_path())).first;
+    }
+    if (folder->second) {
+        throw SecurePocketCryptoError(symbolicLinkUnsupported, *folder->second);
+    }
+    // The item itself is not followed: a link is a link, as the walk would have found.
+    return checkType(files_, file);
 }
 
 void rethrowAsPocketError(const FileError& error) {

@@ -21,6 +21,19 @@ Bytes ItemCipher::sealBytes(ByteView plaintext, std::string_view additionalData)
     return cipher_.seal(plaintext, asBytes(additionalData));
 }
 
+void ItemCipher::openInPlace(Bytes& sealed, std::string_view additionalData) {
+    if (sealed.size() < crypto::AesGcm::overhead) {
+        throw CipherError(CipherError::Case::incorrectParameterSize);
+    }
+    const std::span<std::uint8_t> plaintext(sealed.data() + crypto::AesGcm::nonceSize,
+                                            sealed.size() - crypto::AesGcm::overhead);
+    if (!cipher_.openInto(plaintext, sealed, asBytes(additionalData))) {
+        throw CipherError(CipherError::Case::authenticationFailure);
+    }
+    sealed.erase(sealed.begin(), sealed.begin() + crypto::AesGcm::nonceSize);
+    sealed.resize(plaintext.size());
+}
+
 Bytes ItemCipher::openBytes(ByteView sealed, std::string_view additionalData) {
     if (sealed.size() < crypto::AesGcm::overhead) {
         throw CipherError(CipherError::Case::incorrectParameterSize);

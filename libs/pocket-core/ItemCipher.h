@@ -13,6 +13,8 @@ public:
     [[nodiscard]] Bytes sealBytes(ByteView plaintext, std::string_view additionalData);
     /// Throws `CipherError`.
     [[nodiscard]] Bytes openBytes(ByteView sealed, std::string_view additionalData);
+    /// The same, in the sealed bytes' own buffer, which then holds the plaintext.
+    void openInPlace(Bytes& sealed, std::string_view additionalData);
 
 private:
     crypto::AesGcm cipher_;

@@ -144,8 +144,9 @@ SecurePocketEncryptedItem SecurePocketCryptoBox::sealItem(const SecurePocketItem
     if (fileURLs.empty()) {
         report(progress, 0, 0);
     }
+    RegularFileChecker checker(files_);
     for (std::size_t position = 0; position < fileURLs.size(); ++position) {
-        sealer.addPayload(readPayloadFile(fileURLs[position]));
+        sealer.addPayload(readPayloadFile(fileURLs[position], checker));
         report(progress, position + 1, fileURLs.size());
     }
     return sealer.finish(clock_.now());
@@ -188,6 +189,11 @@ SecurePocketCryptoBox::ShareWithKey SecurePocketCryptoBox::sealShare(const Secur
 
 SecurePocketDecryptedItem SecurePocketCryptoBox::openItem(const SecurePocketEncryptedItem& item,
                                                           const crypto::SecretBytes& key) const {
+    return openItem(SecurePocketEncryptedItem(item), key);
+}
+
+SecurePocketDecryptedItem SecurePocketCryptoBox::openItem(SecurePocketEncryptedItem&& item,
+                                                          const crypto::SecretBytes& key) const {
     auto [manifest, profile] = openManifestInEitherProfile(item, key, maxPayloadBytes_);
     checkPayloadCount(item.encryptedPayloads.size());
     const DeclaredPayloadSizes declaredPayloadSizes(manifest);
@@ -196,10 +202,12 @@ SecurePocketDecryptedItem SecurePocketCryptoBox::openItem(const SecurePocketEncr
     ItemCipher cipher(key);
     std::vector<Bytes> payloads;
     std::vector<std::int64_t> sizes;
-    for (const SecurePocketEncryptedBlob& blob : item.encryptedPayloads) {
+    for (SecurePocketEncryptedBlob& blob : item.encryptedPayloads) {
         checkBlobCounts(blob, maxPayloadBytes_);
         const std::int64_t position = std::ssize(payloads);
-        payloads.push_back(cipher.openBytes(blob.ciphertext, payloadAAD(profile, item.id, position)));
+        // Each payload becomes plaintext where it lies, so that an item of 50 MiB is not held twice.
+        cipher.openInPlace(blob.ciphertext, payloadAAD(profile, item.id, position));
+        payloads.push_back(std::move(blob.ciphertext));
         sizes.push_back(std::ssize(payloads.back()));
         const bool hasExpectedSize = blob.plaintextByteCount == SecurePocketEncryptedBlob::unrecordedByteCount
                                          ? declaredPayloadSizes.declares(position, sizes.back())
@@ -228,8 +236,8 @@ SecurePocketCryptoBox::decryptToDestination(const SecurePocketEncryptedItem& ite
     return std::nullopt;
 }
 
-Bytes SecurePocketCryptoBox::readPayloadFile(const Path& file) const {
-    return boundedRead(files_, file, maxPayloadBytes_, [&](std::int64_t byteCount) {
+Bytes SecurePocketCryptoBox::readPayloadFile(const Path& file, RegularFileChecker& checker) const {
+    return boundedRead(checker, file, maxPayloadBytes_, [&](std::int64_t byteCount) {
         return SecurePocketCryptoError::payloadTooLarge(file, byteCount, maxPayloadBytes_);
     });
 }

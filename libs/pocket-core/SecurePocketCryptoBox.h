@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/foundation/FileSystem.h"
+#include "libs/pocket-core/FileChecks.h"
 #include "libs/pocket-core/SecurePocketCryptoError.h"
 #include "libs/pocket-core/SecurePocketModel.h"
 #include "platform/api/Scheduler.h"
@@ -49,6 +50,9 @@ public:
 
     [[nodiscard]] SecurePocketDecryptedItem openItem(const SecurePocketEncryptedItem& item,
                                                      const crypto::SecretBytes& key) const;
+    /// The same, opening each payload in the item's own buffer.
+    [[nodiscard]] SecurePocketDecryptedItem openItem(SecurePocketEncryptedItem&& item,
+                                                     const crypto::SecretBytes& key) const;
     /// Leaves the payloads untouched.
     [[nodiscard]] SecurePocketItemManifest openManifest(const SecurePocketEncryptedItem& item,
                                                         const crypto::SecretBytes& key) const;
@@ -64,7 +68,7 @@ public:
                                                            const SecurePocketPrivateKeyRef& privateKey);
 
 private:
-    [[nodiscard]] Bytes readPayloadFile(const Path& file) const;
+    [[nodiscard]] Bytes readPayloadFile(const Path& file, RegularFileChecker& checker) const;
 
     const FileSystem& files_;
     const platform::Clock& clock_;

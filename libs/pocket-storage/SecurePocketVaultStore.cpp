@@ -34,9 +34,10 @@ FileSelection checkSelection(const FileSystem& files, std::span<const Path> chos
     FileSelection selection;
     SecurePocketItemManifest& manifest = selection.manifest;
     std::unordered_set<std::string> foldedNames;
+    RegularFileChecker checker(files);
     for (const Path& path : chosen) {
         const Path& file = selection.fileURLs.emplace_back(standardized(path));
-        const std::int64_t byteCount = checkRegularFile(files, file);
+        const std::int64_t byteCount = checker.check(file);
         const std::string name = lastComponent(file);
         if (!foldedNames.insert(text::foldedKey(name)).second) {
             throw SecurePocketCryptoError(SecurePocketCryptoError::Case::duplicateOutputPath, name);
@@ -97,9 +98,9 @@ SecurePocketVaultRecord SecurePocketVaultStore::storeReceivedItem(const SecurePo
     return writeItem(cryptoBox_.sealReceivedPlaintext(item.manifest, item.payloads, keyProvider_->vaultKey()), kind);
 }
 
-SecurePocketVaultRecord SecurePocketVaultStore::writeItem(const SecurePocketEncryptedItem& item,
+SecurePocketVaultRecord SecurePocketVaultStore::writeItem(SecurePocketEncryptedItem item,
                                                           SecurePocketItemKind kind) const {
-    return folder_.writeItem(item, kind, clock_.now());
+    return folder_.writeItem(std::move(item), kind, clock_.now());
 }
 
 SecurePocketItemManifest SecurePocketVaultStore::describeFiles(std::span<const Path> fileURLs) const {
@@ -120,8 +121,7 @@ SecurePocketEncryptedItem SecurePocketVaultStore::loadEncryptedItem(const Uuid& 
 }
 
 SecurePocketDecryptedItem SecurePocketVaultStore::decryptItem(const Uuid& id) const {
-    const SecurePocketEncryptedItem item = loadEncryptedItem(id);
-    return cryptoBox_.openItem(item, keyProvider_->vaultKey());
+    return cryptoBox_.openItem(loadEncryptedItem(id), keyProvider_->vaultKey());
 }
 
 SecurePocketItemManifest SecurePocketVaultStore::decryptItemManifest(const Uuid& id) const {
@@ -142,13 +142,13 @@ void SecurePocketVaultStore::exportPackage(const Uuid& id, const Path& destinati
 SecurePocketVaultRecord SecurePocketVaultStore::importPackageFile(const Path& packageURL,
                                                                   SecurePocketItemKind kind) const {
     ensureVaultLayout();
-    const SecurePocketEncryptedItem item = readPackageItem(packageURL);
+    SecurePocketEncryptedItem item = readPackageItem(packageURL);
     try {
         std::ignore = cryptoBox_.openItem(item, keyProvider_->vaultKey());
     } catch (const Error&) {
         throw SecurePocketVaultStoreError(packageCannotBeOpened);
     }
-    return writeItem(item, kind);
+    return writeItem(std::move(item), kind);
 }
 
 void SecurePocketVaultStore::deleteItem(const Uuid& id) const {

@@ -33,7 +33,7 @@ public:
     /// Seals it anew, under a new id.
     SecurePocketVaultRecord storeReceivedItem(const SecurePocketDecryptedItem& item, SecurePocketItemKind kind) const;
     /// Replaces an item of the same id. The caller has made sure of the layout.
-    SecurePocketVaultRecord writeItem(const SecurePocketEncryptedItem& item, SecurePocketItemKind kind) const;
+    SecurePocketVaultRecord writeItem(SecurePocketEncryptedItem item, SecurePocketItemKind kind) const;
 
     /// The manifest that the files would be sealed with. It checks them, but reads none.
     [[nodiscard]] SecurePocketItemManifest describeFiles(std::span<const Path> fileURLs) const;

@@ -4,6 +4,7 @@
 #include "libs/pocket-core/FileChecks.h"
 #include "libs/pocket-core/SecurePocketCryptoError.h"
 #include "libs/pocket-core/SecurePocketPackage.h"
+#include "libs/pocket-storage/ItemFile.h"
 #include "libs/pocket-storage/SecurePocketVaultStoreError.h"
 #include "libs/pocket-storage/VaultWriting.h"
 
@@ -135,12 +136,10 @@ SecurePocketEncryptedItem VaultFolder::readItem(const Uuid& id) const {
     if (!files_.exists(file)) {
         throw SecurePocketVaultStoreError::missingItem(id);
     }
-    // In two steps, so that the text is gone before the payloads are decoded.
-    const Value contents = json::parse(readVaultFile(file, limits_.maxItemFileBytes));
-    return coding::decode<SecurePocketEncryptedItem>(contents, pocketCoding);
+    return decodeItemFile(readVaultFile(file, limits_.maxItemFileBytes));
 }
 
-SecurePocketVaultRecord VaultFolder::writeItem(const SecurePocketEncryptedItem& item, SecurePocketItemKind kind,
+SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, SecurePocketItemKind kind,
                                                Date now) const {
     const File lock = files_.lockFolder(rootURL_);
     Records records = readIndex();
@@ -151,13 +150,16 @@ SecurePocketVaultRecord VaultFolder::writeItem(const SecurePocketEncryptedItem& 
     std::vector<Path> targets = requiredBlobURLs(record);
     targets.push_back(itemURL(item.id));
 
+    // The index names only files that are on the disk.
     RollbackWriter writer(files_, targets, limits_.maxRollbackBackupBytes);
+    std::vector<FileContents> contents;
     auto target = targets.begin();
-    writer.write(item.encryptedManifest, *target++);
+    contents.push_back({*target++, item.encryptedManifest});
     for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
-        writer.write(payload.ciphertext, *target++);
+        contents.push_back({*target++, payload.ciphertext});
     }
-    writer.write(encodedItem, *target);
+    contents.push_back({*target, encodedItem});
+    writer.write(contents);
     writeIndex(std::move(records));
     writer.commit();
 
@@ -197,8 +199,8 @@ Bytes VaultFolder::readVaultFile(const Path& file, std::int64_t limit) const {
     });
 }
 
-Bytes VaultFolder::encodeItem(const SecurePocketEncryptedItem& item) const {
-    Bytes encoded = json::encode(item, pocketCoding);
+Bytes VaultFolder::encodeItem(SecurePocketEncryptedItem& item) const {
+    Bytes encoded = encodeItemFile(item);
     // Its package, which is a little longer, must be readable too.
     checkReadableSize(itemURL(item.id), std::ssize(encoded) + SecurePocketPackageCodec::packageOverhead(item),
                       limits_.maxItemFileBytes);

@@ -53,7 +53,7 @@ public:
 
     [[nodiscard]] SecurePocketEncryptedItem readItem(const Uuid& id) const;
     /// Replaces an item of the same id. A failure is rolled back.
-    SecurePocketVaultRecord writeItem(const SecurePocketEncryptedItem& item, SecurePocketItemKind kind, Date now) const;
+    SecurePocketVaultRecord writeItem(SecurePocketEncryptedItem item, SecurePocketItemKind kind, Date now) const;
     void deleteItem(const Uuid& id) const;
 
 private:
@@ -62,7 +62,7 @@ private:
     [[nodiscard]] std::vector<Path> requiredBlobURLs(const SecurePocketVaultRecord& record) const;
 
     [[nodiscard]] Bytes readVaultFile(const Path& file, std::int64_t limit) const;
-    [[nodiscard]] Bytes encodeItem(const SecurePocketEncryptedItem& item) const;
+    [[nodiscard]] Bytes encodeItem(SecurePocketEncryptedItem& item) const;
     void writeIndex(std::vector<SecurePocketVaultRecord> records) const;
     void removeBlobs(const SecurePocketVaultRecord& record, std::span<const std::string> keptReferences) const;
 

@@ -3,6 +3,8 @@
 #include "libs/pocket-core/FileChecks.h"
 #include "libs/pocket-core/SecurePocketCryptoError.h"
 
+#include <set>
+
 namespace parvex::pocket {
 
 using enum SecurePocketCryptoError::Case;
@@ -18,15 +20,25 @@ void ensureVaultDirectory(const FileSystem& files, const Path& folder) {
     }
 }
 
+namespace {
+
+const AtomicWriteOptions writeOptions{.temporaryPrefix = std::string(vaultTemporaryPrefix)};
+
+[[noreturn]] void rethrowAsWriteError(const FileError& error, const Path& file) {
+    if (error.kind == FileError::Case::isFolder) {
+        throw SecurePocketCryptoError(unsupportedFileType, file);
+    }
+    rethrowAsPocketError(error);
+}
+
+} // namespace
+
 void writeFileSafely(const FileSystem& files, ByteView bytes, const Path& file) {
     ensureVaultDirectory(files, parentFolder(file));
     try {
-        files.writeAtomically(file, bytes, {.temporaryPrefix = std::string(vaultTemporaryPrefix)});
+        files.writeAtomically(file, bytes, writeOptions);
     } catch (const FileError& error) {
-        if (error.kind == FileError::Case::isFolder) {
-            throw SecurePocketCryptoError(unsupportedFileType, file);
-        }
-        rethrowAsPocketError(error);
+        rethrowAsWriteError(error, file);
     }
 }
 
@@ -40,9 +52,18 @@ RollbackWriter::~RollbackWriter() {
     rollBackWrittenFiles();
 }
 
-void RollbackWriter::write(ByteView bytes, const Path& file) {
-    writeFileSafely(files_, bytes, file);
-    written_.push_back(file);
+void RollbackWriter::write(std::span<const FileContents> files) {
+    std::set<Path> folders;
+    for (const FileContents& file : files) {
+        if (folders.insert(parentFolder(file.path)).second) {
+            ensureVaultDirectory(files_, parentFolder(file.path));
+        }
+    }
+    try {
+        files_.writeAtomically(files, writeOptions, [this](const Path& file) { written_.push_back(file); });
+    } catch (const FileError& error) {
+        rethrowAsWriteError(error, error.path);
+    }
 }
 
 void RollbackWriter::snapshotExistingFiles(std::span<const Path> targets, std::int64_t limit) {

@@ -24,8 +24,8 @@ public:
     RollbackWriter& operator=(const RollbackWriter&) = delete;
     ~RollbackWriter();
 
-    /// The file is one of the targets.
-    void write(ByteView bytes, const Path& file);
+    /// The files are targets. They are made durable together, and each takes its name only then.
+    void write(std::span<const FileContents> files);
     void commit() { written_.clear(); }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <fmt/format.h>
+
 namespace parvex::pocket {
 namespace {
 
@@ -52,6 +54,31 @@ TEST_F(VaultFailureTest, ImportingOverAnItem) {
 
 TEST_F(VaultFailureTest, Deleting) {
     expectOldOrNew([&](const auto& vault) { vault.deleteItem(sampleID); }, {});
+}
+
+// Syncing each of thousands of small files on its own made adding them take seconds. One sync of the volume makes
+// them all durable, before any takes its name and before the index names them.
+TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem) {
+    const auto syncsToAdd = [&](int fileCount) {
+        std::vector<Path> chosen;
+        for (int number = 0; number < fileCount; ++number) {
+            chosen.push_back(disk.write(fmt::format("{}/{}", fileCount, number), "contents"));
+        }
+        const std::size_t blobsBefore = disk.list("vault/Blobs").size();
+        std::size_t blobsInPlace = 0;
+        std::size_t volumeSyncsBeforeIndex = 0;
+        systemCalls.reset();
+        systemCalls.fail({.call = "renameAt", .path = "VaultIndex.json", .code = 0, .action = [&] {
+                              blobsInPlace = disk.list("vault/Blobs").size();
+                              volumeSyncsBeforeIndex = systemCalls.callCount("syncVolume");
+                          }});
+        store.addFileItem(chosen);
+        EXPECT_EQ(blobsInPlace, blobsBefore + fileCount + 1);
+        EXPECT_EQ(volumeSyncsBeforeIndex, 1);
+        return systemCalls.callCount("sync");
+    };
+    store.ensureVaultLayout();
+    EXPECT_EQ(syncsToAdd(2), syncsToAdd(40));
 }
 
 TEST_F(VaultFailureTest, StoresThatAddAtOnceLoseNoRecord) {
