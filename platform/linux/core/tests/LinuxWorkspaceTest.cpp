@@ -212,16 +212,31 @@ TEST_F(LinuxWorkspaceTest, OpensTheDesktopsOwnSettingsWhereItHasThem) {
     EXPECT_FALSE(workspace.open(appearance));
 }
 
-TEST_F(LinuxWorkspaceTest, RevealsThroughTheFileManagerOrElseOpensTheFolder) {
+TEST_F(LinuxWorkspaceTest, RevealsInAWindowThatShowsTheFolderOrThroughTheFileManagerOrElseOpensTheFolder) {
+    using testing::HasSubstr;
+    const auto asked = [](std::string_view name) {
+        return testing::AllOf(HasSubstr(fmt::format("<--dest={}>", name)),
+                              HasSubstr("ShowItems><array:string:file:///f/a%2Cb,file:///f/c%20d>"));
+    };
     writeRecorder("bin/xdg-open");
     writeRecorder("bin/dbus-send");
     workspace.reveal({"/f/a,b", "/f/c d"});
-    EXPECT_THAT(calls(1), ElementsAre(testing::HasSubstr("ShowItems><array:string:file:///f/a%2Cb,file:///f/c%20d>")));
+    EXPECT_THAT(calls(1), ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows")));
+
+    // No window of the file manager or the desktop shows the folder.
+    core.scheduler.waitForBackgroundJobs();
+    disk.writeExecutable("bin/dbus-send", fmt::format("#!/bin/sh\necho \"$(printf '<%s>' \"$@\")\" >>'{}'\n"
+                                                      "case \"$*\" in *ParvexPro*) exit 1;; esac\n",
+                                                      (disk / "calls").string()));
+    workspace.reveal({"/f/a,b", "/f/c d"});
+    EXPECT_THAT(calls(3),
+                ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows"),
+                            asked("com.vellomarco.ParvexPro.DesktopWindow"), asked("org.freedesktop.FileManager1")));
 
     core.scheduler.waitForBackgroundJobs();
     writeRecorder("bin/dbus-send", 1);
     workspace.reveal({"/f/a,b", "/f/c d"});
-    EXPECT_THAT(calls(2), ElementsAre(testing::_, "</f>"));
+    EXPECT_THAT(calls(4), ElementsAre(testing::_, testing::_, testing::_, "</f>"));
 }
 
 } // namespace
