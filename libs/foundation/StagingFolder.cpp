@@ -58,7 +58,8 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
             throw error.path == path_ ? FileError(error.kind, parent, error.code, error.byteCount) : error;
         }
         ScopeExit discard([&] { files_.tryRemove(path_); });
-        if ((lock_ = files_.tryLockFolder(path_))) {
+        lock_ = files_.tryLockFolder(path_);
+        if (lock_) {
             discard.dismiss();
             break;
         }
