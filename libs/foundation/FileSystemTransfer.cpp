@@ -127,7 +127,9 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
     const std::string backup = uniqueName(replacementBackupPrefix, "");
     const Path folder = target.folder.path();
     const Path record = folder / uniqueName(replacementRecordPrefix, "");
-    files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"));
+    // A crash while it is written leaves a temporary that goes as a record would.
+    files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"),
+                          {.temporaryPrefix = std::string(replacementRecordPrefix)});
     ScopeExit forget([&] { files.tryRemove(record); });
     const auto lock = files.tryLockFile(record);
     if (const int code = renameBetween(calls, target.folder, target.name, target.folder, backup, RENAME_NOREPLACE);
@@ -140,9 +142,10 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
         throw FileError(Case::rename, targetPath, code);
     }
     syncQuietly(target.folder);
+    // The record goes last, so that a crash on the way still finds the backup through it.
     forget.dismiss();
-    files.tryRemove(record);
     files.tryRemove(folder / backup);
+    files.tryRemove(record);
 }
 
 bool isPlainName(std::string_view name) {
