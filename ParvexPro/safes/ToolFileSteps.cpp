@@ -4,6 +4,9 @@
 #include "libs/foundation/Uuid.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace parvex::safes {
 namespace {
 

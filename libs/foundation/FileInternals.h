@@ -38,6 +38,11 @@ auto require(Case failure, const Path& path, Call call) {
     return code == ENOENT || code == ENOTDIR;
 }
 
+/// The volume keeps no advisory locks: what is made there goes unlocked, and a sweep leaves it alone.
+[[nodiscard]] inline bool meansNoLocks(int code) {
+    return code == ENOLCK || code == ENOSYS || code == EOPNOTSUPP || code == EINVAL;
+}
+
 /// The path as the kernel is to see it. It refuses a NUL, which would cut the path short and so name another item,
 /// and drops trailing separators, which would make the kernel follow a link that it was told not to.
 [[nodiscard]] std::string systemPath(const Path& path);

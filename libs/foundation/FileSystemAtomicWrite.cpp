@@ -23,6 +23,18 @@ void requireReplaceable(const Location& target) {
     requireReplaceable(target.folder, target.name);
 }
 
+/// False only when another open file holds the lock.
+bool isLockedOrUnlockable(File& file) {
+    try {
+        return file.tryLock();
+    } catch (const FileError& error) {
+        if (!meansNoLocks(error.code)) {
+            throw;
+        }
+        return true;
+    }
+}
+
 struct Temporary {
     File file;
     /// Held until the rename, so that a sweep of leftovers in this process or another leaves the temporary alone.
@@ -36,7 +48,7 @@ Temporary createTemporary(SystemCalls& calls, const Folder& folder, const Atomic
             File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
             ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
             File lock = folder.openItem(name, O_RDONLY | O_NOFOLLOW);
-            if (lock.tryLock()) {
+            if (isLockedOrUnlockable(lock)) {
                 discard.dismiss();
                 return {std::move(file), std::move(lock)};
             }

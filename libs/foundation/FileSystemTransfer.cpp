@@ -118,31 +118,41 @@ int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::strin
     });
 }
 
-/// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that holds the
-/// folder's lock for as long as the step runs, so that a crash between the two renames is undone by
-/// `finishReplacements`. Record and backup name only items of that one folder, which is all that a record is trusted
-/// with: whoever can write one there can as well put any item there.
+/// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that is locked for as
+/// long as the step runs, so that a crash between the two renames is undone by `finishReplacements`. Record and backup
+/// name only items of that one folder, which is all that a record is trusted with: whoever can write one there can as
+/// well put any item there.
 void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Location& target, const Location& replacement,
                        const Path& targetPath) {
     const std::string backup = uniqueName(replacementBackupPrefix, "");
     const Path folder = target.folder.path();
     const Path record = folder / uniqueName(replacementRecordPrefix, "");
-    files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"));
+    // A crash while it is written leaves a temporary that goes as a record would.
+    files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"),
+                          {.temporaryPrefix = std::string(replacementRecordPrefix)});
     ScopeExit forget([&] { files.tryRemove(record); });
     const auto lock = files.tryLockFile(record);
+    if (!lock || !files.exists(record)) {
+        // A sweep of the folder took it first: nothing has changed yet.
+        throw FileError(Case::rename, targetPath, EWOULDBLOCK);
+    }
     if (const int code = renameBetween(calls, target.folder, target.name, target.folder, backup, RENAME_NOREPLACE);
         code != 0) {
         throw FileError(Case::rename, targetPath, code);
     }
     if (const int code = renameBetween(calls, replacement.folder, replacement.name, target.folder, target.name, 0);
         code != 0) {
-        renameBetween(calls, target.folder, backup, target.folder, target.name, RENAME_NOREPLACE);
+        if (renameBetween(calls, target.folder, backup, target.folder, target.name, RENAME_NOREPLACE) != 0) {
+            // The record is now the way back, for the next sweep.
+            forget.dismiss();
+        }
         throw FileError(Case::rename, targetPath, code);
     }
     syncQuietly(target.folder);
+    // The record goes last, so that a crash on the way still finds the backup through it.
     forget.dismiss();
-    files.tryRemove(record);
     files.tryRemove(folder / backup);
+    files.tryRemove(record);
 }
 
 bool isPlainName(std::string_view name) {

@@ -49,6 +49,7 @@ bool holdsMountedVolume(const FileSystem& files, const Path& folder) {
 
 StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix) : files_(files) {
     static_cast<void>(sweep(files, parent, prefix));
+    bool isUnlocked = false;
     for (int attempts = 1;; ++attempts) {
         path_ = parent / disk::uniqueName(prefix, "");
         try {
@@ -58,7 +59,15 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
             throw error.path == path_ ? FileError(error.kind, parent, error.code, error.byteCount) : error;
         }
         ScopeExit discard([&] { files_.tryRemove(path_); });
-        if ((lock_ = files_.tryLockFolder(path_))) {
+        try {
+            lock_ = files_.tryLockFolder(path_);
+        } catch (const FileError& error) {
+            if (!disk::meansNoLocks(error.code)) {
+                throw;
+            }
+            isUnlocked = true;
+        }
+        if (lock_ || isUnlocked) {
             discard.dismiss();
             break;
         }
@@ -69,7 +78,7 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
             break;
         }
     }
-    if (!lock_) {
+    if (!lock_ && !isUnlocked) {
         throw FileError(FileError::Case::other, parent, EWOULDBLOCK);
     }
 }

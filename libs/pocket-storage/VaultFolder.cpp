@@ -9,6 +9,7 @@
 #include "libs/pocket-storage/VaultWriting.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include <fmt/format.h>

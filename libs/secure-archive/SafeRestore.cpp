@@ -116,6 +116,8 @@ public:
           // One level down, since it may become the destination itself, which gets the usual permissions.
           staging_(work_.path() / "items") {
         files_.createFolder(staging_);
+        // Where a volume could not exchange two names, a replacement that a crash cut short is undone first.
+        files_.finishReplacements(destination_);
     }
 
     std::vector<Path> stageEntries(const EntryList& entries, ContentReader& content) {

@@ -157,9 +157,14 @@ int FaultySystemCalls::makeFolderAt(int folder, const char* path, mode_t mode) {
 }
 
 int FaultySystemCalls::renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
-    return fails("renameAt", {toFolder, to}, {fromFolder, from})
-               ? -1
-               : SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
+    if (fails("renameAt", {toFolder, to}, {fromFolder, from})) {
+        return -1;
+    }
+    if ((flags & RENAME_EXCHANGE) != 0 && refusesExchange_) {
+        errno = EINVAL;
+        return -1;
+    }
+    return SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
 }
 
 int FaultySystemCalls::unlinkAt(int folder, const char* path, int flags) {

@@ -3,6 +3,7 @@
 #include "libs/foundation/Path.h"
 #include "libs/foundation/SystemCalls.h"
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,8 @@ public:
     void failNth(std::size_t number, int code = EIO);
     /// Ends all faults and starts the counts again.
     void reset();
+    /// Like a volume that cannot exchange two names, from now on; `reset` leaves it.
+    void refuseExchange(bool refuses) { refusesExchange_ = refuses; }
 
     [[nodiscard]] std::size_t callCount() const;
     [[nodiscard]] std::size_t callCount(std::string_view call) const;
@@ -74,6 +77,7 @@ private:
     std::vector<Fault> faults_;
     std::vector<std::string_view> calls_;
     std::vector<std::string> failedCalls_;
+    std::atomic<bool> refusesExchange_ = false;
 };
 
 /// One round of `forEveryFailure`.

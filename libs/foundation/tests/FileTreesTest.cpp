@@ -157,6 +157,14 @@ TEST_F(FileTrees, AStagingFolderIsPrivateAndGoesUnlessReleased) {
     EXPECT_THAT(disk.list(), ElementsAre(lastComponent(kept)));
 }
 
+TEST_F(FileTrees, OnAVolumeWithoutLocksStagingWorksAndNothingIsSwept) {
+    calls.fail("lock", ENOLCK);
+    const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract").release();
+    files.writeAtomically(disk / "file", asBytes("new"));
+    EXPECT_TRUE(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract").empty());
+    EXPECT_THAT(disk.list(), ElementsAre(lastComponent(left), "file"));
+}
+
 TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
     for (const bool canExchange : {true, false}) {
         forEveryFailure([&](FailingRun& run) {

@@ -66,6 +66,7 @@ struct SafeCrashes : testing::Test {
         std::ignore = SecureArchiveManager::removeLeftovers(safes.files, safes.disk / "temporary");
         std::ignore = StagingFolder::sweep(safes.files, safes.disk / "restored", ".SecureArchiveExtract-out");
         std::ignore = StagingFolder::sweep(safes.files, safes.disk / "safes", ".SecureArchiveCreate");
+        safes.files.finishReplacements(safes.destination);
     }
 
     void expectNoStaging() const {
@@ -84,9 +85,22 @@ TEST_F(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
         tree.merge(Tree{{"a 2", fresh.at("a")}, {"d 2/", ""}, {"d 2/new", "new"}});
         return tree;
     }();
-    for (const auto& [policy, made] : {std::pair(Policy::replace, fresh), std::pair(Policy::keepBoth, keptBoth)}) {
+    struct Case {
+        std::string name;
+        Policy policy;
+        Tree made;
+        bool canExchange = true;
+    };
+    for (const auto& [name, policy, made, canExchange] :
+         {Case{"replaceKillPoints", Policy::replace, fresh},
+          Case{"replaceWithoutExchangeKillPoints", Policy::replace, fresh, false},
+          Case{"keepBothKillPoints", Policy::keepBoth, keptBoth}}) {
         const std::size_t killPoints = test::forEveryCrash(
-            safes.calls, [&] { prepare(); }, [&] { safes.restore(policy); },
+            safes.calls, [&] { prepare(); },
+            [&] {
+                safes.calls.refuseExchange(!canExchange);
+                safes.restore(policy);
+            },
             [&](const CrashRun& run) {
                 cleanUp();
                 const Tree found = safes.disk.tree(safes.destination);
@@ -97,8 +111,7 @@ TEST_F(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
                 }
                 expectNoStaging();
             });
-        RecordProperty(policy == Policy::replace ? "replaceKillPoints" : "keepBothKillPoints",
-                       static_cast<int>(killPoints));
+        RecordProperty(name, static_cast<int>(killPoints));
     }
 }
 
