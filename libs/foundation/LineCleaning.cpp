@@ -47,4 +47,14 @@ std::string cleanedLine(std::string_view text, const LineRule& rule) {
     return std::string(kept) + std::string(wasCut ? rule.ellipsis : "");
 }
 
+std::string wordsWithinBytes(std::string_view text, std::size_t maximumBytes, std::string_view fallback) {
+    return cleanedLine(text, {.limit = maximumBytes,
+                              .unit = LineRule::Unit::bytes,
+                              .walk = LineRule::Walk::scalars,
+                              .isGap = isControlOrFormat,
+                              .gapJoinsWords = true,
+                              .trimsBefore = true,
+                              .fallback = fallback});
+}
+
 } // namespace parvex::text
