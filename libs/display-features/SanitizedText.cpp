@@ -5,13 +5,7 @@
 namespace parvex::displays {
 
 std::string sanitizedText(std::string_view input, std::size_t maximumBytes, std::string_view fallback) {
-    return text::cleanedLine(input, {.limit = maximumBytes,
-                                     .unit = text::LineRule::Unit::bytes,
-                                     .walk = text::LineRule::Walk::scalars,
-                                     .isGap = text::isControlOrFormat,
-                                     .gapJoinsWords = true,
-                                     .trimsBefore = true,
-                                     .fallback = fallback});
+    return text::wordsWithinBytes(input, maximumBytes, fallback);
 }
 
 } // namespace parvex::displays

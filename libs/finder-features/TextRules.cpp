@@ -1,6 +1,6 @@
 #include "libs/finder-features/TextRules.h"
 
-#include "libs/foundation/Text.h"
+#include "libs/foundation/LineCleaning.h"
 
 #include <fmt/format.h>
 
@@ -24,19 +24,7 @@ std::optional<std::string> cleanText(std::string_view text) {
 }
 
 std::optional<std::string> normalizedDisplayName(std::string_view name, std::size_t maximumUTF8Length) {
-    std::u32string line;
-    bool followsGap = false;
-    for (const char32_t scalar : text::scalars(text::trimmed(name))) {
-        const bool isGap = text::isControlOrFormat(scalar);
-        if (!isGap) {
-            if (followsGap && !line.empty() && line.back() != U' ') {
-                line += U' ';
-            }
-            line += scalar;
-        }
-        followsGap = isGap;
-    }
-    return unlessEmpty(text::trimmed(text::prefixBytes(text::fromScalars(line), maximumUTF8Length)));
+    return unlessEmpty(text::wordsWithinBytes(name, maximumUTF8Length));
 }
 
 std::string customAppName(std::string_view name) {

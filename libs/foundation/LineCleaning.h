@@ -31,4 +31,9 @@ struct LineRule {
 /// Always valid UTF-8; the walk stops at the first piece that the limit cannot hold.
 [[nodiscard]] std::string cleanedLine(std::string_view text, const LineRule& rule);
 
+/// The rule for names kept in files and logs: trimmed, whole scalars within `maximumBytes` UTF-8 bytes, control and
+/// format characters dropped, and one blank where a run of them stood between two words.
+[[nodiscard]] std::string wordsWithinBytes(std::string_view text, std::size_t maximumBytes,
+                                           std::string_view fallback = {});
+
 } // namespace parvex::text

@@ -1,9 +1,15 @@
 #include "tests/support/LogFields.h"
 
+#include <vector>
+
 namespace parvex::test {
 
-LogFields logFieldsOf(std::string_view line) {
-    LogFields fields;
+namespace {
+
+using Word = std::pair<std::string_view, std::string_view>;
+
+std::vector<Word> fieldWordsOf(std::string_view line) {
+    std::vector<Word> fields;
     while (!line.empty()) {
         const std::size_t start = line.find_first_not_of(' ');
         if (start == std::string_view::npos) {
@@ -18,9 +24,19 @@ LogFields logFieldsOf(std::string_view line) {
         }
         const std::string_view word = line.substr(0, end);
         if (equals < word.size()) {
-            fields.emplace(word.substr(0, equals), word.substr(equals + 1));
+            fields.emplace_back(word.substr(0, equals), word.substr(equals + 1));
         }
         line.remove_prefix(std::min(end, line.size()));
+    }
+    return fields;
+}
+
+} // namespace
+
+LogFields logFieldsOf(std::string_view line) {
+    LogFields fields;
+    for (const auto& [key, value] : fieldWordsOf(line)) {
+        fields.emplace(key, value);
     }
     return fields;
 }
@@ -34,15 +50,24 @@ public:
     explicit FieldsMatcher(LogFields expected) : expected_(std::move(expected)) {}
 
     bool MatchAndExplain(const std::string& line, testing::MatchResultListener* listener) const {
-        const LogFields fields = logFieldsOf(line);
+        const std::vector<Word> fields = fieldWordsOf(line);
         bool matches = true;
         for (const auto& [key, value] : expected_) {
-            const auto found = fields.find(key);
-            if (found == fields.end()) {
+            std::vector<std::string_view> values;
+            for (const auto& [fieldKey, fieldValue] : fields) {
+                if (fieldKey == key) {
+                    values.push_back(fieldValue);
+                }
+            }
+            if (values.empty()) {
                 *listener << "\n  no field " << key;
                 matches = false;
-            } else if (found->second != value) {
-                *listener << "\n  " << key << " is " << found->second;
+            } else if (values.size() > 1) {
+                // A nested record repeats its keys; which of them a test means is not for the matcher to guess.
+                *listener << "\n  " << key << " appears " << values.size() << " times";
+                matches = false;
+            } else if (values.front() != value) {
+                *listener << "\n  " << key << " is " << values.front();
                 matches = false;
             }
         }

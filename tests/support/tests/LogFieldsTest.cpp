@@ -19,6 +19,11 @@ TEST(LogFields, MatchALineThatHoldsThemWhateverElseItSays) {
     EXPECT_THAT(line, HasFields({{"result", "blackedOut"}, {"attempt", "3"}}));
     EXPECT_THAT(line, Not(HasFields({{"result", "blacked"}})));
     EXPECT_THAT(line, Not(HasFields({{"attempts", "3"}})));
+
+    const std::string nested =
+        "safety restore before={available=true source=panel value=0} after={available=true source=monitor value=1}";
+    EXPECT_THAT(nested, Not(HasFields({{"source", "panel"}})));
+    EXPECT_THAT(nested, Not(HasFields({{"source", "monitor"}})));
 }
 
 } // namespace
