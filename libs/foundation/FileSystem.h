@@ -129,7 +129,7 @@ public:
     /// old item, so that the target's path names the old item or the new one at every instant, however the process
     /// ends. Nothing at the target: a move. Where the volume cannot exchange two names, the old item goes aside
     /// under a record in the target's folder, by which `finishReplacements` undoes a step that a crash cut short.
-    void replace(const Path& target, const Path& replacement) const;
+    void replace(const Path& target, const Path& replacement, Links links = Links::refuseLast) const;
     /// Undoes every replacement in the folder that a crash left without its new item, and removes what a finished
     /// one left. Skips those still running. Never throws.
     void finishReplacements(const Path& folder) const noexcept;
@@ -142,7 +142,7 @@ public:
     void removeEmptyFolder(const Path& path, Links links = Links::refuseLast) const;
     void removeTree(const Path& path, Links links = Links::refuseLast) const;
     /// `removeTree` for clean-up paths: false in place of an error.
-    bool tryRemove(const Path& path) const noexcept;
+    bool tryRemove(const Path& path, Links links = Links::refuseLast) const noexcept;
 
     /// Passes the path of a removed leftover to the report. Never throws.
     void reportLeftover(const Path& path) const noexcept;

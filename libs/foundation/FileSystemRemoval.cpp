@@ -107,9 +107,9 @@ void FileSystem::removeTree(const Path& path, Links links) const {
     TreeRemoval(calls_, std::move(item->folder)).remove(item->name);
 }
 
-bool FileSystem::tryRemove(const Path& path) const noexcept {
+bool FileSystem::tryRemove(const Path& path, Links links) const noexcept {
     try {
-        removeTree(path);
+        removeTree(path, links);
         return true;
     } catch (const std::exception&) {
         return false;

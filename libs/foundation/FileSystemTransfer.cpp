@@ -24,15 +24,20 @@ constexpr std::uint64_t largestReplacementRecord = 2 * (NAME_MAX + 1);
 /// Without set-user-ID and set-group-ID: the copy has another owner.
 constexpr unsigned copiedPermissions = ACCESSPERMS | S_ISVTX;
 
-/// 0, or the `errno`. A rename never follows the links that it names, only those above them.
+/// 0, or the `errno`.
+int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
+                  const std::string& to, unsigned flags) {
+    return -attempt([&] {
+        return calls.renameAt(fromFolder.descriptor(), from.c_str(), toFolder.descriptor(), to.c_str(), flags);
+    });
+}
+
+/// The same by path. A rename never follows the links that it names, only those above them.
 int renameItem(SystemCalls& calls, const Path& from, const Path& to, unsigned flags, Links links) {
     try {
         const Location source = locate(calls, from, links);
         const Location target = locate(calls, to, links);
-        return -attempt([&] {
-            return calls.renameAt(source.folder.descriptor(), source.name.c_str(), target.folder.descriptor(),
-                                  target.name.c_str(), flags);
-        });
+        return renameBetween(calls, source.folder, source.name, target.folder, target.name, flags);
     } catch (const FileError& error) {
         if (error.kind == Case::open && error.code != 0) {
             return error.code;
@@ -108,14 +113,6 @@ void syncQuietly(const Folder& folder) {
     } catch (const FileError&) {
         // The step is done, and an error would tell the caller that it is not.
     }
-}
-
-/// 0, or the `errno`.
-int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
-                  const std::string& to, unsigned flags) {
-    return -attempt([&] {
-        return calls.renameAt(fromFolder.descriptor(), from.c_str(), toFolder.descriptor(), to.c_str(), flags);
-    });
 }
 
 /// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that is locked for as
@@ -200,11 +197,11 @@ void FileSystem::renameOver(const Path& from, const Path& to, Links links) const
     }
 }
 
-void FileSystem::replace(const Path& target, const Path& replacement) const {
-    const Location to = locate(calls_, target, Links::refuseLast);
-    const Location from = locate(calls_, replacement, Links::refuseLast);
+void FileSystem::replace(const Path& target, const Path& replacement, Links links) const {
+    const Location to = locate(calls_, target, links);
+    const Location from = locate(calls_, replacement, links);
     if (!to.folder.statusOf(to.name)) {
-        move(replacement, target);
+        move(replacement, target, links);
         return;
     }
     const int code = renameBetween(calls_, from.folder, from.name, to.folder, to.name, RENAME_EXCHANGE);
@@ -217,7 +214,7 @@ void FileSystem::replace(const Path& target, const Path& replacement) const {
     }
     syncQuietly(to.folder);
     // The new item is in place whatever becomes of the old one, which a sweep of its folder removes otherwise.
-    tryRemove(replacement);
+    tryRemove(replacement, links);
 }
 
 void FileSystem::finishReplacements(const Path& folder) const noexcept {
