@@ -186,6 +186,14 @@ bool isSystemLink(const Folder& folder, const std::string& name) {
            (container.permissions & writableByOthers) == 0;
 }
 
+void syncQuietly(const Folder& folder) {
+    try {
+        folder.openItem(".", O_RDONLY | O_DIRECTORY).sync();
+    } catch (const FileError&) {
+        // The caller's step is done whatever the disk says of it now.
+    }
+}
+
 std::optional<Location> locateUnlessAbsent(SystemCalls& calls, const Path& path, Links links) {
     try {
         return locate(calls, path, links);

@@ -90,6 +90,9 @@ struct Location {
 };
 
 [[nodiscard]] Location locate(SystemCalls& calls, const Path& path, Links links);
+/// Makes the folder's entries durable after a step that is done. An error is ignored: it would tell the caller that the
+/// step is not done.
+void syncQuietly(const Folder& folder);
 /// Nothing when a folder above is known to be absent.
 [[nodiscard]] std::optional<Location> locateUnlessAbsent(SystemCalls& calls, const Path& path, Links links);
 

@@ -65,14 +65,6 @@ Temporary createTemporary(SystemCalls& calls, const Folder& folder, const Atomic
     }
 }
 
-void syncAfterRename(const Folder& folder) {
-    try {
-        folder.openItem(".", O_RDONLY | O_DIRECTORY).sync();
-    } catch (const FileError&) {
-        // The new file is in place, and an error would tell the caller that the old one still is.
-    }
-}
-
 } // namespace
 
 void FileSystem::writeAtomically(const Path& path, ByteView bytes, const AtomicWriteOptions& options) const {
@@ -99,7 +91,7 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
     require(Case::rename, path,
             [&] { return calls_.renameAt(folder, temporaryName.c_str(), folder, target.name.c_str(), 0); });
     discard.dismiss();
-    syncAfterRename(target.folder);
+    syncQuietly(target.folder);
 }
 
 void FileSystem::writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options,
@@ -152,7 +144,7 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
         }
     }
     for (const auto& [path, folder] : folders) {
-        syncAfterRename(folder);
+        syncQuietly(folder);
     }
 }
 

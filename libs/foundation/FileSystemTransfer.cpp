@@ -107,14 +107,6 @@ void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to
     files.removeTree(from, links);
 }
 
-void syncQuietly(const Folder& folder) {
-    try {
-        folder.openItem(".", O_RDONLY | O_DIRECTORY).sync();
-    } catch (const FileError&) {
-        // The step is done, and an error would tell the caller that it is not.
-    }
-}
-
 /// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that is locked for as
 /// long as the step runs, so that a crash between the two renames is undone by `finishReplacements`. Record and backup
 /// name only items of that one folder, which is all that a record is trusted with: whoever can write one there can as
