@@ -76,7 +76,8 @@ int pingAs(const Path& socket, unsigned user, unsigned group, bool keepsFileAcce
         const int client = connectedTo(socket);
         const std::array<std::uint8_t, 9> ping{0, 0, 0, 5};
         std::array<std::uint8_t, 5> reply{};
-        _exit(client >= 0 && ::write(client, ping.data(), ping.size()) == std::ssize(ping) &&
+        // A refused client may find the connection closed before it writes, which is a refusal and not a signal.
+        _exit(client >= 0 && send(client, ping.data(), ping.size(), MSG_NOSIGNAL) == std::ssize(ping) &&
                       ::read(client, reply.data(), reply.size()) == std::ssize(reply) && reply[4] == 1
                   ? 0
                   : 1);
