@@ -169,15 +169,22 @@ TEST_F(DaemonTest, NeverFollowsOrReplacesALinkOrASpecialFile) {
 }
 
 TEST_F(DaemonTest, HangsUpOnAnotherProgram) {
+    // The user is allowed, whoever runs the test, so that only the program can be refused.
+    const std::vector<std::string> options{"--user", std::to_string(geteuid())};
     for (const char* client : {"/bin/sh", "/no/such/program"}) {
-        const test::RunningDaemon strict(root.path(), client);
+        const test::RunningDaemon strict(root.path(), client, options);
         EXPECT_THROW((void)strict.connection().writeDisplayOverride(target, payload(), 60s),
                      platform::DaemonConnectionError);
+        EXPECT_TRUE(test::waitUntil([&] { return strict.log().find("reason=program") != std::string::npos; }))
+            << strict.log();
     }
     EXPECT_THAT(root.tree(), testing::IsEmpty());
 }
 
 TEST_F(DaemonTest, ServesTheAllowedUserOrGroupAloneAndRefusesOthersBeforeReading) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "Only root can give the socket to another user and become that user.";
+    }
     struct Case {
         std::vector<std::string> options;
         unsigned socketOwner, socketGroup, socketPermissions;

@@ -114,8 +114,15 @@ TEST_F(ExtensionProcessTest, TheSystemLogNamesNoItem) {
     const std::string marker = "Marker of a private folder";
     const Path folder = disk.makeFolder(marker);
     const std::vector<Path> selection{disk.write(folder / "a.txt"), folder};
-    const auto result = host(menuAndClick(selection, 0) + menuAndClick(selection, 4) + menuAndClick({folder}, 6));
+    // Inside the folder, with nothing selected, the folder is the targeted one.
+    const Value inside = Value::Object{{"type", "menu"},
+                                       {"menu", 2},
+                                       {"kind", "container"},
+                                       {"targeted", Url::fromPath(folder, Url::Kind::folder).text()}};
+    const auto result = host(menuAndClick(selection, 0) + menuAndClick(selection, 4) + menuAndClick({folder}, 6) +
+                             std::string(asText(json::write(inside))) + "\n");
     EXPECT_THAT(result.error.bytes, HasSubstr("finder snapshot phase="));
+    EXPECT_THAT(result.error.bytes, HasSubstr("menuKind=container"));
     EXPECT_THAT(test::keptLinesHolding(result.error.bytes, marker), testing::IsEmpty());
 }
 

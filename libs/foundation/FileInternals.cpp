@@ -17,6 +17,8 @@ namespace {
 /// O_PATH needs no right to read the folder, only to pass through it.
 constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr std::size_t listingBufferSize = 32 * 1024;
+/// As many links as the kernel follows on one path.
+constexpr int linkLimit = 40;
 
 Type typeFromMode(mode_t mode) {
     switch (mode & S_IFMT) {
@@ -87,17 +89,43 @@ Folder Folder::open(SystemCalls& calls, const Path& path, Links links) {
         require(Case::open, path, [&] { return calls.openAt(AT_FDCWD, text.c_str(), folderFlags, 0); });
     Folder folder(calls, File(calls, descriptor, start));
     if (links == Links::refuse) {
-        for (const Path& component : path.relative_path()) {
-            const std::string name = systemPath(component);
-            try {
-                folder = folder.openFolder(name, Links::refuse);
-            } catch (const FileError& error) {
-                if (error.kind != Case::symbolicLink || !isSystemLink(folder, name)) {
-                    throw;
-                }
-                // Only root could change it meanwhile.
-                folder = folder.openFolder(name, Links::follow);
+        int linksLeft = linkLimit;
+        return descend(std::move(folder), path.relative_path(), linksLeft);
+    }
+    return folder;
+}
+
+Folder Folder::descend(Folder folder, const Path& components, int& linksLeft) {
+    SystemCalls& calls = *folder.calls_;
+    for (const Path& component : components) {
+        const std::string name = systemPath(component);
+        if (name.empty()) {
+            continue;
+        }
+        try {
+            folder = folder.openFolder(name, Links::refuse);
+        } catch (const FileError& error) {
+            if (error.kind != Case::symbolicLink || !isSystemLink(folder, name)) {
+                throw;
             }
+            const Path path = folder.pathOf(name);
+            if (--linksLeft < 0) {
+                throw FileError(Case::open, path, ELOOP);
+            }
+            // Only root could change it meanwhile. Where it leads is walked in the same way, so that no other link is
+            // passed on the way there.
+            std::string destination(PATH_MAX, '\0');
+            destination.resize(require(Case::open, path, [&] {
+                return calls.readLinkAt(folder.descriptor(), name.c_str(), destination.data(), destination.size());
+            }));
+            const Path target = destination;
+            const Folder reached =
+                target.is_absolute()
+                    ? descend(open(calls, target.root_path(), Links::refuse), target.relative_path(), linksLeft)
+                    : descend(folder.openFolder(".", Links::refuse), target, linksLeft);
+            const int opened =
+                require(Case::open, path, [&] { return calls.openAt(reached.descriptor(), ".", folderFlags, 0); });
+            folder = Folder(calls, File(calls, opened, path));
         }
     }
     return folder;

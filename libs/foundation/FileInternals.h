@@ -77,6 +77,9 @@ public:
 private:
     Folder(SystemCalls& calls, File handle) : calls_(&calls), handle_(std::move(handle)) {}
 
+    /// Opens each component in turn, and walks the destination of a system link as it walks the path.
+    [[nodiscard]] static Folder descend(Folder folder, const Path& components, int& linksLeft);
+
     [[nodiscard]] Path pathOf(const std::string& name) const;
 
     SystemCalls* calls_;

@@ -101,6 +101,11 @@ bool FileSystem::isExecutableFile(const Path& path) const {
 }
 
 std::optional<Path> FileSystem::firstSymbolicLinkInPath(const Path& path, LastComponent last) const {
+    int linksLeft = 40;
+    return firstSymbolicLinkOnTheWay(path, last, linksLeft);
+}
+
+std::optional<Path> FileSystem::firstSymbolicLinkOnTheWay(const Path& path, LastComponent last, int& linksLeft) const {
     const Path whole = standardized(path);
     Path walked;
     for (const Path& component : last == LastComponent::included ? whole : whole.parent_path()) {
@@ -108,7 +113,13 @@ std::optional<Path> FileSystem::firstSymbolicLinkInPath(const Path& path, LastCo
         if (isSymbolicLink(walked)) {
             try {
                 if (const Location place = locate(calls_, walked, Links::refuseLast);
-                    isSystemLink(place.folder, place.name)) {
+                    isSystemLink(place.folder, place.name) && --linksLeft >= 0) {
+                    // Another link on the way to where it leads is no system's.
+                    const Path destination = linkDestination(walked);
+                    const Path target = destination.is_absolute() ? destination : walked.parent_path() / destination;
+                    if (auto other = firstSymbolicLinkOnTheWay(target, LastComponent::included, linksLeft)) {
+                        return other;
+                    }
                     continue;
                 }
             } catch (const FileError&) {

@@ -150,6 +150,9 @@ public:
 private:
     friend class FileReader;
 
+    [[nodiscard]] std::optional<Path> firstSymbolicLinkOnTheWay(const Path& path, LastComponent last,
+                                                                int& linksLeft) const;
+
     SystemCalls& calls_;
     LeftoverReport leftoverRemoved_;
 };

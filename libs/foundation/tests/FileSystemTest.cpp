@@ -56,6 +56,11 @@ TEST_F(FileAccess, LetsThroughOnlyTheLinksThatRootMadeInAFolderOfItsOwn) {
     const Path inShared = disk.makeLink("shared/home", "../usr/home");
     const Path theirs = disk.makeLink("system/theirs", "../usr/home");
     ASSERT_EQ(lchown(theirs.c_str(), nobody, nobody), 0);
+    const Path planted = disk.makeLink("shared/planted", "../usr/home");
+    ASSERT_EQ(lchown(planted.c_str(), nobody, nobody), 0);
+    // Where the system's link leads, the planted link is no more the system's than where it stands.
+    const std::vector<Path> chains{disk.makeLink("system/chained", "../shared/planted"),
+                                   disk.makeLink("system/absolute", planted)};
 
     // Root cannot tell its own links from the system's.
     EXPECT_EQ(files.firstSymbolicLinkInPath(system / "file"), system);
@@ -73,6 +78,15 @@ TEST_F(FileAccess, LetsThroughOnlyTheLinksThatRootMadeInAFolderOfItsOwn) {
             check(files.read(system / "file", 99) == toBytes("contents"));
         } catch (const FileError&) {
             check(false);
+        }
+        for (const Path& chained : chains) {
+            check(files.firstSymbolicLinkInPath(chained / "file") == planted);
+            try {
+                std::ignore = files.read(chained / "file", 99);
+                check(false);
+            } catch (const FileError& error) {
+                check(error.kind == Case::symbolicLink && error.path == planted);
+            }
         }
         for (const Path& link : {inShared, theirs}) {
             check(files.firstSymbolicLinkInPath(link / "file") == link);
