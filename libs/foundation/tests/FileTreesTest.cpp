@@ -209,6 +209,21 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
               (Tree{{"done/", ""}, {"done/target", "new"}, {"other/", ""}, {"target/", ""}, {"target/old", "old"}}));
 }
 
+TEST_F(FileTrees, AnItemThatOnlyStartsLikeAReplacementsIsTheUsers) {
+    // As a restored Safe or the user may put there: a record that names their folder as its backup, and notes.
+    const Tree own{{".parvex-former-notes/", ""},
+                   {".parvex-former-notes/diary", "the user's own"},
+                   {".parvex-replacing-notes.txt", "target\n.parvex-former-notes\n"},
+                   {"target", "new"}};
+    for (const auto& [name, contents] : own) {
+        if (!name.ends_with('/')) {
+            disk.write(name, contents);
+        }
+    }
+    files.finishReplacements(disk.path());
+    EXPECT_EQ(disk.tree(), own);
+}
+
 TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
     const StagingFolder running(files, disk.path(), ".SecureArchiveExtract-Notes");
     const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
