@@ -57,7 +57,12 @@ private:
 
     void enter(const std::string& name) {
         const FileStatus parent = current_.status();
-        current_ = current_.openFolder(name, Links::refuse);
+        Folder inner = current_.openFolder(name, Links::refuse);
+        if (inner.status().device != parent.device) {
+            // A volume mounted there, as a disk image's or a network share's, holds files that are not the tree's.
+            throw FileError(Case::other, inner.path(), EXDEV);
+        }
+        current_ = std::move(inner);
         if (const unsigned permissions = current_.status().permissions; (permissions & S_IRWXU) != S_IRWXU) {
             // By descriptor, as the name could be a link by now. If this fails, the next step says why.
             calls_.changeMode(current_.descriptor(), permissions | S_IRWXU);

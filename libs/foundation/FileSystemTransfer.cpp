@@ -1,6 +1,7 @@
 #include "libs/foundation/FileInternals.h"
 #include "libs/foundation/FileSystem.h"
 #include "libs/foundation/Text.h"
+#include "libs/foundation/Uuid.h"
 
 #include <algorithm>
 #include <climits>
@@ -144,6 +145,16 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
     files.tryRemove(record);
 }
 
+/// Whether `uniqueName` made the name from the prefix, with or without the ending of an atomic write's temporary:
+/// an item of the user's that merely starts like it is never taken for a record or a backup.
+bool isUniqueName(std::string_view name, std::string_view prefix, bool mayBeTemporary) {
+    if (mayBeTemporary && name.ends_with(".tmp")) {
+        name.remove_suffix(4);
+    }
+    return name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] == '-' &&
+           Uuid::parse(name.substr(prefix.size() + 1)).has_value();
+}
+
 bool isPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
@@ -156,8 +167,7 @@ void finishReplacement(const FileSystem& files, const Path& record) {
     }
     const std::string text(asText(files.read(record, largestReplacementRecord)));
     const auto lines = text::split(text, '\n', text::EmptyPieces::keep);
-    if (lines.size() >= 2 && isPlainName(lines[0]) && isPlainName(lines[1]) &&
-        lines[1].starts_with(replacementBackupPrefix)) {
+    if (lines.size() >= 2 && isPlainName(lines[0]) && isUniqueName(lines[1], replacementBackupPrefix, false)) {
         const Path folder = record.parent_path();
         if (!files.exists(folder / lines[0]) && files.exists(folder / lines[1])) {
             files.move(folder / lines[1], folder / lines[0]);
@@ -212,7 +222,7 @@ void FileSystem::replace(const Path& target, const Path& replacement, Links link
 void FileSystem::finishReplacements(const Path& folder) const noexcept {
     try {
         for (const std::string& name : list(folder)) {
-            if (name.starts_with(replacementRecordPrefix) && typeOf(folder / name) == Type::regular) {
+            if (isUniqueName(name, replacementRecordPrefix, true) && typeOf(folder / name) == Type::regular) {
                 finishReplacement(*this, folder / name);
             }
         }

@@ -1,5 +1,7 @@
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <sys/mount.h>
+
 namespace parvex::test {
 namespace {
 
@@ -207,6 +209,21 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
               (Tree{{"done/", ""}, {"done/target", "new"}, {"other/", ""}, {"target/", ""}, {"target/old", "old"}}));
 }
 
+TEST_F(FileTrees, AnItemThatOnlyStartsLikeAReplacementsIsTheUsers) {
+    // As a restored Safe or the user may put there: a record that names their folder as its backup, and notes.
+    const Tree own{{".parvex-former-notes/", ""},
+                   {".parvex-former-notes/diary", "the user's own"},
+                   {".parvex-replacing-notes.txt", "target\n.parvex-former-notes\n"},
+                   {"target", "new"}};
+    for (const auto& [name, contents] : own) {
+        if (!name.ends_with('/')) {
+            disk.write(name, contents);
+        }
+    }
+    files.finishReplacements(disk.path());
+    EXPECT_EQ(disk.tree(), own);
+}
+
 TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
     const StagingFolder running(files, disk.path(), ".SecureArchiveExtract-Notes");
     const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
@@ -233,6 +250,22 @@ TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
     const Path another = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
     EXPECT_THAT(StagingFolder::sweep(reporting, disk.path(), ".SecureArchiveExtract"), ElementsAre(another));
     EXPECT_THAT(reported, ElementsAre(another));
+}
+
+TEST_F(FileTrees, ARemovalNeverEntersAVolumeMountedInTheTree) {
+    const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
+    const Path mountPoint = left / "items/mount";
+    files.createFolders(mountPoint);
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0) {
+        GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
+    }
+    ScopeExit unmount([&] { umount2(mountPoint.c_str(), MNT_DETACH); });
+    disk.write(mountPoint / "photo", "the user's own");
+
+    // Below the top level of a leftover, where a sweep does not look for volumes, or mounted after it looked.
+    EXPECT_TRUE(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract").empty());
+    EXPECT_THAT([&] { files.removeTree(left); }, failsWith(Case::other, EXDEV));
+    EXPECT_EQ(disk.read(mountPoint / "photo"), "the user's own");
 }
 
 } // namespace
