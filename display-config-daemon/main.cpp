@@ -1,5 +1,6 @@
 #include "display-config-daemon/ParvexProDisplayConfigHelper.h"
 #include "libs/foundation/SystemCalls.h"
+#include "libs/foundation/Text.h"
 #include "platform/linux/core/DisplayConfigChannel.h"
 #include "platform/linux/core/LinuxSystemLog.h"
 #include "platform/linux/core/RunLoop.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
+#include <limits>
 #include <map>
 
 #include <grp.h>
@@ -31,26 +34,33 @@ struct Installation {
     std::optional<unsigned> group;
 };
 
+/// A user or group of the launch description: its number, or a name that `lookUp` finds. A number that is no valid
+/// identifier (2^32 would wrap round to root's, 2^32 - 1 stands for none) is refused like an unknown name.
+unsigned identifierNamed(const std::string& name, std::string_view kind,
+                         const std::function<std::optional<unsigned>(const char*)>& lookUp) {
+    const bool isNumber = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+    const std::optional<std::int64_t> number = isNumber ? text::parseInteger(name) : std::nullopt;
+    if (number && *number < std::numeric_limits<std::uint32_t>::max()) {
+        return static_cast<unsigned>(*number);
+    }
+    if (const auto found = isNumber ? std::nullopt : lookUp(name.c_str())) {
+        return *found;
+    }
+    throw Error(fmt::format("There is no {} {}.", kind, name));
+}
+
 unsigned userNamed(const std::string& name) {
-    if (name.find_first_not_of("0123456789") == std::string::npos && !name.empty()) {
-        return static_cast<unsigned>(std::stoul(name));
-    }
-    const passwd* entry = getpwnam(name.c_str());
-    if (entry == nullptr) {
-        throw Error("There is no user " + name + ".");
-    }
-    return entry->pw_uid;
+    return identifierNamed(name, "user", [](const char* user) -> std::optional<unsigned> {
+        const passwd* entry = getpwnam(user);
+        return entry != nullptr ? std::optional<unsigned>(entry->pw_uid) : std::nullopt;
+    });
 }
 
 unsigned groupNamed(const std::string& name) {
-    if (name.find_first_not_of("0123456789") == std::string::npos && !name.empty()) {
-        return static_cast<unsigned>(std::stoul(name));
-    }
-    const group* entry = getgrnam(name.c_str());
-    if (entry == nullptr) {
-        throw Error("There is no group " + name + ".");
-    }
-    return entry->gr_gid;
+    return identifierNamed(name, "group", [](const char* group) -> std::optional<unsigned> {
+        const struct group* entry = getgrnam(group);
+        return entry != nullptr ? std::optional<unsigned>(entry->gr_gid) : std::nullopt;
+    });
 }
 
 Installation readInstallation(const FileSystem& files, std::span<char*> arguments) {

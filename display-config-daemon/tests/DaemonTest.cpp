@@ -181,6 +181,19 @@ TEST_F(DaemonTest, HangsUpOnAnotherProgram) {
     EXPECT_THAT(root.tree(), testing::IsEmpty());
 }
 
+TEST_F(DaemonTest, RefusesToStartForAUserOrGroupThatIsNoIdentifier) {
+    // 2^32 would be root once cut to an identifier, and 2^32 - 1 is the number of nobody at all.
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--user", "4294967296"},
+                                                    {"--user", "4294967295"},
+                                                    {"--group", "4294967296"},
+                                                    {"--user", "99999999999999999999"},
+                                                    {"--group", "no such group of ours"}}) {
+        SCOPED_TRACE(testing::PrintToString(options));
+        EXPECT_THROW(test::RunningDaemon(root.path(), std::nullopt, options), std::runtime_error);
+    }
+    EXPECT_THAT(root.tree(), testing::IsEmpty());
+}
+
 TEST_F(DaemonTest, ServesTheAllowedUserOrGroupAloneAndRefusesOthersBeforeReading) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "Only root can give the socket to another user and become that user.";
