@@ -120,30 +120,23 @@ BENCHMARK(addLargeFile)->Name("Add50MiB/ours")->Iterations(largeFileRounds)->Uni
 BENCHMARK(sealEncodeAndWrite)->Name("Add50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(openLargeFile)->Name("Open50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDecodeAndOpen)->Name("Open50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(addSmallFiles)
-    ->Name("AddSmallFiles/ours")
-    ->Arg(10'000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(addSmallFiles)
-    ->Name("AddSmallFiles/baseline")
-    ->Arg(1'000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(writeSmallFilesAndSyncOnce)
-    ->Name("AddSmallFiles/baseline-disk")
-    ->Arg(10'000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+/// The small files' runs: three of each, by the wall clock, since most of their time is the disk's.
+void registerSmallFiles(const char* name, void (*run)(benchmark::State&), std::int64_t files) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Arg(files)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+const bool smallFilesAreRegistered = [] {
+    registerSmallFiles("AddSmallFiles/ours", addSmallFiles, 10'000);
+    registerSmallFiles("AddSmallFiles/baseline", addSmallFiles, 1'000);
+    registerSmallFiles("AddSmallFiles/baseline-disk", writeSmallFilesAndSyncOnce, 10'000);
+    return true;
+}();
 
 } // namespace
 } // namespace parvex::pocket
