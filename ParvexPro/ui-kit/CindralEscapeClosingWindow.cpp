@@ -44,6 +44,8 @@ void CindralEscapeClosingWindow::setContent(LayoutItem content) {
 }
 
 void CindralEscapeClosingWindow::present() {
+    // Placed anew each time it comes up; where the user moves it afterwards is the user's choice.
+    isBeingPlaced_ = isBeingPlaced_ || !isVisible();
     if (!std::exchange(wasPresented_, true)) {
         fitToContent();
         centerOnScreen(*this);
@@ -60,7 +62,8 @@ bool CindralEscapeClosingWindow::event(QEvent* event) {
         fitToContent();
     }
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isBeingPlaced_ && isFramed()) {
+        isBeingPlaced_ = false;
         keepInsideWorkArea();
     }
     return result;
@@ -100,13 +103,16 @@ void CindralEscapeClosingWindow::fitToContent() {
     }
 }
 
+bool CindralEscapeClosingWindow::isFramed() const {
+    return isVisible() && frameGeometry() != geometry();
+}
+
 int CindralEscapeClosingWindow::decorationHeight() const {
-    const bool isFramed = isVisible() && frameGeometry() != geometry();
-    return isFramed ? frameGeometry().height() - height() : frameAllowance;
+    return isFramed() ? frameGeometry().height() - height() : frameAllowance;
 }
 
 void CindralEscapeClosingWindow::keepInsideWorkArea() {
-    if (!isVisible() || frameGeometry() == geometry() || isMaximized() || isFullScreen()) {
+    if (!isFramed() || isMaximized() || isFullScreen()) {
         return;
     }
     const QRect area = availableArea(frameGeometry().center());

@@ -38,14 +38,16 @@ protected:
 
 private:
     void fitToContent();
-    /// Once the window manager has framed it, the frame is moved, and shortened where it can be, to lie in the area
-    /// that panels leave free.
+    /// Once the window manager has framed it as it comes up, the frame is moved, and shortened where it can be, to lie
+    /// in the area that panels leave free.
     void keepInsideWorkArea();
+    [[nodiscard]] bool isFramed() const;
     [[nodiscard]] int decorationHeight() const;
 
     QSize contentSize_;
     Sizing sizing_;
     bool wasPresented_ = false;
+    bool isBeingPlaced_ = false; ///< from coming up until the window manager has framed it
 };
 
 } // namespace parvex::ui

@@ -84,6 +84,16 @@ TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
     });
     const Control close = desktop->waitForControl("Close");
     EXPECT_LE(close.y + close.height, area.y + area.height);
+
+    // Where the user moves it then, partly off the screen, it stays. Once the menu is open the application has seen
+    // the move, and once the other window has moved the window manager has done what the application asked before.
+    const std::string window = desktop->waitForWindow("Parvex Pro");
+    desktop->xdotool({"windowmove", "--sync", window, "-300", "300"});
+    desktop->openStatusMenu();
+    desktop->xdotool({"windowmove", "--sync", desktop->waitForWindow("Document"), "10", "100"});
+    const Rect moved = desktop->frameOf("Parvex Pro");
+    EXPECT_LT(moved.x, area.x);
+    EXPECT_GT(moved.y + moved.height, area.y + area.height);
 }
 
 TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
