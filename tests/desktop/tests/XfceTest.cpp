@@ -96,6 +96,26 @@ TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
     EXPECT_GT(moved.y + moved.height, area.y + area.height);
 }
 
+TEST_F(XfceTest, EitherButtonOpensTheStatusMenuBelowThePanel) {
+    start();
+    const Control icon = desktop->waitForStatusItem();
+    const Rect area = desktop->workArea();
+    for (const std::string button : {"1", "3"}) {
+        const std::string x = std::to_string(icon.x + icon.width / 2);
+        const std::string y = std::to_string(icon.y + icon.height / 2);
+        desktop->xdotool({"mousemove", x, y, "click", button});
+        desktop->waitForControl("Quit", Control::Place::menu);
+        for (const Control& row : desktop->controls()) {
+            if (row.place == Control::Place::menu) {
+                EXPECT_GE(row.y, area.y) << row.name;
+                EXPECT_LE(row.y + row.height, area.y + area.height) << row.name;
+            }
+        }
+        desktop->xdotool({"key", "Escape"});
+        desktop->waitUntil("the menu to close", [&] { return !desktop->isMenuOpen(); });
+    }
+}
+
 TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
     start(PrivateDesktop::Tray::absent);
     const std::string note = "There is no tray on this desktop";
