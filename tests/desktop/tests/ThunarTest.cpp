@@ -62,6 +62,13 @@ protected:
         });
     }
 
+    /// Through its window's keys: a click can come before the alert takes input, and then nothing closes it.
+    void dismissAlert() {
+        const std::string alert = desktop.waitForControl("OK").windowTitle;
+        desktop.pressKey(alert, "Return");
+        desktop.waitForWindowToClose(alert);
+    }
+
     void closeMenus() {
         desktop.waitUntil("the menus to close", [&] {
             const bool areClosed = menus().empty();
@@ -215,7 +222,7 @@ TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     openContextMenu();
     choose("Add to Secure Pocket");
     desktop.waitForControl("Added to Secure Pocket");
-    desktop.click("OK");
+    dismissAlert();
     const auto vaultIndex = [&] {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(desktop.home())) {
             if (entry.path().filename() == "VaultIndex.json") {
@@ -233,7 +240,7 @@ TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     desktop.xdotool({"type", package.string()});
     desktop.pressKey("Save Encrypted Package", "Return");
     desktop.waitForControl("Encrypted Package Saved");
-    desktop.click("OK");
+    dismissAlert();
     ASSERT_TRUE(std::filesystem::exists(package));
     EXPECT_THAT(readFile(package), Not(HasSubstr("secret words")));
     EXPECT_THAT(vaultIndex(), Not(HasSubstr("sealedShareCopy")));
