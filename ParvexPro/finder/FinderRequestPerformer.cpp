@@ -114,7 +114,7 @@ void FinderRequestPerformer::runOpenCommand(const std::string& command, const st
             services_.log.debug("command completed app={}", appName);
         } else {
             services_.log.error("command failed app={} status={} output={}", appName, result.status,
-                                Private(text::trimmed(result.output.text())));
+                                Private(text::trimmed(result.output)));
         }
     } catch (const platform::LaunchError& error) {
         services_.log.error("command failed app={} error={}", appName, Private(error.what()));

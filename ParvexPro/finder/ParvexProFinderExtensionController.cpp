@@ -92,7 +92,7 @@ ParvexProFinderExtensionController::parseExtensionRegistrations(std::string_view
 }
 
 bool ParvexProFinderExtensionController::hasEnabledExtensionRegistration(const std::optional<Path>& path) const {
-    const auto registrations = parseExtensionRegistrations(queryRegistry().value_or(CommandResult()).output.text());
+    const auto registrations = parseExtensionRegistrations(queryRegistry().value_or(CommandResult()).output);
     return std::ranges::any_of(registrations, [&](const Registration& registration) {
         if (!registration.isEnabled || !path) {
             return registration.isEnabled;
@@ -110,8 +110,7 @@ bool ParvexProFinderExtensionController::isFinderExtensionEnabled() const {
 std::vector<std::string> ParvexProFinderExtensionController::registeredExtensionPaths() const {
     const auto result = queryRegistry();
     std::vector<std::string> paths;
-    for (const Registration& registration :
-         parseExtensionRegistrations(succeeded(result) ? result->output.text() : "")) {
+    for (const Registration& registration : parseExtensionRegistrations(succeeded(result) ? result->output : "")) {
         if (registration.path) {
             paths.push_back(*registration.path);
         }

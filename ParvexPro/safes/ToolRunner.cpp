@@ -8,8 +8,6 @@
 namespace parvex::safes {
 namespace {
 
-using platform::CapturedStream;
-
 [[noreturn]] void throwProcessFailed(const platform::Command& command, const ProcessCaptureResult& result) {
     throw CompatibleEncryptedArchiveError(CompatibleEncryptedArchiveError::Case::processFailed, command.executable,
                                           processFailureDetails(result));
@@ -17,14 +15,23 @@ using platform::CapturedStream;
 
 } // namespace
 
+ProcessCaptureResult ProcessCaptureResult::from(const platform::ProcessResult& result) {
+    return {.terminationStatus = result.status,
+            .standardOutput = result.output.text(),
+            .standardOutputWasTruncated = result.output.wasTruncated,
+            .standardError = result.error.text(),
+            .standardErrorWasTruncated = result.error.wasTruncated,
+            .ending = result.ending};
+}
+
 std::string processFailureDetails(const ProcessCaptureResult& result) {
     std::vector<std::string> lines;
-    for (const CapturedStream* stream : {&result.error, &result.output}) {
-        if (const std::string text = stream->text(); !text::isBlank(text)) {
-            lines.emplace_back(text::trimmed(text));
+    for (const std::string* text : {&result.standardError, &result.standardOutput}) {
+        if (!text::isBlank(*text)) {
+            lines.emplace_back(text::trimmed(*text));
         }
     }
-    if (result.output.wasTruncated || result.error.wasTruncated) {
+    if (result.standardOutputWasTruncated || result.standardErrorWasTruncated) {
         lines.push_back(localizedString("Process output was truncated."));
     }
     return lines.empty() ? localizedString("The helper tool failed.") : text::joined(lines, "\n");
@@ -35,11 +42,11 @@ ToolRunner::ToolRunner(platform::Processes& processes, CancellationCheck cancell
 
 ProcessCaptureResult ToolRunner::runCapturedProcess(platform::Command command) const {
     command.shouldTerminate = cancellationCheck_;
-    ProcessCaptureResult result = processes_.run(command);
+    const platform::ProcessResult result = processes_.run(command);
     if (cancellationCheck_ && cancellationCheck_()) {
         throw SecureArchiveError(SecureArchiveError::Case::cancelled);
     }
-    return result;
+    return ProcessCaptureResult::from(result);
 }
 
 void ToolRunner::run(const platform::Command& command) const {
@@ -49,11 +56,11 @@ void ToolRunner::run(const platform::Command& command) const {
 }
 
 std::string ToolRunner::outputOf(const platform::Command& command) const {
-    const ProcessCaptureResult result = runCapturedProcess(command);
-    if (!result.succeeded() || result.output.wasTruncated) {
+    ProcessCaptureResult result = runCapturedProcess(command);
+    if (!result.succeeded() || result.standardOutputWasTruncated) {
         throwProcessFailed(command, result);
     }
-    return result.output.text();
+    return std::move(result.standardOutput);
 }
 
 } // namespace parvex::safes

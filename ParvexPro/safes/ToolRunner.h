@@ -2,6 +2,7 @@
 
 #include "platform/api/Processes.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace parvex::safes {
@@ -9,8 +10,20 @@ namespace parvex::safes {
 /// Whether the user has asked to cancel. Empty for work that cannot be cancelled.
 using CancellationCheck = std::function<bool()>;
 
-/// A tool ended by a signal or by its time limit has not succeeded, whatever its status.
-using ProcessCaptureResult = platform::ProcessResult;
+/// One run of a tool. A stream that is not UTF-8 reads as empty.
+struct ProcessCaptureResult {
+    std::int32_t terminationStatus = 0; ///< the exit status, or the number of the signal
+    std::string standardOutput;
+    bool standardOutputWasTruncated = false;
+    std::string standardError;
+    bool standardErrorWasTruncated = false;
+    platform::ProcessResult::Ending ending = platform::ProcessResult::Ending::exited;
+
+    [[nodiscard]] static ProcessCaptureResult from(const platform::ProcessResult& result);
+
+    /// A tool ended by a signal or by its time limit has not succeeded, whatever its status.
+    [[nodiscard]] bool succeeded() const { return platform::ProcessResult::succeeded(ending, terminationStatus); }
+};
 
 /// What the tool said, for the user; never empty.
 [[nodiscard]] std::string processFailureDetails(const ProcessCaptureResult& result);

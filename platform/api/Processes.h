@@ -42,7 +42,9 @@ struct ProcessResult {
     CapturedStream output;
     CapturedStream error;
 
-    [[nodiscard]] bool succeeded() const { return ending == Ending::exited && status == 0; }
+    /// Only a program that exited with status 0 has succeeded; one ended by a signal or its time limit has not.
+    [[nodiscard]] static bool succeeded(Ending ending, int status) { return ending == Ending::exited && status == 0; }
+    [[nodiscard]] bool succeeded() const { return succeeded(ending, status); }
 };
 
 /// The program could not be started.

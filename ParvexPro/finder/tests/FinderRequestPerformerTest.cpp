@@ -1,5 +1,6 @@
 #include "ParvexPro/finder/FinderRequestPerformer.h"
 
+#include "ParvexPro/finder/CommandResult.h"
 #include "ParvexPro/finder/tests/FinderFixture.h"
 #include "libs/pocket-storage/ApplicationVault.h"
 #include "libs/shared-core/TreskBaseUrl.h"
@@ -120,6 +121,19 @@ TEST_F(FinderRequestPerformerTest, TheRealShellIsDrainedAndItsFailuresAreLogged)
     EXPECT_THAT(runTemplate(": {paths}", paths), StartsWith("command failed app=neovim error="));
     paths.emplace_back("/more");
     EXPECT_THAT(runTemplate(": {paths}", paths), StartsWith("open failed app=neovim error="));
+}
+
+TEST_F(FinderRequestPerformerTest, ACommandGivesBothStreamsAsOneTextAndHowItEnded) {
+    using Ending = platform::ProcessResult::Ending;
+    platform::LinuxProcesses realProcesses(machine.bundle);
+    const auto run = [&](const std::string& script) {
+        return runWithCappedOutput(realProcesses, "/bin/sh", {"-c", script});
+    };
+    EXPECT_EQ(run("echo out; echo err >&2; exit 2"), (CommandResult{.output = "out\nerr\n", .status = 2}));
+    EXPECT_EQ(run(R"(printf 'a\377')"), CommandResult());
+    const CommandResult killed = run("echo gone; kill -9 $$");
+    EXPECT_EQ(killed, (CommandResult{.output = "gone\n", .status = 9, .ending = Ending::signalled}));
+    EXPECT_FALSE(killed.succeeded());
 }
 
 TEST_F(FinderRequestPerformerTest, SafeRequestsReachTheirFlows) {

@@ -339,10 +339,11 @@ TEST_F(CompatibleArchives, TheRunnerDrainsAToolThatFloodsAndSurvivesOneThatLeave
         runner.runCapturedProcess({.executable = "/bin/sh",
                                    .arguments = {"-c", R"(exec <&-; yes | head -c 3000000; printf '\377' >&2; exit 3)"},
                                    .standardInput = std::string(1 << 20, 'p')});
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.output.text().size(), 1U << 20);
-    EXPECT_TRUE(result.output.wasTruncated);
-    EXPECT_EQ(result.error.text(), "");
+    EXPECT_EQ(result.terminationStatus, 3);
+    EXPECT_EQ(result.standardOutput.size(), 1U << 20);
+    EXPECT_TRUE(result.standardOutputWasTruncated);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_FALSE(result.standardErrorWasTruncated);
 }
 
 TEST_F(CompatibleArchives, OnlyAToolThatExitedWithStatusZeroHasSucceeded) {
@@ -366,14 +367,14 @@ TEST_F(CompatibleArchives, OnlyAToolThatExitedWithStatusZeroHasSucceeded) {
         ToolRunner(realProcesses, nullptr)
             .runCapturedProcess({.executable = "/bin/sh", .arguments = {"-c", "echo part; kill -9 $$"}});
     EXPECT_EQ(killed.ending, Ending::signalled);
-    EXPECT_EQ(killed.status, 9);
-    EXPECT_EQ(killed.output.text(), "part\n");
+    EXPECT_EQ(killed.terminationStatus, 9);
+    EXPECT_EQ(killed.standardOutput, "part\n");
 }
 
 TEST(ProcessFailureDetails, TellsTheErrorsFirstAndNeverNothing) {
     const auto details = [](std::string output, std::string error, bool wasTruncated = false) {
-        return processFailureDetails(
-            {.status = 1, .output = {std::move(output), wasTruncated}, .error = {std::move(error)}});
+        return processFailureDetails(ProcessCaptureResult::from(
+            {.status = 1, .output = {std::move(output), wasTruncated}, .error = {std::move(error)}}));
     };
     EXPECT_EQ(details(" out\n", "\terr "), "err\nout");
     EXPECT_EQ(details("out", "\xff"), "out");
