@@ -67,6 +67,14 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
             }
             isUnlocked = true;
         }
+        if (lock_) {
+            // A sweep that came between the two steps may have removed the folder that the lock now holds.
+            const FileStatus held = lock_->status();
+            const auto found = files_.status(path_);
+            if (!found || found->device != held.device || found->inode != held.inode) {
+                lock_.reset();
+            }
+        }
         if (lock_ || isUnlocked) {
             discard.dismiss();
             break;

@@ -209,6 +209,21 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
               (Tree{{"done/", ""}, {"done/target", "new"}, {"other/", ""}, {"target/", ""}, {"target/old", "old"}}));
 }
 
+TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
+    // Another process sweeping between the folder's making and its locking.
+    FaultySystemCalls otherCalls;
+    const FileSystem other(otherCalls);
+    std::vector<Path> swept;
+    calls.fail({.call = "lock", .code = 0, .times = 1, .action = [&] {
+                    swept = StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract");
+                }});
+    const StagingFolder staging(files, disk.path(), ".SecureArchiveExtract-Notes");
+    ASSERT_EQ(swept.size(), 1U);
+    EXPECT_NE(staging.path(), swept.front());
+    EXPECT_THAT(disk.list(), ElementsAre(lastComponent(staging.path())));
+    EXPECT_TRUE(StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract").empty());
+}
+
 TEST_F(FileTrees, AnItemThatOnlyStartsLikeAReplacementsIsTheUsers) {
     // As a restored Safe or the user may put there: a record that names their folder as its backup, and notes.
     const Tree own{{".parvex-former-notes/", ""},
