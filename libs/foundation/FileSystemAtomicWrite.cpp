@@ -35,6 +35,13 @@ bool isLockedOrUnlockable(File& file) {
     }
 }
 
+/// False when a sweep that came between the making of the file and its locking removed it.
+bool isStillNamed(const Folder& folder, const std::string& name, const File& file) {
+    const auto found = folder.statusOf(name);
+    const FileStatus held = file.status();
+    return found && found->device == held.device && found->inode == held.inode;
+}
+
 struct Temporary {
     File file;
     /// Held until the rename, so that a sweep of leftovers in this process or another leaves the temporary alone.
@@ -48,7 +55,7 @@ Temporary createTemporary(SystemCalls& calls, const Folder& folder, const Atomic
             File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
             ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
             File lock = folder.openItem(name, O_RDONLY | O_NOFOLLOW);
-            if (isLockedOrUnlockable(lock)) {
+            if (isLockedOrUnlockable(lock) && isStillNamed(folder, name, file)) {
                 discard.dismiss();
                 return {std::move(file), std::move(lock)};
             }

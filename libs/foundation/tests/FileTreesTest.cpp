@@ -224,6 +224,18 @@ TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
     EXPECT_TRUE(StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract").empty());
 }
 
+TEST_F(FileTrees, AnAtomicWriteWhoseTemporaryASweepTookBeforeItsLockStillWrites) {
+    FaultySystemCalls otherCalls;
+    const FileSystem other(otherCalls);
+    std::vector<Path> swept;
+    calls.fail({.call = "lock", .code = 0, .times = 1, .action = [&] {
+                    swept = StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract");
+                }});
+    files.writeAtomically(disk / "settings", asBytes("new"), {.temporaryPrefix = ".SecureArchiveExtract"});
+    EXPECT_EQ(swept.size(), 1U);
+    EXPECT_EQ(disk.tree(), (Tree{{"settings", "new"}}));
+}
+
 TEST_F(FileTrees, AnItemThatOnlyStartsLikeAReplacementsIsTheUsers) {
     // As a restored Safe or the user may put there: a record that names their folder as its backup, and notes.
     const Tree own{{".parvex-former-notes/", ""},
