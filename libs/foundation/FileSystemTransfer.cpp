@@ -108,6 +108,16 @@ void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to
     files.removeTree(from, links);
 }
 
+/// One that never replaces: some network and FUSE volumes know no flag, and are asked for a free name first.
+int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
+                     const std::string& to) {
+    const int code = renameBetween(calls, fromFolder, from, toFolder, to, RENAME_NOREPLACE);
+    if (code != EINVAL) {
+        return code;
+    }
+    return toFolder.statusOf(to) ? EEXIST : renameBetween(calls, fromFolder, from, toFolder, to, 0);
+}
+
 /// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that is locked for as
 /// long as the step runs, so that a crash between the two renames is undone by `finishReplacements`. Record and backup
 /// name only items of that one folder, which is all that a record is trusted with: whoever can write one there can as
@@ -126,13 +136,12 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
         // A sweep of the folder took it first: nothing has changed yet.
         throw FileError(Case::rename, targetPath, EWOULDBLOCK);
     }
-    if (const int code = renameBetween(calls, target.folder, target.name, target.folder, backup, RENAME_NOREPLACE);
-        code != 0) {
+    if (const int code = renameToFreeName(calls, target.folder, target.name, target.folder, backup); code != 0) {
         throw FileError(Case::rename, targetPath, code);
     }
     if (const int code = renameBetween(calls, replacement.folder, replacement.name, target.folder, target.name, 0);
         code != 0) {
-        if (renameBetween(calls, target.folder, backup, target.folder, target.name, RENAME_NOREPLACE) != 0) {
+        if (renameToFreeName(calls, target.folder, backup, target.folder, target.name) != 0) {
             // The record is now the way back, for the next sweep.
             forget.dismiss();
         }

@@ -7,6 +7,17 @@ namespace {
 
 using testing::ElementsAre;
 
+/// The real calls on a volume that knows no flag of a rename, as some network and FUSE volumes do not.
+struct CallsWithoutRenameFlags final : SystemCalls {
+    int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override {
+        if (flags != 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        return SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
+    }
+};
+
 struct FileTrees : FileSystemFixture {
     /// "source", and nothing else.
     Tree makeSource() {
@@ -189,6 +200,15 @@ TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
     disk.write("file", "new");
     files.replace(disk / "absent", disk / "file");
     EXPECT_EQ(disk.tree(), (Tree{{"absent", "new"}, {"target/", ""}, {"target/file", "new"}}));
+}
+
+TEST_F(FileTrees, AVolumeThatKnowsNoRenameFlagsStillReplaces) {
+    CallsWithoutRenameFlags plainCalls;
+    const FileSystem plain(plainCalls);
+    disk.write("target/old", "old");
+    disk.write("staging/new/file", "new");
+    plain.replace(target, disk / "staging/new");
+    EXPECT_EQ(disk.tree(), (Tree{{"staging/", ""}, {"target/", ""}, {"target/file", "new"}}));
 }
 
 TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
