@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 
@@ -131,8 +132,18 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
     files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"),
                           {.temporaryPrefix = std::string(replacementRecordPrefix)});
     ScopeExit forget([&] { files.tryRemove(record); });
-    const auto lock = files.tryLockFile(record);
-    if (!lock || !files.exists(record)) {
+    std::optional<File> lock;
+    bool isUnlocked = false;
+    try {
+        lock = files.tryLockFile(record);
+    } catch (const FileError& error) {
+        if (!meansNoLocks(error.code)) {
+            throw FileError(Case::rename, targetPath, error.code);
+        }
+        // A volume that keeps no locks, where sweeps leave every record alone.
+        isUnlocked = true;
+    }
+    if ((!lock && !isUnlocked) || !files.exists(record)) {
         // A sweep of the folder took it first: nothing has changed yet.
         throw FileError(Case::rename, targetPath, EWOULDBLOCK);
     }

@@ -209,6 +209,13 @@ TEST_F(FileTrees, AVolumeThatKnowsNoRenameFlagsStillReplaces) {
     disk.write("staging/new/file", "new");
     plain.replace(target, disk / "staging/new");
     EXPECT_EQ(disk.tree(), (Tree{{"staging/", ""}, {"target/", ""}, {"target/file", "new"}}));
+
+    // One that keeps no locks either, as a network volume without its lock service.
+    calls.fail("lock", ENOLCK);
+    calls.refuseExchange(true);
+    disk.write("staging/newer", "newer");
+    files.replace(target, disk / "staging/newer");
+    EXPECT_EQ(disk.tree(), (Tree{{"staging/", ""}, {"target", "newer"}}));
 }
 
 TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
