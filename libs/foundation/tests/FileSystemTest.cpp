@@ -36,6 +36,11 @@ TEST_F(FileAccess, TreatsLinksAsAsked) {
     EXPECT_THAT([&] { files.rewriteInPlace(fileLink, {}); }, failsWith(Case::symbolicLink));
     EXPECT_THAT([&] { files.setPermissions(fileLink, 0); }, failsWith(Case::symbolicLink));
     EXPECT_THAT([&] { return files.create(fileLink); }, failsWith(Case::open, EEXIST));
+    // A linked folder above is let through whether the folders below it are there yet or not.
+    files.createFolders(folderLink / "made/deeper", 0700, Links::refuseLast);
+    EXPECT_EQ(files.typeOf(disk / "real/made/deeper"), FileStatus::Type::folder);
+    EXPECT_THAT([&] { files.createFolders(folderLink / "other", 0700, Links::refuse); }, failsWith(Case::symbolicLink));
+    EXPECT_THAT([&] { files.createFolders(folderLink, 0700, Links::refuseLast); }, failsWith(Case::symbolicLink));
 
     EXPECT_EQ(files.firstSymbolicLinkInPath(folderLink / "link"), folderLink);
     EXPECT_EQ(files.firstSymbolicLinkInPath(fileLink), fileLink);
