@@ -53,7 +53,9 @@ Folder makeFolders(SystemCalls& calls, const Path& path, unsigned permissions, L
             throw;
         }
     }
-    Folder parent = makeFolders(calls, folder.parent_path(), permissions, links);
+    // Under `refuseLast` the folders above are not the item, and may be links whether they exist yet or not.
+    Folder parent =
+        makeFolders(calls, folder.parent_path(), permissions, links == Links::refuseLast ? Links::follow : links);
     const std::string name = folder.filename();
     // Another thread or process may have been quicker.
     if (const int result = attempt([&] { return calls.makeFolderAt(parent.descriptor(), name.c_str(), permissions); });

@@ -60,7 +60,7 @@ void validateDestinationPlan(const FileSystem& files, const DirectoryWritePlan& 
 
 StagingFolder makeStagingDirectory(const FileSystem& files, const Path& destination) {
     const Path parent = parentFolder(destination);
-    files.createFolders(parent);
+    files.createFolders(parent, 0777, Links::refuse);
     return {files, parent, ".SecurePocketDecrypt-" + lastComponent(destination)};
 }
 

@@ -139,7 +139,7 @@ private:
             contents += entry->line;
             contents += '\n';
         }
-        files_.createFolders(parentFolder(path_), folderPermissions);
+        files_.createFolders(parentFolder(path_), folderPermissions, Links::refuse);
         files_.writeAtomically(path_, asBytes(contents), {.permissions = filePermissions});
         onDisk_ = {count, contents.size()};
     }

@@ -36,6 +36,11 @@ TEST_F(FileAccess, TreatsLinksAsAsked) {
     EXPECT_THAT([&] { files.rewriteInPlace(fileLink, {}); }, failsWith(Case::symbolicLink));
     EXPECT_THAT([&] { files.setPermissions(fileLink, 0); }, failsWith(Case::symbolicLink));
     EXPECT_THAT([&] { return files.create(fileLink); }, failsWith(Case::open, EEXIST));
+    // A linked folder above is let through whether the folders below it are there yet or not.
+    files.createFolders(folderLink / "made/deeper", 0700, Links::refuseLast);
+    EXPECT_EQ(files.typeOf(disk / "real/made/deeper"), FileStatus::Type::folder);
+    EXPECT_THAT([&] { files.createFolders(folderLink / "other", 0700, Links::refuse); }, failsWith(Case::symbolicLink));
+    EXPECT_THAT([&] { files.createFolders(folderLink, 0700, Links::refuseLast); }, failsWith(Case::symbolicLink));
 
     EXPECT_EQ(files.firstSymbolicLinkInPath(folderLink / "link"), folderLink);
     EXPECT_EQ(files.firstSymbolicLinkInPath(fileLink), fileLink);
@@ -52,14 +57,14 @@ TEST_F(FileAccess, LetsThroughOnlyTheLinksThatRootMadeInAFolderOfItsOwn) {
     disk.write("usr/home/file", "contents");
     disk.makeFolder("system");
     const Path system = disk.makeLink("system/home", "../usr/home");
-    ASSERT_EQ(chmod(disk.makeFolder("shared").c_str(), 0777), 0);
-    const Path inShared = disk.makeLink("shared/home", "../usr/home");
+    ASSERT_EQ(chmod(disk.makeFolder("writable").c_str(), 0777), 0);
+    const Path inShared = disk.makeLink("writable/home", "../usr/home");
     const Path theirs = disk.makeLink("system/theirs", "../usr/home");
     ASSERT_EQ(lchown(theirs.c_str(), nobody, nobody), 0);
-    const Path planted = disk.makeLink("shared/planted", "../usr/home");
+    const Path planted = disk.makeLink("writable/planted", "../usr/home");
     ASSERT_EQ(lchown(planted.c_str(), nobody, nobody), 0);
     // Where the system's link leads, the planted link is no more the system's than where it stands.
-    const std::vector<Path> chains{disk.makeLink("system/chained", "../shared/planted"),
+    const std::vector<Path> chains{disk.makeLink("system/chained", "../writable/planted"),
                                    disk.makeLink("system/absolute", planted)};
 
     // Root cannot tell its own links from the system's.

@@ -57,6 +57,14 @@ TEST_F(DirectoryWriterTest, RefusesADestinationWithALinkOrSomethingElseInTheWay)
     }
 }
 
+TEST_F(DirectoryWriterTest, MakesNoFolderThroughALinkSlippedInAfterItsCheck) {
+    const Path elsewhere = disk.makeFolder("elsewhere");
+    systemCalls.fail(
+        {.call = "makeFolderAt", .code = 0, .times = 1, .action = [&] { disk.makeLink("new", elsewhere); }});
+    EXPECT_ANY_THROW(writeDecryptedItem(files, twoFiles, disk / "new/deeper/out"));
+    EXPECT_THAT(disk.list("elsewhere"), testing::IsEmpty());
+}
+
 TEST_F(DirectoryWriterTest, RefusesEntriesThatCollideOrEscape) {
     const auto refusalOf = [&](const char* first, const char* second, std::int64_t secondPayload = 1) {
         return refusal(

@@ -107,6 +107,18 @@ TEST_F(DiagnosticLog, NeverWritesThroughALink) {
     }
 }
 
+TEST_F(DiagnosticLog, MakesNoFolderThroughALinkSlippedInAfterItsCheck) {
+    const Path support = machine.folders.applicationSupport;
+    machine.disk.remove(support);
+    const Path outside = machine.disk.makeFolder("outside");
+    machine.systemCalls.fail(
+        {.call = "makeFolderAt", .code = 0, .times = 1, .action = [&] { machine.disk.makeLink(support, outside); }});
+    auto log = open();
+    write(log, "kept in memory");
+    EXPECT_THAT(log.recentLines(forever), SizeIs(1));
+    EXPECT_THAT(machine.files.list(outside), IsEmpty());
+}
+
 TEST_F(DiagnosticLog, CatchesUpAfterAFullDiskOrADeletedFile) {
     auto log = open();
     write(log, "first");
