@@ -81,7 +81,8 @@ TEST_F(SafesTest, AnOpenedSafeIsRestoredAndASecondTimeKeepsBoth) {
     EXPECT_EQ(readFile(restored / "readme.txt"), "edited");
 
     std::string logged;
-    for (const std::string_view line : text::split(desktop.output(), '\n', text::EmptyPieces::drop)) {
+    const std::string output = desktop.output();
+    for (const std::string_view line : text::split(output, '\n', text::EmptyPieces::drop)) {
         logged += text::contains(line, "[com.vellomarco.") ? std::string(line) + "\n" : "";
     }
     EXPECT_THAT(logged, testing::HasSubstr("[com.vellomarco.ParvexPro:"));
