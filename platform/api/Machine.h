@@ -11,6 +11,7 @@ class AudioSystem;
 struct Bundle;
 class DdcBus;
 class DefaultsSuites;
+class DesktopAppearance;
 class Dialogs;
 class DisplayBacklight;
 class DisplayConfigConnection;
@@ -69,6 +70,7 @@ struct Machine {
     HotKeys& hotKeys;
     Overlays& overlays;
     SystemEvents& systemEvents;
+    DesktopAppearance& desktopAppearance;
     Displays& displays;
     DisplayGamma& displayGamma;
     DisplayBacklight& displayBacklight;

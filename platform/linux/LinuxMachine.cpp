@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxMachine.h"
 
 #include "platform/linux/DesktopServices.h"
+#include "platform/linux/LinuxDesktopAppearance.h"
 #include "platform/linux/LinuxKeyboard.h"
 #include "platform/linux/LinuxKeyboardBacklight.h"
 #include "platform/linux/LinuxKeychain.h"
@@ -42,6 +43,7 @@ struct LinuxMachine::Parts {
     // A service may use those above it.
     LinuxPasteboard pasteboard;
     LinuxSystemEvents systemEvents{core.scheduler};
+    LinuxDesktopAppearance desktopAppearance{core.scheduler, core.runLoop};
     LinuxKeyboardBacklight keyboardBacklight{core.scheduler};
     LinuxPower power{core.scheduler, systemEvents};
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
@@ -77,6 +79,7 @@ struct LinuxMachine::Parts {
         .hotKeys = desktop.hotKeys,
         .overlays = desktop.overlays,
         .systemEvents = systemEvents,
+        .desktopAppearance = desktopAppearance,
         .displays = desktop.displays,
         .displayGamma = desktop.displayGamma,
         .displayBacklight = desktop.displayBacklight,

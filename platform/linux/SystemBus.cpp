@@ -39,8 +39,9 @@ std::optional<bool> BusObject::flag(const QString& property) const {
     return answer ? std::optional(answer.value.value<QDBusVariant>().variant().toBool()) : std::nullopt;
 }
 
-void SystemBus::listen(const BusObject& object, const QString& signal, std::function<void()> handler) {
-    QObject::connect(&addRelay(object, signal, SIGNAL(hovered())), &QAction::hovered,
+void SystemBus::listen(const BusObject& object, const QString& signal, std::function<void()> handler,
+                       const QStringList& argumentMatch) {
+    QObject::connect(&addRelay(object, signal, SIGNAL(hovered()), argumentMatch), &QAction::hovered,
                      [this, handler = std::move(handler)] { scheduler_.post(lifetime_.guard(handler)); });
 }
 

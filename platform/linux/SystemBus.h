@@ -55,8 +55,9 @@ public:
         });
     }
 
-    /// For a signal whose arguments do not matter.
-    void listen(const BusObject& object, const QString& signal, std::function<void()> handler);
+    /// For a signal whose arguments do not matter, once its first arguments are those given.
+    void listen(const BusObject& object, const QString& signal, std::function<void()> handler,
+                const QStringList& argumentMatch = {});
     /// For a signal that carries one truth value.
     void listenForFlag(const BusObject& object, const QString& signal, std::function<void(bool)> handler);
     /// For a service that starts, stops or is started again.

@@ -56,6 +56,7 @@ SimulatedMachine::SimulatedMachine()
           .hotKeys = hotKeys,
           .overlays = overlays,
           .systemEvents = systemEvents,
+          .desktopAppearance = desktopAppearance,
           .displays = displays,
           .displayGamma = displayGamma,
           .displayBacklight = displayBacklight,

@@ -9,6 +9,7 @@
 #include "platform/sim/SimulatedDdcBus.h"
 #include "platform/sim/SimulatedDefaultsSuites.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedDesktopAppearance.h"
 #include "platform/sim/SimulatedDialogs.h"
 #include "platform/sim/SimulatedDisplayBacklight.h"
 #include "platform/sim/SimulatedDisplayConfigConnection.h"
@@ -68,6 +69,7 @@ public:
     platform::SimulatedPasteboard pasteboard;
     platform::SimulatedWorkspace workspace{scheduler};
     platform::SimulatedSystemEvents systemEvents;
+    platform::SimulatedDesktopAppearance desktopAppearance;
     platform::SimulatedDisplays displays;
     platform::SimulatedDisplayGamma displayGamma;
     platform::SimulatedDisplayBacklight displayBacklight{displays};
