@@ -1,3 +1,4 @@
+#include "ParvexPro/CindralApp/DesktopPalette.h"
 #include "ParvexPro/CindralApp/Features.h"
 #include "ParvexPro/CindralApp/LanguageChoice.h"
 #include "ParvexPro/CindralApp/LaunchSequence.h"
@@ -73,6 +74,8 @@ int runApplication(platform::CoreServices& core, const CommandLine& commandLine,
 
     ProMenuDelegate delegate(machine.services(), makeFeatures, endEventLoop);
     delegate.applicationDidFinishLaunching();
+    // Once the status item shows; the desktop answers later, and its answer repaints whatever is open by then.
+    const DesktopPalette palette(machine.services().desktopAppearance);
     const platform::Timer opening = core.scheduler.after(0s, [&] { delegate.openUrls(commandLine.urls); });
     // A dialog during the launch may have let a request to quit through.
     if (!isQuitting) {

@@ -44,6 +44,25 @@ bool isDarkAppearance() {
     return palette.window().color().lightness() < palette.windowText().color().lightness();
 }
 
+QPalette darkPalette() {
+    const QColor text(0xececee);
+    QPalette palette(QColor(0x45454a), QColor(0x2c2c2f));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipText}) {
+        palette.setColor(role, text);
+        palette.setColor(QPalette::Disabled, role, QColor(0x8e8e93));
+    }
+    palette.setColor(QPalette::Base, QColor(0x1f1f22));
+    palette.setColor(QPalette::AlternateBase, QColor(0x28282b));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3a3a3c));
+    palette.setColor(QPalette::Highlight, QColor(0x3d8fe0));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8e8e93));
+    palette.setColor(QPalette::Link, QColor(0x6cb4ff));
+    palette.setColor(QPalette::LinkVisited, QColor(0xb48cff));
+    return palette;
+}
+
 double contrastRatio(const QColor& first, const QColor& second) {
     const auto luminance = [](const QColor& color) {
         const auto linear = [](double channel) {

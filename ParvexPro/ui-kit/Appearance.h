@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 namespace parvex::platform {
 class Defaults;
@@ -15,6 +16,8 @@ enum class Tone { primary, secondary, disabled, accent, success, warning, error,
 
 [[nodiscard]] QColor color(Tone tone);
 [[nodiscard]] bool isDarkAppearance();
+/// The palette of a dark desktop, for the application as a whole.
+[[nodiscard]] QPalette darkPalette();
 /// The colour of a symbol in that tone, made lighter or darker where it would not stand out from the window's
 /// background by a contrast of at least 4.5 to 1, which thin strokes need to be seen.
 [[nodiscard]] QColor symbolColor(Tone tone);
