@@ -154,13 +154,14 @@ std::vector<Literal> programLiterals() {
     return literals;
 }
 
-/// What a user of this desktop would not recognise: the other system's name, its settings and its file manager.
+/// What a user of this desktop would not recognise: the other system's name, its settings and their panes, and its file
+/// manager.
 std::optional<std::string> foreignWord(std::string text) {
     for (const char* productName : {"Finder Context Menus", "Finder Actions", "Finder Extension"}) {
         text = text::replacingAll(text, productName, "");
     }
     static const std::regex foreign(R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
-                                    R"(Login Items|\bFinder\b)");
+                                    R"(Login Items|Full Disk Access|\bFinder\b)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
 }
@@ -218,6 +219,7 @@ TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     EXPECT_EQ(foreignWord("Finder Context Menus and Finder Actions..."), std::nullopt);
     EXPECT_EQ(foreignWord("Select files in Finder"), "Finder");
     EXPECT_EQ(foreignWord("Macintosh"), std::nullopt);
+    EXPECT_EQ(foreignWord("Open Full Disk Access Settings..."), "Full Disk Access");
 }
 
 } // namespace
