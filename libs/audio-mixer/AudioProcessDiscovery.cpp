@@ -24,8 +24,8 @@ std::vector<AudioProcessObject> AudioProcessDiscovery::processObjects() const {
     for (const platform::AudioProcess& process : audio_.processes()) {
         const auto responsible =
             responsibleBundleIdentifierResolver ? responsibleBundleIdentifierResolver(process.pid) : std::nullopt;
-        objects.push_back(
-            {process.objectID, process.pid, process.bundleIdentifier, responsible, process.isRunningOutput});
+        objects.push_back({process.objectID, process.pid, process.bundleIdentifier, responsible,
+                           process.isRunningOutput, process.name});
     }
     return objects;
 }
@@ -58,9 +58,10 @@ std::vector<AudioLiveApp> AudioProcessDiscovery::liveApps(Date now) const {
 }
 
 std::optional<AudioAppGrouping::Identity> AudioProcessDiscovery::appOf(const AudioProcessObject& object) const {
+    // Where the system names the program, that name is what the user knows it by.
     const auto app = AudioAppGrouping::appIdentity({
-        .processName = object.bundleIdentifier.value_or(
-            object.responsibleBundleIdentifier.value_or("pid " + std::to_string(object.pid))),
+        .processName = object.name.value_or(object.bundleIdentifier.value_or(
+            object.responsibleBundleIdentifier.value_or("pid " + std::to_string(object.pid)))),
         .bundleIdentifier = object.bundleIdentifier,
         .responsibleBundleIdentifier = object.responsibleBundleIdentifier,
     });

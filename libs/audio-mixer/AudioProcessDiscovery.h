@@ -11,6 +11,7 @@ struct AudioProcessObject {
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> responsibleBundleIdentifier;
     bool isRunningOutput = false;
+    std::optional<std::string> name;
 
     bool operator==(const AudioProcessObject&) const = default;
 };

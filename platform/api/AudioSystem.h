@@ -15,6 +15,8 @@ struct AudioProcess {
     int pid = 0;
     std::optional<std::string> bundleIdentifier;
     bool isRunningOutput = false;
+    /// What the user knows the program as, where the system tells.
+    std::optional<std::string> name;
 };
 
 struct AudioOutputDevice {

@@ -28,14 +28,16 @@ TEST(AudioAppGrouping, HelpersCountAsTheAppThatOwnsThem) {
     }
 }
 
+/// The name the system gives a program shows, unless the app is one known by its identifier.
 TEST(AudioProcessDiscovery, LeavesOutItselfAndTheSystemAfterGrouping) {
     platform::SimulatedScheduler scheduler;
     platform::SimulatedAudioSystem audio(scheduler);
     audio.running = {
         {1, 99, "org.example.SameProcess", true}, {2, 2, "our.app.Extension", true},
         {3, 3, "com.apple.coreaudiod", true},     {4, 4, std::nullopt, true},
-        {5, 5, "com.apple.WebKit.GPU", true},     {6, 6, "com.apple.Safari", false},
-        {7, 7, "com.apple.WebKit.GPU", true},     {8, 8, "org.example.Quiet", false},
+        {5, 5, "com.apple.WebKit.GPU", true},     {6, 6, "com.apple.Safari", false, "Web Content"},
+        {7, 7, "com.apple.WebKit.GPU", true},     {8, 8, "org.example.Quiet", false, "Quiet Player"},
+        {9, 9, "org.example.Unnamed", false},
     };
     AudioProcessDiscovery discovery(audio, 99, "our.app");
     discovery.responsibleBundleIdentifierResolver = [](int pid) {
@@ -44,7 +46,8 @@ TEST(AudioProcessDiscovery, LeavesOutItselfAndTheSystemAfterGrouping) {
 
     const Date now = scheduler.now();
     EXPECT_THAT(discovery.liveApps(now), ElementsAre(AudioLiveApp{{"com.apple.Safari"}, "Safari", true, now},
-                                                     AudioLiveApp{{"org.example.Quiet"}, "org.example.Quiet"}));
+                                                     AudioLiveApp{{"org.example.Quiet"}, "Quiet Player"},
+                                                     AudioLiveApp{{"org.example.Unnamed"}, "org.example.Unnamed"}));
     EXPECT_THAT(discovery.processObjectsForApp({"com.apple.Safari"}), SizeIs(2));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/pipewire/PipeWireAudioSystem.h"
 
 #include "platform/linux/pipewire/PipeWireTap.h"
+#include "platform/linux/pipewire/ProgramIdentity.h"
 
 #include <algorithm>
 
@@ -47,37 +48,55 @@ void PipeWireAudioSystem::graphDidChange() {
 }
 
 std::vector<AudioProcess> PipeWireAudioSystem::processes() {
-    std::map<PipeWireGraph::Owner, bool> isAudible;
+    struct Seen {
+        bool plays = false;
+        bool isAudible = false;
+        PipeWireGraph::Properties properties;
+    };
+    std::map<PipeWireGraph::Owner, Seen> seen;
     if (const PipeWireGraph* connected = graph()) {
-        for (const auto& owner : connected->clients()) {
-            isAudible[owner] = false;
+        for (const auto& client : connected->clients()) {
+            seen[client.owner].properties = identifyingProperties(client.properties);
         }
+        // A PulseAudio program describes itself on its streams.
         for (const auto& stream : connected->playbackStreams()) {
-            isAudible[stream.owner] |= stream.isRunning;
+            Seen& owner = seen[stream.owner];
+            owner.plays = true;
+            owner.isAudible |= stream.isRunning;
+            owner.properties = identifyingProperties(stream.properties);
         }
     }
-    std::erase_if(processes_, [&](const auto& entry) { return !isAudible.contains(entry.first); });
+    std::erase_if(processes_, [&](const auto& entry) { return !seen.contains(entry.first); });
+
+    // Players first: an app is shown by the name of its first process, and another run of the same program that only
+    // records (as "parec" is "pacat") is not what the user hears.
+    std::vector<std::pair<const PipeWireGraph::Owner, Seen>*> order;
+    for (auto& entry : seen) {
+        order.push_back(&entry);
+    }
+    std::ranges::stable_partition(order, [](const auto* entry) { return entry->second.plays; });
 
     std::vector<AudioProcess> found;
-    for (const auto& [owner, isRunning] : isAudible) {
-        if (owner.pid > 0) {
-            if (!processes_.contains(owner)) {
-                processes_[owner] = describe(owner);
-            }
-            found.push_back(processes_[owner]);
-            found.back().isRunningOutput = isRunning;
+    for (auto* entry : order) {
+        const auto& [owner, now] = *entry;
+        if (owner.pid <= 0) {
+            continue;
         }
+        auto known = processes_.find(owner);
+        if (known == processes_.end()) {
+            known = processes_.emplace(owner, Known{{.objectID = ++lastObjectID_, .pid = owner.pid}, {}}).first;
+        }
+        // What names the program may come in after it is first seen; the object stays the same.
+        if (known->second.properties != now.properties) {
+            const auto identity = identifyProgram(workspace_, owner.pid, now.properties);
+            known->second.process.bundleIdentifier = identity.identifier;
+            known->second.process.name = identity.name;
+            known->second.properties = now.properties;
+        }
+        found.push_back(known->second.process);
+        found.back().isRunningOutput = now.isAudible;
     }
     return found;
-}
-
-AudioProcess PipeWireAudioSystem::describe(const PipeWireGraph::Owner& owner) {
-    // The name of the program stands in for the identifier of an application that has no desktop entry.
-    auto identifier = workspace_.runningApplication(owner.pid).value_or(RunningApplication{}).bundleIdentifier;
-    if (!identifier && !owner.program.empty()) {
-        identifier = owner.program;
-    }
-    return {++lastObjectID_, owner.pid, identifier};
 }
 
 std::optional<AudioOutputDevice> PipeWireAudioSystem::defaultOutputDevice() {
@@ -96,8 +115,8 @@ std::unique_ptr<AudioTap> PipeWireAudioSystem::createTap(std::span<const AudioOb
         throw AudioError(-ENOTCONN);
     }
     std::set<PipeWireGraph::Owner> owners;
-    for (const auto& [owner, process] : processes_) {
-        if (std::ranges::count(processes, process.objectID) > 0) {
+    for (const auto& [owner, known] : processes_) {
+        if (std::ranges::count(processes, known.process.objectID) > 0) {
             owners.insert(owner);
         }
     }

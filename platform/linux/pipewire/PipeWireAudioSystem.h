@@ -34,7 +34,6 @@ private:
     PipeWireGraph* graph();
     void graphDidChange();
     void keepLookingForServer();
-    [[nodiscard]] AudioProcess describe(const PipeWireGraph::Owner& owner);
 
     RunLoop& runLoop_;
     const Workspace& workspace_;
@@ -42,7 +41,11 @@ private:
     Subscription graphChanges_;
     Timer nextAttempt_;
 
-    std::map<PipeWireGraph::Owner, AudioProcess> processes_;
+    struct Known {
+        AudioProcess process;
+        PipeWireGraph::Properties properties; ///< what it was told by
+    };
+    std::map<PipeWireGraph::Owner, Known> processes_;
     AudioObjectID lastObjectID_ = 0;
     std::optional<std::string> outputUID_;
     Signal<> outputDidChange_;

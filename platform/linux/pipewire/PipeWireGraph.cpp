@@ -273,12 +273,12 @@ bool PipeWireGraph::isConnected() const {
     return connection_->isConnected;
 }
 
-std::vector<PipeWireGraph::Owner> PipeWireGraph::clients() const {
-    std::vector<Owner> owners;
+std::vector<PipeWireGraph::Client> PipeWireGraph::clients() const {
+    std::vector<Client> found;
     for (const auto& [id, client] : connection_->clients) {
-        owners.push_back(ownerOf(client->properties));
+        found.push_back({ownerOf(client->properties), client->properties});
     }
-    return owners;
+    return found;
 }
 
 std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
@@ -294,7 +294,9 @@ std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
         if (const auto client = connection_->clients.find(clientId); client != connection_->clients.end()) {
             properties.insert(client->second->properties.begin(), client->second->properties.end());
         }
-        streams.push_back({id, (*node)[PW_KEY_OBJECT_SERIAL], ownerOf(properties), node->isRunning});
+        Owner owner = ownerOf(properties);
+        streams.push_back(
+            {id, (*node)[PW_KEY_OBJECT_SERIAL], std::move(owner), node->isRunning, std::move(properties)});
     }
     return streams;
 }

@@ -24,11 +24,17 @@ public:
         auto operator<=>(const Owner&) const = default;
     };
 
+    struct Client {
+        Owner owner;
+        Properties properties;
+    };
+
     struct Stream {
         std::uint32_t id = 0; ///< given to another object as soon as this one has gone
         std::string serial;   ///< never given out again
         Owner owner;
         bool isRunning = false;
+        Properties properties; ///< the stream's own, then its client's
     };
 
     /// Marks the nodes of our taps, which are neither outputs nor applications.
@@ -40,7 +46,7 @@ public:
     ~PipeWireGraph();
 
     [[nodiscard]] bool isConnected() const;
-    [[nodiscard]] std::vector<Owner> clients() const;
+    [[nodiscard]] std::vector<Client> clients() const;
     [[nodiscard]] std::vector<Stream> playbackStreams() const;
     [[nodiscard]] std::optional<AudioOutputDevice> defaultOutput() const;
     /// Whether the server has announced an output of that name, which can then be made a target.

@@ -14,7 +14,9 @@ namespace {
 constexpr float fullLevel = 0.5F;
 
 /// Two players on a real PipeWire. Each holds a steady level on a channel of its own, so that one recording of the
-/// output tells how loud each is: "pacat" speaks PulseAudio on the left, and "pw-cat" is native on the right.
+/// output tells how loud each is: "paplay" speaks PulseAudio on the left, and "pw-play" is native on the right. Each
+/// is a link to another program ("pacat", "pw-cat"), under whose name its volume is kept, and names itself on its
+/// stream.
 class AudioMixerOnTheDesktop : public testing::Test {
 protected:
     void startAudio() {
@@ -165,11 +167,11 @@ TEST_F(AudioMixerOnTheDesktop, OnePlayerIsTurnedDownOrMutedAndBothPlayOnAfterAKi
     desktop.waitForControl("Output: speakers", Control::Place::menu);
     expectLevels(fullLevel * 0.75F, fullLevel);
 
-    pressInRow("pacat", "Left", 5);
+    pressInRow("paplay", "Left", 5);
     expectLevels(fullLevel / 4, fullLevel);
-    pressInRow("pw-cat", "space");
+    pressInRow("pw-play", "space");
     expectLevels(fullLevel / 4, 0);
-    pressInRow("pw-cat", "space");
+    pressInRow("pw-play", "space");
     expectLevels(fullLevel / 4, fullLevel);
 
     // The application hears of the old stream's end and of the next one, under the same id, in one go.
@@ -197,8 +199,8 @@ TEST_F(AudioMixerOnTheDesktop, AServerThatComesLateOrGoesIsFollowed) {
     ChildProcess& application = launchWithMixerOn();
     desktop.waitForControl("No output device", Control::Place::menu);
     startAudio();
-    desktop.waitForControl("pw-cat", Control::Place::menu);
-    pressInRow("pacat", "space");
+    desktop.waitForControl("pw-play", Control::Place::menu);
+    pressInRow("paplay", "space");
     expectLevels(0, fullLevel);
 
     server->signal(SIGKILL);
