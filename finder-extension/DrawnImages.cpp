@@ -1,125 +1,131 @@
+#include "finder-extension/MenuBitmap.h"
 #include "finder-extension/MenuImage.h"
-
-#include <fmt/format.h>
 
 namespace parvex::finder {
 namespace {
 
-struct Colour {
-    std::string_view rgb = "none";
-    double alpha = 1;
+using Colour = MenuBitmap::Colour;
+using Point = MenuBitmap::Point;
 
-    [[nodiscard]] constexpr Colour at(double opacity) const { return {rgb, opacity}; }
-};
+constexpr Colour blue = Colour::rgb(0x007AFF);
+constexpr Colour green = Colour::rgb(0x28CD41);
+constexpr Colour red = Colour::rgb(0xFF3B30);
+constexpr Colour white = Colour::white(1);
+constexpr Colour paleBlue = blue.at(0.16);
+constexpr Colour paper = Colour::white(1, 0.96);
 
+/// One way a shape is painted: filled, then stroked, either one left out.
 struct Style {
-    Colour fill;
-    Colour stroke;
+    std::optional<Colour> fill;
+    std::optional<Colour> stroke;
     double width = 0;
 };
 
-constexpr Colour none;
-constexpr Colour blue{"#007aff"};
-constexpr Colour green{"#28cd41"};
-constexpr Colour red{"#ff3b30"};
-constexpr Colour white{"#ffffff"};
-constexpr Colour paleBlue = blue.at(0.16);
-constexpr Colour paper = white.at(0.96);
-constexpr Colour page{"#f7f7f7"};
-constexpr Colour pageEdge{"#8c8c8c", 0.55};
-constexpr Colour fold{"#dbdbdb"};
-constexpr Colour foldEdge{"#9e9e9e", 0.45};
-
-std::string attributes(const Style& style) {
-    return fmt::format(R"(fill="{}" fill-opacity="{}" stroke="{}" stroke-opacity="{}" stroke-width="{}")",
-                       style.fill.rgb, style.fill.alpha, style.stroke.rgb, style.stroke.alpha, style.width);
+void draw(MenuBitmap& bitmap, const MenuBitmap::Outline& shape, const Style& style) {
+    if (style.fill) {
+        bitmap.fill(shape, *style.fill);
+    }
+    if (style.stroke) {
+        bitmap.stroke(shape, *style.stroke, style.width);
+    }
 }
 
-std::string box(double x, double y, double width, double height, double radius, const Style& style) {
-    return fmt::format(R"(<rect x="{}" y="{}" width="{}" height="{}" rx="{}" {}/>)", x, y, width, height, radius,
-                       attributes(style));
+void box(MenuBitmap& bitmap, double x, double y, double width, double height, double radius, const Style& style) {
+    draw(bitmap, MenuBitmap::roundedRectangle(x, y, width, height, radius), style);
 }
 
-std::string shape(std::string_view path, const Style& style) {
-    return fmt::format(R"(<path d="{}" {}/>)", path, attributes(style));
+void plusBadge(MenuBitmap& bitmap) {
+    constexpr double x = 9.2;
+    constexpr double y = 1;
+    constexpr double diameter = 6.3;
+    constexpr Point centre{x + diameter / 2, y + diameter / 2};
+    constexpr double arm = 1.6;
+    bitmap.fill(MenuBitmap::circle(x, y, diameter), green);
+    bitmap.stroke(MenuBitmap::polyline({{centre.x - arm, centre.y}, {centre.x + arm, centre.y}}), white, 1.2);
+    bitmap.stroke(MenuBitmap::polyline({{centre.x, centre.y - arm}, {centre.x, centre.y + arm}}), white, 1.2);
 }
 
-std::string lines(std::string_view path, Colour colour, double width) {
-    return fmt::format(R"(<g stroke-linecap="round" stroke-linejoin="round">{}</g>)",
-                       shape(path, {none, colour, width}));
+void folder(MenuBitmap& bitmap) {
+    const auto body = MenuBitmap::roundedRectangle(2, 3, 12, 8.5, 1.5);
+    bitmap.fill(body, paleBlue);
+    box(bitmap, 2, 10.2, 5.5, 2.8, 1.2, {paleBlue, blue, 1.2});
+    bitmap.stroke(body, blue, 1.2);
 }
 
-/// Shapes are given in points from the bottom left, and shown at two pixels a point.
-MenuImage drawing(std::initializer_list<std::string> shapes) {
-    return {MenuImage::Format::svg,
-            fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 16 16">)"
-                        R"svg(<g transform="matrix(1 0 0 -1 0 16)">{}</g></svg>)svg",
-                        fmt::join(shapes, ""))};
-}
-
-std::string plusBadge() {
-    return box(9.2, 1, 6.3, 6.3, 3.15, {green}) + lines("M10.75 4.15H13.95 M12.35 2.55V5.75", white, 1.2);
-}
-
-std::string folder() {
-    const auto body = [](const Style& style) { return box(2, 3, 12, 8.5, 1.5, style); };
-    return body({paleBlue}) + box(2, 10.2, 5.5, 2.8, 1.2, {paleBlue, blue, 1.2}) + body({none, blue, 1.2});
+MenuImage drawn(const std::function<void(MenuBitmap&)>& shapes) {
+    MenuBitmap bitmap;
+    shapes(bitmap);
+    return MenuImage::file(bitmap.png());
 }
 
 } // namespace
 
 const MenuImage& DrawnImages::newFile() {
-    static const MenuImage image = drawing({
-        box(3, 2.5, 9, 11.5, 1.5, {paper, blue, 1.2}),
-        lines("M5 10.8H10 M5 8.6H9", blue.at(0.62), 1),
-        plusBadge(),
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        box(bitmap, 3, 2.5, 9, 11.5, 1.5, {paper, blue, 1.2});
+        bitmap.stroke(MenuBitmap::polyline({{5, 10.8}, {10, 10.8}}), blue.at(0.62), 1);
+        bitmap.stroke(MenuBitmap::polyline({{5, 8.6}, {9, 8.6}}), blue.at(0.62), 1);
+        plusBadge(bitmap);
     });
     return image;
 }
 
 const MenuImage& DrawnImages::newFolder() {
-    static const MenuImage image = drawing({folder(), plusBadge()});
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        folder(bitmap);
+        plusBadge(bitmap);
+    });
     return image;
 }
 
 const MenuImage& DrawnImages::paste() {
-    static const MenuImage image = drawing({
-        box(3, 1.8, 10, 12.2, 1.6, {paleBlue, blue, 1.15}),
-        box(4.8, 3.5, 6.4, 8.5, 1, {paper, blue.at(0.5), 0.65}),
-        box(5.5, 11.8, 5, 2.6, 1.2, {blue}),
-        lines("M8 9.8V5.9 M6.5 7.1L8 5.6L9.5 7.1", green, 1.1),
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        box(bitmap, 3, 1.8, 10, 12.2, 1.6, {paleBlue, blue, 1.15});
+        box(bitmap, 4.8, 3.5, 6.4, 8.5, 1, {paper, blue.at(0.5), 0.65});
+        box(bitmap, 5.5, 11.8, 5, 2.6, 1.2, {blue, {}, 0});
+        bitmap.stroke(MenuBitmap::polyline({{8, 9.8}, {8, 5.9}}), green, 1.1);
+        bitmap.stroke(MenuBitmap::polyline({{6.5, 7.1}, {8, 5.6}, {9.5, 7.1}}), green, 1.1);
     });
     return image;
 }
 
 const MenuImage& DrawnImages::moveHere() {
-    static const MenuImage image = drawing({folder(), lines("M4.8 7.1H10.9 M8.8 9.2L11.1 7.1L8.8 5", green, 1.45)});
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        folder(bitmap);
+        bitmap.stroke(MenuBitmap::polyline({{4.8, 7.1}, {10.9, 7.1}}), green, 1.45);
+        bitmap.stroke(MenuBitmap::polyline({{8.8, 9.2}, {11.1, 7.1}, {8.8, 5}}), green, 1.45);
+    });
     return image;
 }
 
 const MenuImage& DrawnImages::copyPath() {
-    static const MenuImage image = drawing({
-        box(2.5, 2.5, 9, 10.5, 1.5, {paleBlue, blue.at(0.62), 1.2}),
-        box(5, 5, 9, 9, 1.5, {paper, blue, 1.35}),
-        lines("M7 9.3H11.8 M7 7.2H10.4", blue, 1.1),
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        box(bitmap, 2.5, 2.5, 9, 10.5, 1.5, {paleBlue, blue.at(0.62), 1.2});
+        box(bitmap, 5, 5, 9, 9, 1.5, {paper, blue, 1.35});
+        bitmap.stroke(MenuBitmap::polyline({{7, 9.3}, {11.8, 9.3}}), blue, 1.1);
+        bitmap.stroke(MenuBitmap::polyline({{7, 7.2}, {10.4, 7.2}}), blue, 1.1);
     });
     return image;
 }
 
 const MenuImage& DrawnImages::secureArchive() {
-    static const MenuImage image = drawing({
-        box(3, 2, 10, 12, 1.5, {page, blue, 1.15}),
-        lines("M10.2 7.6A2.2 2.2 0 0 1 5.8 7.6", blue, 1.25),
-        box(5.3, 3.2, 5.4, 4.4, 1, {blue}),
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        box(bitmap, 3, 2, 10, 12, 1.5, {Colour::white(0.97), blue, 1.15});
+        bitmap.stroke(MenuBitmap::arc({8, 7.6}, 2.2, 0, 180), blue, 1.25);
+        box(bitmap, 5.3, 3.2, 5.4, 4.4, 1, {blue, {}, 0});
     });
     return image;
 }
 
 const MenuImage& DrawnImages::textEditFallback() {
-    static const MenuImage image = drawing({
-        box(3.25, 1.5, 9.75, 13, 1.2, {page, pageEdge, 0.7}),
-        shape("M10.1 14.1L13 11.2H10.1Z", {fold, foldEdge, 0.55}),
-        lines("M4.8 4.6H11.1 M4.8 6.5H11.1 M4.8 8.4H11.1", red.at(0.42), 0.65),
+    static const MenuImage image = drawn([](MenuBitmap& bitmap) {
+        box(bitmap, 3.25, 1.5, 9.75, 13, 1.2, {Colour::white(0.97), Colour::white(0.55, 0.55), 0.7});
+        draw(bitmap, MenuBitmap::convexPolygon({{10.1, 14.1}, {10.1, 11.2}, {13, 11.2}}),
+             {Colour::white(0.86), Colour::white(0.62, 0.45), 0.55});
+        for (int line = 0; 4.6 + 1.9 * line <= 10.2; ++line) {
+            const double y = 4.6 + 1.9 * line;
+            bitmap.stroke(MenuBitmap::polyline({{4.8, y}, {11.1, y}}), red.at(0.42), 0.65);
+        }
     });
     return image;
 }

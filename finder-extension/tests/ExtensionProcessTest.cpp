@@ -83,7 +83,7 @@ TEST_F(ExtensionProcessTest, TheApplicationsPreferencesShapeTheMenuAndCopyPath) 
     EXPECT_THAT(lines[1], HasSubstr("Open selected items with Parvex Pro actions."));
     EXPECT_THAT(lines[2],
                 testing::MatchesRegex(R"(\{"type":"menu","menu":1,"items":\[\{"title":"Copy Shell Path","item":0,)"
-                                      R"("icon":\{"format":"svg","data":"[^"]+"\}\}\]\})"));
+                                      R"("icon":\{"format":"png","data":"[^"]+"\}\}\]\})"));
     EXPECT_EQ(*json::parse(asBytes(lines[3])).find("text"), Value("'/a b'\n'/it'\\''s'"));
 }
 
