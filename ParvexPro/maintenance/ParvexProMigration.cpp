@@ -70,6 +70,12 @@ std::optional<ParvexProMigrationState> ParvexProMigration::loadMigrationState() 
     }
 }
 
+void ParvexProMigration::removeLeftovers() const {
+    if (const auto folder = migrationStateDirectoryURL()) {
+        std::ignore = StagingFolder::sweep(files, *folder, AtomicWriteOptions().temporaryPrefix);
+    }
+}
+
 void ParvexProMigration::saveMigrationState(ParvexProMigrationState state) const {
     const auto folder = migrationStateDirectoryURL();
     if (!folder) {

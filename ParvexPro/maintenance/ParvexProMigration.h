@@ -50,6 +50,9 @@ struct ParvexProMigration {
     /// A failure is only logged.
     void saveMigrationState(ParvexProMigrationState state) const;
     void recordMigrationFailure(ParvexProMigrationState& state, const std::string& message) const;
+    /// Removes the temporaries that writes of the state folder's files left when a crash cut them short. Each side
+    /// does this as it starts; a write under way, here or in the other edition, holds its temporary and keeps it.
+    void removeLeftovers() const;
 
     /// Of the names and contents of the regular files below the folder. A missing folder is an empty one.
     [[nodiscard]] std::string folderContentDigest(const Path& folder) const;

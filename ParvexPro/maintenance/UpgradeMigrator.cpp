@@ -68,6 +68,7 @@ void UpgradeMigrator::runMigratorIfNeeded() {
         for (const Path& copy : {destinationAppURL(), migration_.newFolderURL()}) {
             std::ignore = StagingFolder::sweep(migration_.files, parentFolder(copy), upgradeStagingPrefix);
         }
+        migration_.removeLeftovers();
         runMigrator();
     });
 }

@@ -113,7 +113,11 @@ std::optional<int> runReceiverVerificationIfRequested(const ParvexProMigration& 
 }
 
 ReceivedSettings runReceiverLaunchStep(const ParvexProMigration& migration, platform::Defaults& defaults) {
-    auto state = migration.isReceiver() ? migration.loadMigrationState() : std::nullopt;
+    if (!migration.isReceiver()) {
+        return ReceivedSettings::unchanged;
+    }
+    migration.removeLeftovers();
+    auto state = migration.loadMigrationState();
     if (!state || state->stage != Stage::quarantined) {
         return ReceivedSettings::unchanged;
     }

@@ -3,6 +3,7 @@
 #include "ParvexPro/maintenance/UpgradeReceiver.h"
 #include "libs/crypto/Sha256.h"
 #include "libs/foundation/PropertyList.h"
+#include "libs/foundation/Text.h"
 #include "libs/pocket-storage/ApplicationVault.h"
 #include "tests/support/SimulatedMachine.h"
 
@@ -22,9 +23,64 @@ const KeychainItem newKey{std::string(newVaultKeychainService), "vault-master-ke
 const KeychainItem legacyToken{"com.vellomarco.TollickPro.secure-pocket.tresk", "tresk-auth-token"};
 const KeychainItem newToken{"com.vellomarco.ParvexPro.secure-pocket.tresk", "tresk-auth-token"};
 
+/// The simulated keychain kept in a file, as a desktop's keychain is kept by a process of its own: what one process
+/// stored there is still there for the next one, however the first one ended.
+class KeychainOnDisk final : public platform::Keychain {
+public:
+    explicit KeychainOnDisk(platform::SimulatedKeychain& keychain) : keychain_(keychain) {}
+
+    /// From now on; before, the items stay in memory alone.
+    void keepIn(Path file) { file_ = std::move(file); }
+
+    [[nodiscard]] Lookup read(const KeychainItem& item) override {
+        load();
+        return keychain_.read(item);
+    }
+    [[nodiscard]] KeychainStatus add(const KeychainItem& item, ByteView secret) override {
+        return saved(keychain_.add(item, secret));
+    }
+    [[nodiscard]] KeychainStatus update(const KeychainItem& item, ByteView secret) override {
+        return saved(keychain_.update(item, secret));
+    }
+    [[nodiscard]] KeychainStatus remove(const KeychainItem& item) override { return saved(keychain_.remove(item)); }
+
+private:
+    void load() {
+        if (!file_ || !files_.exists(*file_)) {
+            return;
+        }
+        keychain_.items.clear();
+        const Value stored = plist::parse(files_.read(*file_, 1 << 20));
+        for (const auto& [name, secret] : *stored.as<Value::Object>()) {
+            const auto lines = text::split(name, '\n', text::EmptyPieces::keep);
+            keychain_.items[{std::string(lines.at(0)), std::string(lines.at(1))}] = *secret.as<Bytes>();
+        }
+    }
+
+    KeychainStatus saved(KeychainStatus status) {
+        if (file_) {
+            Value::Object stored;
+            for (const auto& [item, secret] : keychain_.items) {
+                stored.emplace_back(item.service + "\n" + item.account, secret);
+            }
+            files_.writeAtomically(*file_, plist::write(stored, plist::Format::binary));
+        }
+        return status;
+    }
+
+    platform::SimulatedKeychain& keychain_;
+    /// The keychain's own writes, which no crash of ours cuts short.
+    SystemCalls calls_;
+    FileSystem files_{calls_};
+    std::optional<Path> file_;
+};
+
 /// A machine on which Tollick Pro has been in use, and which plays both editions.
 struct Install {
-    Install() {
+    explicit Install(const std::optional<Path>& keychainFile = std::nullopt) {
+        if (keychainFile) {
+            keychain.keepIn(*keychainFile);
+        }
         machine.disk.write(legacyBundle.resources() / "ParvexProMigrationPayload/Parvex Pro.app/program", "new");
         machine.disk.makeFolder(legacyBundle.plugIns() / "TollickProFinderExtension.appex");
         machine.processes.install("/usr/bin/codesign");
@@ -37,15 +93,16 @@ struct Install {
     }
 
     ParvexProMigration sideOf(const platform::Bundle& bundle) {
-        return {bundle, machine.folders, machine.files, machine.scheduler.clock(), machine.keychain, machine.systemLog};
+        return {bundle, machine.folders, machine.files, machine.scheduler.clock(), keychain, machine.systemLog};
     }
 
     pocket::SecurePocketVaultStore vaultOf(const platform::Bundle& bundle) {
-        return pocket::makeVaultStore(bundle, machine.folders, machine.files, machine.keychain,
-                                      machine.scheduler.clock());
+        return pocket::makeVaultStore(bundle, machine.folders, machine.files, keychain, machine.scheduler.clock());
     }
 
     void startLegacyEdition() {
+        // What the desktop finds installed is what is on the disk.
+        machine.workspace.installed.clear();
         if (machine.disk.exists(machine.bundle.path / "program")) {
             machine.workspace.installed = {{machine.bundle.path, std::string(newBundleIdentifier), "Parvex Pro"}};
         }
@@ -87,6 +144,7 @@ struct Install {
     }
 
     test::SimulatedMachine machine;
+    KeychainOnDisk keychain{machine.keychain};
     platform::Bundle legacyBundle{
         machine.folders.applications / "Tollick Pro.app",
         Value::Object{{"CFBundleIdentifier", legacyBundleIdentifier}, {"CFBundleName", "Tollick Pro"}}};
@@ -159,6 +217,90 @@ TEST(UpgradeResumption, ItFinishesAfterACrashAtEverySavedStage) {
         SCOPED_TRACE(savedCount);
         install.expectUpgraded();
         EXPECT_EQ(install.machine.workspace.launches.size(), savedCount == 3 ? 2 : 1);
+    }
+}
+
+/// The items under the folder, without those below `excluded`.
+test::Tree without(test::Tree tree, const std::string& excluded) {
+    std::erase_if(tree, [&](const auto& entry) { return entry.first.starts_with(excluded); });
+    return tree;
+}
+
+TEST(UpgradeCrashes, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn) {
+    const test::TemporaryFolder keychainFolder;
+    const Path keychainFile = keychainFolder / "keychain.plist";
+    Install install(keychainFile);
+    test::SimulatedMachine& machine = install.machine;
+    const ParvexProMigration& legacy = install.legacy;
+    const test::Tree home = machine.disk.tree("home");
+    const std::string keychain = test::readFile(keychainFile);
+    const test::Tree payload =
+        test::treeOf(install.legacyBundle.resources() / "ParvexProMigrationPayload/Parvex Pro.app");
+    const test::Tree legacyApp = test::treeOf(install.legacyBundle.path);
+    const test::Tree legacyFolder = test::treeOf(legacy.legacyFolderURL());
+    const Path rolledBack = legacy.rollbackFolderURL() / "Tollick Pro.app";
+    const Bytes legacyKey =
+        toBytes(install.keychain.read({std::string(legacyVaultKeychainService), "vault-master-key"}).secret.view());
+    const auto isOldOrNew = [](const test::Tree& found, const test::Tree& made) {
+        return found.empty() || found == made;
+    };
+    std::map<std::string, int> killPointsByStage;
+
+    const std::size_t killPoints = test::forEveryCrash(
+        machine.systemCalls,
+        [&] {
+            machine.disk.remove("home");
+            for (const auto& [path, contents] : home) {
+                path.ends_with('/') ? machine.disk.makeFolder("home" / Path(path))
+                                    : machine.disk.write("home" / Path(path), contents);
+            }
+            test::writeFile(keychainFile, keychain);
+            install.migrator.reset();
+        },
+        [&] { install.runLegacyEdition(); },
+        [&](const test::CrashRun& run) {
+            // What the kill left: each item in its place as it was, or whole.
+            EXPECT_PRED2(isOldOrNew, test::treeOf(machine.bundle.path), payload);
+            EXPECT_PRED2(isOldOrNew, without(test::treeOf(legacy.newFolderURL()), "Rollback/"), legacyFolder);
+            const test::Tree inPlace = test::treeOf(install.legacyBundle.path);
+            EXPECT_TRUE(inPlace.empty() ? test::treeOf(rolledBack) == legacyApp
+                                        : inPlace == legacyApp && !machine.disk.exists(rolledBack));
+            EXPECT_EQ(test::treeOf(legacy.legacyFolderURL()), legacyFolder);
+            const auto saved = legacy.loadMigrationState();
+            EXPECT_TRUE(saved || !machine.disk.exists(install.stateFile));
+            if (run.wasKilled) {
+                ++killPointsByStage[saved ? std::string(rawValue(saved->stage)) : "none"];
+            } else {
+                EXPECT_EQ(saved.value().stage, Stage::quarantined);
+            }
+
+            // The next start: of the legacy edition while it is in its place, else of the new one.
+            if (machine.disk.exists(install.legacyBundle.path)) {
+                install.runLegacyEdition();
+            } else {
+                install.runNewEdition();
+            }
+            EXPECT_EQ(test::treeOf(machine.bundle.path), payload);
+            EXPECT_EQ(without(test::treeOf(legacy.newFolderURL()), "Rollback/"), legacyFolder);
+            EXPECT_EQ(test::treeOf(rolledBack), legacyApp);
+            EXPECT_FALSE(machine.disk.exists(install.legacyBundle.path));
+            // Between the move of the legacy bundle and the save of `quarantined`, a kill leaves a record one step
+            // behind that neither edition takes up again: the legacy one is gone, and the new one acts only on
+            // `quarantined`. Every item is whole; the settings wait in the state folder unimported.
+            if (install.state().stage == Stage::cleanedUp && inPlace.empty()) {
+                ++killPointsByStage["cleanedUpAfterTheMove"];
+            } else {
+                EXPECT_EQ(install.state().stage, Stage::quarantined);
+            }
+            const auto newKey = install.keychain.read({std::string(newVaultKeychainService), "vault-master-key"});
+            EXPECT_EQ(toBytes(newKey.secret.view()), legacyKey);
+            for (const auto& [path, contents] : machine.disk.tree("home")) {
+                EXPECT_EQ(("/" + path).find("/.parvex"), std::string::npos) << path;
+            }
+        });
+    RecordProperty("upgradeKillPoints", static_cast<int>(killPoints));
+    for (const auto& [stage, count] : killPointsByStage) {
+        RecordProperty("upgradeKillPointsAt-" + stage, count);
     }
 }
 
