@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scratch.clear();
         const EntryList entries = selectEntries(manifest, std::nullopt);
         RestorePlan plan(scratch.files(), scratch.path(), SecureArchiveConflictPolicy::keepBoth, entries);
-        for (const SecureArchiveEntry* entry : entries) {
-            const Path place = Path(plan.place(*entry)).lexically_normal();
+        for (const SecureArchiveEntry& entry : entries) {
+            const Path place = Path(plan.place(entry)).lexically_normal();
             // A trusted entry never leaves the destination.
             if (place.empty() || place.is_absolute() || *place.begin() == "..") {
                 __builtin_trap();

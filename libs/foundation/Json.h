@@ -13,6 +13,59 @@ using coding::Options;
 /// The same, without first copying a text that has a little room to spare after it.
 [[nodiscard]] Value parse(const Bytes& text);
 
+/// A reader's view of one value of a document that is read in a single pass, without a tree: large texts of a known
+/// shape. What a reader does not take is skipped; `skip` also checks it. Texts stay valid until `read` returns.
+class Cursor {
+public:
+    template <class Signature>
+    class Callback;
+    template <class... Arguments>
+    class Callback<void(Arguments...)> {
+    public:
+        template <class Function>
+            requires(!std::is_same_v<std::remove_cvref_t<Function>, Callback> &&
+                     std::is_invocable_v<Function&, Arguments...>)
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): a callback is never a copy of another one
+        Callback(Function&& function) // NOLINT(google-explicit-constructor)
+            : function_(const_cast<void*>(static_cast<const void*>(&function))),
+              call_([](void* target, Arguments... arguments) {
+                  (*static_cast<std::remove_reference_t<Function>*>(target))(arguments...);
+              }) {}
+
+        void operator()(Arguments... arguments) const { call_(function_, arguments...); }
+
+    private:
+        void* function_;
+        void (*call_)(void*, Arguments...);
+    };
+
+    Cursor(void* value, std::size_t depth) : value_(value), depth_(depth) {}
+
+    /// Refuses a name given twice.
+    void members(Callback<void(std::string_view name, Cursor& value)> member);
+    void elements(Callback<void(Cursor& element)> element);
+    [[nodiscard]] std::string_view string();
+    [[nodiscard]] std::int64_t int64();
+    [[nodiscard]] std::uint64_t uint64();
+    void skip();
+
+private:
+    [[nodiscard]] std::size_t inner() const;
+
+    void* value_;
+    std::size_t depth_;
+};
+
+/// As `parse` would take the text, but handing its root to `reader` in place of building a tree.
+void read(ByteView text, Cursor::Callback<void(Cursor& root)> reader);
+/// The same, without first copying a text that has a little room to spare after it.
+void read(const Bytes& text, Cursor::Callback<void(Cursor& root)> reader);
+/// The room after the text that spares `read` a copy.
+inline constexpr std::size_t readingPadding = 64;
+
+/// A text as `write` puts it, for writers of large documents that build no tree.
+void appendString(Bytes& output, std::string_view text, const Options& options = {});
+
 /// Bytes go out as Base64 and whole reals without a fraction. Refuses reals that are not finite and invalid UTF-8.
 [[nodiscard]] Bytes write(const Value& value, const Options& options = {});
 

@@ -115,7 +115,129 @@ Value parseText(ByteView text, bool isPadded) {
     return convert(document.root(), 0);
 }
 
+namespace ondemand = simdjson::ondemand;
+
+static_assert(readingPadding >= simdjson::SIMDJSON_PADDING);
+
+void check(simdjson::error_code error) {
+    if (error != simdjson::SUCCESS) {
+        throw CodingError(CodingError::Case::dataCorrupted, simdjson::error_message(error));
+    }
+}
+
+template <class Type>
+Type take(simdjson::simdjson_result<Type>&& result) {
+    Type value;
+    check(std::move(result).get(value));
+    return value;
+}
+
+ondemand::value& valueOf(void* value) {
+    return *static_cast<ondemand::value*>(value);
+}
+
+/// The name as it stands in the text when it has no escapes, which spares a copy of every name.
+std::string_view nameOf(ondemand::field& field) {
+    // The text is padded, so its closing quote comes before its end.
+    const char* const start = field.key().raw();
+    const char* end = start;
+    while (*end != '"' && *end != '\\') {
+        ++end;
+    }
+    return *end == '"' ? std::string_view(start, end) : take(field.unescaped_key());
+}
+
+void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> reader) {
+    if (text.empty()) {
+        check(simdjson::EMPTY);
+    }
+    checkValueCount(asText(text));
+    simdjson::padded_string copy;
+    simdjson::padded_string_view view(reinterpret_cast<const char*>(text.data()), text.size(),
+                                      text.size() + simdjson::SIMDJSON_PADDING);
+    if (!isPadded) {
+        copy = simdjson::padded_string(asText(text));
+        view = copy;
+    }
+    ondemand::parser parser;
+    check(parser.allocate(text.size(), Value::maximumDepth));
+    ondemand::document document = take(parser.iterate(view));
+    ondemand::value root = take(document.get_value());
+    Cursor cursor(&root, 0);
+    reader(cursor);
+    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
+        throw CodingError(CodingError::Case::dataCorrupted, "The JSON goes on after its value.");
+    }
+}
+
 } // namespace
+
+std::size_t Cursor::inner() const {
+    checkDepth(depth_ + 1);
+    return depth_ + 1;
+}
+
+void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member) {
+    const std::size_t depth = inner();
+    std::vector<std::string_view> names;
+    for (auto item : take(valueOf(value_).get_object())) {
+        ondemand::field field = take(std::move(item));
+        const std::string_view name = nameOf(field);
+        names.push_back(name);
+        ondemand::value value = field.value();
+        Cursor cursor(&value, depth);
+        member(name, cursor);
+    }
+    std::ranges::sort(names);
+    if (std::ranges::adjacent_find(names) != names.end()) {
+        throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
+    }
+}
+
+void Cursor::elements(Callback<void(Cursor& element)> element) {
+    const std::size_t depth = inner();
+    for (auto item : take(valueOf(value_).get_array())) {
+        ondemand::value value = take(std::move(item));
+        Cursor cursor(&value, depth);
+        element(cursor);
+    }
+}
+
+std::string_view Cursor::string() {
+    return take(valueOf(value_).get_string());
+}
+
+std::int64_t Cursor::int64() {
+    return take(valueOf(value_).get_int64());
+}
+
+std::uint64_t Cursor::uint64() {
+    return take(valueOf(value_).get_uint64());
+}
+
+void Cursor::skip() {
+    ondemand::value& value = valueOf(value_);
+    switch (take(value.type())) {
+    case ondemand::json_type::array: elements([](Cursor& element) { element.skip(); }); break;
+    case ondemand::json_type::object: members([](std::string_view, Cursor& member) { member.skip(); }); break;
+    case ondemand::json_type::number: static_cast<void>(take(value.get_number())); break;
+    case ondemand::json_type::string: static_cast<void>(take(value.get_string())); break;
+    case ondemand::json_type::boolean: static_cast<void>(take(value.get_bool())); break;
+    case ondemand::json_type::null:
+        if (!take(value.is_null())) {
+            check(simdjson::N_ATOM_ERROR);
+        }
+        break;
+    }
+}
+
+void read(ByteView text, Cursor::Callback<void(Cursor& root)> reader) {
+    readText(text, false, reader);
+}
+
+void read(const Bytes& text, Cursor::Callback<void(Cursor& root)> reader) {
+    readText(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING, reader);
+}
 
 Value parse(ByteView text) {
     return parseText(text, false);

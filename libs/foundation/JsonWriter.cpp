@@ -86,36 +86,7 @@ private:
         }
     }
 
-    void write(const std::string& text) {
-        if (!text::isValidUtf8(text)) {
-            throwInvalidValue("JSON cannot hold a text that is not UTF-8.");
-        }
-        const auto needsEscape = [escapesSlashes = options_.escapesSlashes](std::uint8_t byte) {
-            return byte < ' ' || byte == '"' || byte == '\\' || (byte == '/' && escapesSlashes);
-        };
-        put('"');
-        for (auto start = text.begin(); start != text.end();) {
-            const auto special = std::find_if(start, text.end(), needsEscape);
-            put({start, special});
-            if (special == text.end()) {
-                break;
-            }
-            putEscaped(*special);
-            start = special + 1;
-        }
-        put('"');
-    }
-
-    void putEscaped(char character) {
-        constexpr std::string_view characters = "/\"\\\b\f\n\r\t";
-        constexpr std::string_view letters = "/\"\\bfnrt";
-        put('\\');
-        if (const std::size_t index = characters.find(character); index != std::string_view::npos) {
-            put(letters[index]);
-        } else {
-            put(fmt::format("u{:04x}", static_cast<int>(character)));
-        }
-    }
+    void write(const std::string& text) { appendString(output_, text, options_); }
 
     void write(ByteView bytes) {
         // Whole groups, and few enough to be still in the cache when their slashes are escaped.
@@ -193,7 +164,38 @@ private:
     std::size_t depth_ = 0;
 };
 
+void putEscaped(Bytes& output, char character) {
+    constexpr std::string_view characters = "/\"\\\b\f\n\r\t";
+    constexpr std::string_view letters = "/\"\\bfnrt";
+    output.push_back('\\');
+    if (const std::size_t index = characters.find(character); index != std::string_view::npos) {
+        output.push_back(static_cast<std::uint8_t>(letters[index]));
+    } else {
+        append(output, asBytes(fmt::format("u{:04x}", static_cast<int>(character))));
+    }
+}
+
 } // namespace
+
+void appendString(Bytes& output, std::string_view text, const Options& options) {
+    if (!text::isValidUtf8(text)) {
+        throwInvalidValue("JSON cannot hold a text that is not UTF-8.");
+    }
+    const auto needsEscape = [escapesSlashes = options.escapesSlashes](std::uint8_t byte) {
+        return byte < ' ' || byte == '"' || byte == '\\' || (byte == '/' && escapesSlashes);
+    };
+    output.push_back('"');
+    for (auto start = text.begin(); start != text.end();) {
+        const auto special = std::find_if(start, text.end(), needsEscape);
+        append(output, asBytes(std::string_view(start, special)));
+        if (special == text.end()) {
+            break;
+        }
+        putEscaped(output, *special);
+        start = special + 1;
+    }
+    output.push_back('"');
+}
 
 Bytes write(const Value& value, const Options& options) {
     Bytes output;

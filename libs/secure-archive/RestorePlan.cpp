@@ -21,29 +21,29 @@ EntryList selectEntries(const SecureArchiveManifest& manifest, const std::option
         SecureArchivePathValidator::validateSelectionPaths(*selection);
         keys = selectionFoldedKeys(*selection);
     }
-    EntryList entries;
-    for (const SecureArchiveEntry& entry : manifest.entries) {
-        if (!selection || isSelected(entry.path, keys)) {
-            entries.push_back(&entry);
+    std::vector<std::uint32_t> places;
+    for (std::uint32_t place = 0; place < manifest.size(); ++place) {
+        if (!selection || isSelected(manifest[place].path, keys)) {
+            places.push_back(place);
         }
     }
-    if (entries.empty()) {
+    if (places.empty()) {
         throw SecureArchiveError(Case::emptySelection);
     }
-    std::ranges::sort(entries, {}, &SecureArchiveEntry::path);
-    return entries;
+    std::ranges::sort(places, {}, [&manifest](std::uint32_t place) { return manifest[place].path; });
+    return {manifest, std::move(places)};
 }
 
 RestorePlan::RestorePlan(const FileSystem& files, Path destination, Policy policy, const EntryList& entries)
     : files_(files), destination_(std::move(destination)), policy_(policy) {
     folders_.emplace("", Folder{"", itemType(files_, destination_) == Type::folder});
-    for (const SecureArchiveEntry* entry : entries) {
-        if (entry->kind == Kind::directory) {
-            folderEntries_.emplace(foldedPathKey(entry->path), entry->path);
+    for (const SecureArchiveEntry& entry : entries) {
+        if (entry.kind == Kind::directory) {
+            folderEntries_.emplace(foldedPathKey(entry.path), entry.path);
         }
         if (policy_ == Policy::keepBoth) {
             // A numbered name must not be one that a later entry, or a folder above it, comes with.
-            for (std::string_view path = entry->path; !path.empty() && usedNames_.insert(path);) {
+            for (std::string_view path = entry.path; !path.empty() && usedNames_.insert(path);) {
                 path = parentPath(path);
             }
         }

@@ -2,9 +2,12 @@
 
 #include "libs/crypto/AesGcm.h"
 #include "libs/crypto/Sha256.h"
+#include "libs/foundation/Json.h"
 #include "libs/foundation/Text.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 #include "libs/secure-archive/SecureArchiveError.h"
+
+#include <cstring>
 
 namespace parvex::safes {
 namespace {
@@ -55,24 +58,43 @@ DerivedKeys deriveKeys(std::string_view password, ByteView salt, std::uint32_t i
             .contentKey = crypto::hkdfSha256(stretched, salt, asBytes(contentKeyInfo), AesGcm::keySize)};
 }
 
-Bytes ArchiveCreation::encoded() const {
+Bytes ArchiveCreation::prefix() const {
     Bytes bytes = toBytes(Constants::magic);
     bytes.push_back(Constants::formatVersion);
     appendLittleEndian(bytes, iterations);
     appendLittleEndian(bytes, static_cast<std::uint16_t>(salt.size()));
     append(bytes, salt);
     appendLittleEndian<std::uint64_t>(bytes, manifestCombined.size());
+    return bytes;
+}
+
+Bytes ArchiveCreation::encoded() const {
+    Bytes bytes = prefix();
     append(bytes, manifestCombined);
     return bytes;
 }
 
+std::size_t ArchiveCreation::size() const {
+    return fixedHeaderSize + salt.size() + manifestCombined.size();
+}
+
+void ArchiveCreation::write(File& file) const {
+    file.write(prefix());
+    file.write(manifestCombined);
+}
+
 Bytes sealManifest(const SecureArchiveManifest& manifest, const crypto::SecretBytes& manifestKey,
                    const SecureArchiveLimits& limits) {
-    Bytes combined = AesGcm(manifestKey).seal(encodeManifest(manifest), {});
-    if (combined.size() > limits.maxManifestCombinedSize) {
+    // The JSON is written where its ciphertext belongs and sealed in place: a full manifest is tens of megabytes.
+    Bytes sealed(AesGcm::nonceSize);
+    appendEncodedManifest(sealed, manifest);
+    const std::size_t plainSize = sealed.size() - AesGcm::nonceSize;
+    sealed.resize(sealed.size() + AesGcm::tagSize);
+    if (sealed.size() > limits.maxManifestCombinedSize) {
         throw SecureArchiveError(Case::manifestTooLarge);
     }
-    return combined;
+    AesGcm(manifestKey).sealInto(sealed, ByteView(sealed).subspan(AesGcm::nonceSize, plainSize), {});
+    return sealed;
 }
 
 File openSafeFile(const FileSystem& files, const Path& archive) {
@@ -92,7 +114,7 @@ OpenedArchive openArchive(const FileSystem& files, const Path& archive, std::str
     const auto iterations =
         readInteger<std::uint32_t>(file, Constants::minimumIterations, Constants::maximumIterations);
     const Bytes salt = readExactly(file, readInteger<std::uint16_t>(file, 1, Constants::maximumSaltLength));
-    const Bytes sealed = readExactly(file, readInteger<std::uint64_t>(file, 1, limits.maxManifestCombinedSize));
+    Bytes sealed = readExactly(file, readInteger<std::uint64_t>(file, 1, limits.maxManifestCombinedSize));
     const std::uint64_t contentOffset = fixedHeaderSize + salt.size() + sealed.size();
     const std::uint64_t end = file.status().size;
     if (end < contentOffset) {
@@ -100,11 +122,17 @@ OpenedArchive openArchive(const FileSystem& files, const Path& archive, std::str
     }
 
     DerivedKeys keys = deriveKeys(password, salt, iterations);
-    const auto json = AesGcm(keys.manifestKey).open(sealed, {});
-    if (!json) {
+    // Opened in place, and moved to the front, where the room after it spares the reader a copy.
+    if (sealed.size() < AesGcm::overhead ||
+        !AesGcm(keys.manifestKey)
+             .openInto(std::span(sealed).subspan(AesGcm::nonceSize, sealed.size() - AesGcm::overhead), sealed, {})) {
         throw SecureArchiveError(Case::wrongPasswordOrCorruptArchive);
     }
-    OpenedArchive opened{std::move(file), decodeManifest(*json), std::move(keys.contentKey), contentOffset,
+    std::memmove(sealed.data(), sealed.data() + AesGcm::nonceSize, sealed.size() - AesGcm::overhead);
+    sealed.resize(sealed.size() - AesGcm::overhead);
+    SecureArchiveManifest manifest = decodeManifest(sealed);
+    sealed = {};
+    OpenedArchive opened{std::move(file), std::move(manifest), std::move(keys.contentKey), contentOffset,
                          end - contentOffset};
     validateManifest(opened.manifest, opened.contentByteCount, limits);
     return opened;

@@ -30,6 +30,11 @@ struct ArchiveCreation {
     Bytes manifestCombined;
 
     [[nodiscard]] Bytes encoded() const;
+    /// What stands before the sealed manifest.
+    [[nodiscard]] Bytes prefix() const;
+    [[nodiscard]] std::size_t size() const;
+    /// Without a copy of the manifest.
+    void write(File& file) const;
 };
 
 /// Throws `manifestTooLarge`.

@@ -39,7 +39,8 @@ public:
                 throw SecureArchiveError(Case::invalidArchive);
             }
             slot.binding = chunkBinding(archive_.manifest.archiveID, entry, chunk);
-            slot.context = {chunk.encryptedSize, chunk.plainSize, entry.path, shared, &chunk == &entry.chunks.back()};
+            slot.context = {chunk.encryptedSize, chunk.plainSize, std::string(entry.path), shared,
+                            &chunk == &entry.chunks.back()};
             pipeline_.submit(chunk.encryptedSize, finish_);
         }
     }
@@ -58,16 +59,16 @@ private:
 
     static std::int64_t totalSize(const EntryList& entries) {
         std::int64_t total = 0;
-        for (const SecureArchiveEntry* entry : entries) {
-            total += static_cast<std::int64_t>(entry->size);
+        for (const SecureArchiveEntry& entry : entries) {
+            total += static_cast<std::int64_t>(entry.size);
         }
         return total;
     }
 
     static std::size_t largestChunk(const EntryList& entries) {
         std::uint64_t largest = 0;
-        for (const SecureArchiveEntry* entry : entries) {
-            for (const SecureArchiveChunk& chunk : entry->chunks) {
+        for (const SecureArchiveEntry& entry : entries) {
+            for (const SecureArchiveChunk& chunk : entry.chunks) {
                 largest = std::max(largest, chunk.encryptedSize);
             }
         }
@@ -133,15 +134,15 @@ private:
         RestorePlan plan(files_, destination_, policy_, entries);
         std::vector<Path> results;
         results.reserve(entries.size());
-        for (const SecureArchiveEntry* entry : entries) {
-            const std::string path = plan.place(*entry);
+        for (const SecureArchiveEntry& entry : entries) {
+            const std::string path = plan.place(entry);
             const Path staged = resolvedChildURL(staging_, path);
-            if (entry->kind == SecureArchiveEntry::Kind::directory) {
+            if (entry.kind == SecureArchiveEntry::Kind::directory) {
                 stageFolder(path);
                 restoredFolders_.insert(path);
             } else {
                 stageFolder(std::string(parentPath(path)));
-                content.decrypt(*entry, files_.create(staged, defaultFilePermissions));
+                content.decrypt(entry, files_.create(staged, defaultFilePermissions));
             }
             results.push_back(destination_ / path);
         }

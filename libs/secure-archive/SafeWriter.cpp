@@ -19,21 +19,23 @@ using Type = FileStatus::Type;
 using crypto::AesGcm;
 
 constexpr std::size_t saltSize = 16;
+constexpr std::size_t uuidTextLength = 36;
 
 /// Lays chunks out back to back in the content area.
 class ChunkLayout {
 public:
     explicit ChunkLayout(std::size_t chunkLimit) : chunksLeft_(chunkLimit) {}
 
-    const SecureArchiveChunk& append(SecureArchiveEntry& entry, std::uint64_t plainSize) {
+    /// The next chunk of a file of which `chunks` are laid out already.
+    SecureArchiveChunk next(std::span<const SecureArchiveChunk> chunks, std::uint64_t plainSize) {
         if (chunksLeft_-- == 0) {
             throw SecureArchiveError(Case::manifestTooLarge);
         }
         const std::uint64_t encryptedSize = plainSize + AesGcm::overhead;
-        entry.chunks.push_back({entry.chunks.size(), length_, encryptedSize, entry.size, plainSize});
-        entry.size += plainSize;
+        const std::uint64_t plainOffset = chunks.empty() ? 0 : chunks.back().plainOffset + chunks.back().plainSize;
+        const SecureArchiveChunk chunk{chunks.size(), length_, encryptedSize, plainOffset, plainSize};
         length_ += encryptedSize;
-        return entry.chunks.back();
+        return chunk;
     }
 
 private:
@@ -47,16 +49,26 @@ bool hasEntry(const SourceItem& item) {
 
 /// The manifest as it will be unless a source changes before it is read.
 SecureArchiveManifest expectedManifest(std::span<const SourceItem> items, const SecureArchiveLimits& limits) {
-    SecureArchiveManifest manifest{.archiveID = Uuid::random().text()};
+    SecureArchiveManifest manifest(Uuid::random().text());
+    std::size_t textSize = 0;
+    std::size_t chunkCount = 0;
+    for (const SourceItem& item : items) {
+        textSize += uuidTextLength + item.path.size();
+        chunkCount += (item.size + limits.chunkSize - 1) / limits.chunkSize;
+    }
+    manifest.reserve(items.size(), textSize, std::min(chunkCount, limits.maxManifestChunkCount));
+
     ChunkLayout layout(limits.maxManifestChunkCount);
+    std::vector<SecureArchiveChunk> chunks;
     for (const SourceItem& item : items) {
         if (hasEntry(item)) {
-            SecureArchiveEntry entry{Uuid::random().text(), item.path,
-                                     item.type == Type::folder ? Kind::directory : Kind::file};
-            while (entry.size < item.size) {
-                layout.append(entry, std::min<std::uint64_t>(item.size - entry.size, limits.chunkSize));
+            chunks.clear();
+            for (std::uint64_t size = 0; size < item.size;) {
+                chunks.push_back(layout.next(chunks, std::min<std::uint64_t>(item.size - size, limits.chunkSize)));
+                size += chunks.back().plainSize;
             }
-            manifest.entries.push_back(std::move(entry));
+            manifest.append(Uuid::random().text(), item.path, item.type == Type::folder ? Kind::directory : Kind::file,
+                            item.size, chunks);
         }
     }
     return manifest;
@@ -76,30 +88,35 @@ public:
           pipeline_(scheduler, contentKey, limits.chunkSize + AesGcm::overhead, sealChunk,
                     [&output](Pipeline::Slot& slot) { writeChunk(output, slot); }) {}
 
-    /// Returns the manifest of what was really read, under the identifiers of the expected one.
-    SecureArchiveManifest addEntriesAndSealChunks(std::span<const SourceItem> items,
-                                                  const SecureArchiveManifest& expected) {
-        SecureArchiveManifest manifest{.archiveID = expected.archiveID};
-        auto expectedEntry = expected.entries.begin();
+    /// Nothing when every source was as the expected manifest has it; else the manifest of what was really read,
+    /// under the identifiers of the expected one.
+    std::optional<SecureArchiveManifest> addEntriesAndSealChunks(std::span<const SourceItem> items,
+                                                                 const SecureArchiveManifest& expected) {
+        std::size_t place = 0;
         for (const SourceItem& item : items) {
             if (!hasEntry(item)) {
                 reportSkipped(item);
                 continue;
             }
-            SecureArchiveEntry entry{expectedEntry->id, item.path, expectedEntry->kind};
-            ++expectedEntry;
+            const SecureArchiveEntry entry = expected[place++];
+            Packed& packed = packed_.emplace_back(Packed{chunks_.size()});
             if (entry.kind == Kind::file) {
                 auto source = openSource(item);
                 if (!source) {
                     reportSkipped(item);
+                    packed.isPresent = false;
+                    isAsExpected_ = false;
                     continue;
                 }
-                sealFile(*source, manifest.archiveID, entry);
+                sealFile(*source, expected.archiveID, entry, packed);
+                isAsExpected_ = isAsExpected_ && std::ranges::equal(entry.chunks, packedChunks(packed));
             }
-            manifest.entries.push_back(std::move(entry));
         }
         pipeline_.drain(finish_);
-        return manifest;
+        if (isAsExpected_) {
+            return std::nullopt;
+        }
+        return packedManifest(expected);
     }
 
 private:
@@ -120,7 +137,30 @@ private:
         }
     }
 
-    void sealFile(File& source, std::string_view archiveID, SecureArchiveEntry& entry) {
+    /// What was packed of one expected entry.
+    struct Packed {
+        std::size_t firstChunk = 0;
+        std::size_t chunkCount = 0;
+        std::uint64_t size = 0;
+        bool isPresent = true;
+    };
+
+    [[nodiscard]] std::span<const SecureArchiveChunk> packedChunks(const Packed& packed) const {
+        return std::span(chunks_).subspan(packed.firstChunk, packed.chunkCount);
+    }
+
+    [[nodiscard]] SecureArchiveManifest packedManifest(const SecureArchiveManifest& expected) const {
+        SecureArchiveManifest manifest(expected.archiveID);
+        for (std::size_t place = 0; place < packed_.size(); ++place) {
+            if (const Packed& packed = packed_[place]; packed.isPresent) {
+                const SecureArchiveEntry entry = expected[place];
+                manifest.append(entry.id, entry.path, entry.kind, packed.size, packedChunks(packed));
+            }
+        }
+        return manifest;
+    }
+
+    void sealFile(File& source, std::string_view archiveID, const SecureArchiveEntry& entry, Packed& packed) {
         while (true) {
             // The plaintext is read to where its ciphertext belongs, and sealed in place.
             Pipeline::Slot& slot = pipeline_.next(finish_);
@@ -129,7 +169,10 @@ private:
             if (count == 0) {
                 return;
             }
-            slot.binding = chunkBinding(archiveID, entry, layout_.append(entry, count));
+            const SecureArchiveChunk& chunk = chunks_.emplace_back(layout_.next(packedChunks(packed), count));
+            ++packed.chunkCount;
+            packed.size += count;
+            slot.binding = chunkBinding(archiveID, entry, chunk);
             slot.context = count;
             pipeline_.submit(count, finish_);
             // As soon as the chunk is read, as a reading loop would: a cancellation stops the reading right there.
@@ -153,9 +196,9 @@ private:
         report(item.path, SecureArchiveWarning{item.path, std::string(message)});
     }
 
-    void report(const std::string& path, std::optional<SecureArchiveWarning> warning) const {
+    void report(std::string_view path, std::optional<SecureArchiveWarning> warning) const {
         if (progress_) {
-            progress_({completedUnitCount_, totalUnitCount_, path, std::move(warning)});
+            progress_({completedUnitCount_, totalUnitCount_, std::string(path), std::move(warning)});
         }
     }
 
@@ -164,6 +207,9 @@ private:
     ChunkLayout layout_;
     std::size_t chunkSize_;
     PieceReader reader_;
+    std::vector<Packed> packed_;             ///< by place in the expected manifest
+    std::vector<SecureArchiveChunk> chunks_; ///< of all of them
+    bool isAsExpected_ = true;
     std::int64_t completedUnitCount_ = 0;
     std::int64_t totalUnitCount_;
     /// The report came when the chunk was read.
@@ -175,7 +221,7 @@ private:
 File writeArchiveFile(const FileSystem& files, const Path& path, const ArchiveCreation& creation, File& content,
                       std::size_t chunkSize) {
     File archive = files.create(path, defaultFilePermissions);
-    archive.write(creation.encoded());
+    creation.write(archive);
     Bytes buffer(chunkSize);
     while (const std::size_t count = content.read(buffer)) {
         archive.write(ByteView(buffer).first(count));
@@ -184,18 +230,18 @@ File writeArchiveFile(const FileSystem& files, const Path& path, const ArchiveCr
 }
 
 /// The old items wait in a temporary folder, which anything may clean meanwhile, and the Safe is their only copy.
-void requireFormerEntries(const SecureArchiveManifest& manifest, std::span<const SecureArchiveEntry> formerEntries) {
-    if (formerEntries.empty()) {
+void requireFormerEntries(const SecureArchiveManifest& manifest, const SecureArchiveManifest* formerManifest) {
+    if (formerManifest == nullptr) {
         return;
     }
-    std::unordered_map<std::string, std::uint64_t> sizes(manifest.entries.size());
-    for (const SecureArchiveEntry& entry : manifest.entries) {
+    std::unordered_map<std::string, std::uint64_t> sizes(manifest.size());
+    for (const SecureArchiveEntry& entry : manifest) {
         sizes.emplace(foldedPathKey(entry.path), entry.size);
     }
-    for (const SecureArchiveEntry& former : formerEntries) {
+    for (const SecureArchiveEntry& former : *formerManifest) {
         const auto found = sizes.find(foldedPathKey(former.path));
         if (found == sizes.end() || found->second != former.size) {
-            throw FileError(FileError::Case::open, former.path, ENOENT);
+            throw FileError(FileError::Case::open, std::string(former.path), ENOENT);
         }
     }
 }
@@ -204,7 +250,7 @@ void requireFormerEntries(const SecureArchiveManifest& manifest, std::span<const
 
 void writeArchive(const FileSystem& files, platform::Scheduler& scheduler, const SecureArchiveLimits& limits,
                   std::span<const NamedSource> sources, const Path& destination, std::string_view password,
-                  const ProgressCallback& progress, std::span<const SecureArchiveEntry> formerEntries) {
+                  const ProgressCallback& progress, const SecureArchiveManifest* former) {
     ArchiveCreation creation{.salt = crypto::randomBytes(saltSize), .iterations = limits.iterations};
     const DerivedKeys keys = deriveKeys(password, creation.salt, creation.iterations);
     const auto items = walkSources(files, sources, limits.maxManifestEntryCount);
@@ -213,24 +259,26 @@ void writeArchive(const FileSystem& files, platform::Scheduler& scheduler, const
     // The manifest stands before the content but follows from the sizes, so the Safe is written in a single pass.
     const SecureArchiveManifest expected = expectedManifest(items, limits);
     creation.manifestCombined = sealManifest(expected, keys.manifestKey, limits);
-    const Bytes header = creation.encoded();
+    const std::size_t headerSize = creation.size();
 
     const StagingFolder work(files, replacementDirectory(files, destination), ".SecureArchiveCreate");
     work.speakingAs(destination, [&] {
         File archive = files.create(work.path() / "archive.safe", defaultFilePermissions);
-        archive.write(header);
-        const SecureArchiveManifest manifest =
+        creation.write(archive);
+        creation.manifestCombined = {};
+        const std::optional<SecureArchiveManifest> changed =
             ContentWriter(files, scheduler, limits, keys.contentKey, archive, progress, total)
                 .addEntriesAndSealChunks(items, expected);
-        requireFormerEntries(manifest, formerEntries);
-        if (manifest.entries.empty()) {
+        const SecureArchiveManifest& manifest = changed ? *changed : expected;
+        requireFormerEntries(manifest, former);
+        if (manifest.empty()) {
             throw SecureArchiveError(Case::emptySelection);
         }
 
-        if (manifest != expected) {
+        if (changed) {
             archive.close();
             File content = openRegularFileNoFollow(files, archive.path());
-            content.seek(header.size());
+            content.seek(headerSize);
             creation.manifestCombined = sealManifest(manifest, keys.manifestKey, limits);
             archive = writeArchiveFile(files, work.path() / "replacement.safe", creation, content, limits.chunkSize);
         }

@@ -13,6 +13,6 @@ namespace parvex::safes {
 /// The chunks are sealed on the scheduler's background jobs.
 void writeArchive(const FileSystem& files, platform::Scheduler& scheduler, const SecureArchiveLimits& limits,
                   std::span<const NamedSource> sources, const Path& destination, std::string_view password,
-                  const ProgressCallback& progress, std::span<const SecureArchiveEntry> formerEntries = {});
+                  const ProgressCallback& progress, const SecureArchiveManifest* former = nullptr);
 
 } // namespace parvex::safes

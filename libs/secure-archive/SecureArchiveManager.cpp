@@ -94,8 +94,9 @@ void SecureArchiveManager::createArchive(std::span<const Path> sources, const Pa
 SecureArchiveContents SecureArchiveManager::listContents(const Path& archive, std::string_view password) const {
     OpenedArchive opened = mappingCryptoErrors([&] { return openArchive(files_, archive, password, limits_); });
     SecureArchiveContents contents;
-    for (SecureArchiveEntry& entry : opened.manifest.entries) {
-        contents.entries.push_back({std::move(entry.path), entry.kind, entry.size});
+    contents.entries.reserve(opened.manifest.size());
+    for (const SecureArchiveEntry& entry : opened.manifest) {
+        contents.entries.push_back({std::string(entry.path), entry.kind, entry.size});
     }
     std::ranges::stable_sort(contents.entries, isListedBefore, &SecureArchiveListedEntry::path);
     return contents;
@@ -132,7 +133,7 @@ void SecureArchiveManager::addItems(const Path& archive, std::span<const Path> s
 
         // The new items are sealed from where they are: a copy would only be more plaintext to clean up.
         writeArchive(files_, scheduler_, limits_, mergedTopLevel(files_, contents, added), standardized(archive),
-                     password, progress, former.manifest.entries);
+                     password, progress, &former.manifest);
     });
 }
 

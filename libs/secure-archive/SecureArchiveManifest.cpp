@@ -8,6 +8,8 @@
 #include "libs/secure-archive/SecureArchiveError.h"
 
 #include <algorithm>
+#include <charconv>
+#include <deque>
 
 namespace parvex::safes {
 namespace {
@@ -16,24 +18,6 @@ using Kind = SecureArchiveEntry::Kind;
 
 constexpr json::Options sealedForm{.sortedKeys = true, .escapesSlashes = true};
 
-struct SecureArchiveChunkAAD {
-    std::string_view archiveID;
-    std::string_view entryID;
-    std::string_view relativePath;
-    std::uint64_t chunkIndex = 0;
-    std::uint64_t plainOffset = 0;
-    std::uint64_t plainLength = 0;
-
-    static void members(auto& member) {
-        member("archiveID", &SecureArchiveChunkAAD::archiveID);
-        member("chunkIndex", &SecureArchiveChunkAAD::chunkIndex);
-        member("entryID", &SecureArchiveChunkAAD::entryID);
-        member("plainLength", &SecureArchiveChunkAAD::plainLength);
-        member("plainOffset", &SecureArchiveChunkAAD::plainOffset);
-        member("relativePath", &SecureArchiveChunkAAD::relativePath);
-    }
-};
-
 struct ByteRange {
     std::uint64_t start;
     std::uint64_t end;
@@ -41,6 +25,168 @@ struct ByteRange {
 
 void require(bool holds) {
     if (!holds) {
+        throw SecureArchiveError(SecureArchiveError::Case::invalidArchive);
+    }
+}
+
+/// Writes JSON in the sealed form, member by member: the caller gives the members in the order of their names.
+class Writer {
+public:
+    explicit Writer(Bytes& output) : output_(output) {}
+
+    void put(std::string_view text) { append(output_, asBytes(text)); }
+    void put(char character) { output_.push_back(static_cast<std::uint8_t>(character)); }
+
+    void name(std::string_view name, bool isFirst = false) {
+        if (!isFirst) {
+            put(',');
+        }
+        put('"');
+        put(name);
+        put("\":");
+    }
+
+    void number(std::uint64_t value) {
+        std::array<char, 24> digits;
+        put({digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr});
+    }
+
+    void text(std::string_view text) { json::appendString(output_, text, sealedForm); }
+
+private:
+    Bytes& output_;
+};
+
+void writeEntry(Writer& out, const SecureArchiveEntry& entry) {
+    out.put("{\"chunks\":[");
+    for (const SecureArchiveChunk& chunk : entry.chunks) {
+        if (&chunk != entry.chunks.data()) {
+            out.put(',');
+        }
+        out.put('{');
+        out.name("encryptedSize", true);
+        out.number(chunk.encryptedSize);
+        out.name("index");
+        out.number(chunk.index);
+        out.name("offset");
+        out.number(chunk.offset);
+        out.name("plainOffset");
+        out.number(chunk.plainOffset);
+        out.name("plainSize");
+        out.number(chunk.plainSize);
+        out.put('}');
+    }
+    out.put(']');
+    out.name("id");
+    out.text(entry.id);
+    out.name("kind");
+    out.text(rawValue(entry.kind));
+    out.name("path");
+    out.text(entry.path);
+    out.name("size");
+    out.number(entry.size);
+    out.put('}');
+}
+
+/// Most paths are ASCII, and so composed already.
+std::vector<std::size_t> sortedByComposedPath(const SecureArchiveManifest& manifest) {
+    std::deque<std::string> composedPaths;
+    std::vector<std::pair<std::string_view, std::size_t>> order;
+    order.reserve(manifest.size());
+    for (std::size_t index = 0; index < manifest.size(); ++index) {
+        const std::string_view path = manifest[index].path;
+        const bool isAscii = std::ranges::all_of(path, [](char character) { return (character & 0x80) == 0; });
+        order.emplace_back(isAscii ? path : std::string_view(composedPaths.emplace_back(text::composed(path))), index);
+    }
+    std::ranges::sort(order);
+    std::vector<std::size_t> indices(order.size());
+    std::ranges::transform(order, indices.begin(), [](const auto& pair) { return pair.second; });
+    return indices;
+}
+
+/// Every member is required, whatever its order; those that the format does not know are skipped.
+class Members {
+public:
+    explicit Members(std::initializer_list<std::string_view> names) : names_(names) {}
+
+    template <class Member>
+    void read(json::Cursor& object, const Member& member) {
+        object.members([&](std::string_view name, json::Cursor& value) {
+            const auto found = std::ranges::find(names_, name);
+            if (found == names_.end()) {
+                value.skip();
+                return;
+            }
+            const auto index = static_cast<std::size_t>(found - names_.begin());
+            seen_ |= 1U << index;
+            member(index, value);
+        });
+        require(seen_ == (1U << names_.size()) - 1);
+        seen_ = 0;
+    }
+
+private:
+    std::vector<std::string_view> names_;
+    unsigned seen_ = 0;
+};
+
+class ManifestReader {
+public:
+    SecureArchiveManifest read(json::Cursor& root) {
+        manifestMembers_.read(root, [this](std::size_t member, json::Cursor& value) {
+            switch (member) {
+            case 0: manifest_.version = value.int64(); break;
+            case 1: manifest_.archiveID = value.string(); break;
+            default: value.elements([this](json::Cursor& entry) { readEntry(entry); });
+            }
+        });
+        return std::move(manifest_);
+    }
+
+private:
+    void readEntry(json::Cursor& object) {
+        std::string_view id;
+        std::string_view path;
+        std::string_view kind;
+        std::uint64_t size = 0;
+        chunks_.clear();
+        entryMembers_.read(object, [&](std::size_t member, json::Cursor& value) {
+            switch (member) {
+            case 0: value.elements([this](json::Cursor& chunk) { readChunk(chunk); }); break;
+            case 1: id = value.string(); break;
+            case 2: kind = value.string(); break;
+            case 3: path = value.string(); break;
+            default: size = value.uint64();
+            }
+        });
+        const auto kindValue = fromRawValue<Kind>(kind);
+        require(kindValue.has_value());
+        manifest_.append(id, path, *kindValue, size, chunks_);
+    }
+
+    void readChunk(json::Cursor& object) {
+        SecureArchiveChunk& chunk = chunks_.emplace_back();
+        chunkMembers_.read(object, [&chunk](std::size_t member, json::Cursor& value) {
+            std::uint64_t* const fields[] = {&chunk.encryptedSize, &chunk.index, &chunk.offset, &chunk.plainOffset,
+                                             &chunk.plainSize};
+            *fields[member] = value.uint64();
+        });
+    }
+
+    SecureArchiveManifest manifest_;
+    std::vector<SecureArchiveChunk> chunks_;
+    Members manifestMembers_{"version", "archiveID", "entries"};
+    Members entryMembers_{"chunks", "id", "kind", "path", "size"};
+    Members chunkMembers_{"encryptedSize", "index", "offset", "plainOffset", "plainSize"};
+};
+
+template <class Text>
+SecureArchiveManifest decoded(const Text& text) {
+    try {
+        SecureArchiveManifest manifest;
+        json::read(text, [&manifest](json::Cursor& root) { manifest = ManifestReader().read(root); });
+        return manifest;
+    } catch (const CodingError&) {
         throw SecureArchiveError(SecureArchiveError::Case::invalidArchive);
     }
 }
@@ -69,44 +215,101 @@ void requireNoOverlap(std::vector<ByteRange> ranges) {
 
 } // namespace
 
-Bytes encodeManifest(SecureArchiveManifest manifest) {
-    std::vector<std::pair<std::string, SecureArchiveEntry*>> order;
-    order.reserve(manifest.entries.size());
-    for (SecureArchiveEntry& entry : manifest.entries) {
-        order.emplace_back(text::composed(entry.path), &entry);
-    }
-    std::ranges::sort(order);
+SecureArchiveEntry SecureArchiveManifest::operator[](std::size_t index) const {
+    const Record& record = records_[index];
+    return {std::string_view(text_).substr(record.id, record.idLength),
+            std::string_view(text_).substr(record.path, record.pathLength), record.kind, record.size,
+            std::span(chunks_).subspan(record.firstChunk, record.chunkCount)};
+}
 
-    std::vector<SecureArchiveEntry> sorted;
-    sorted.reserve(order.size());
-    for (const auto& [key, entry] : order) {
-        sorted.push_back(std::move(*entry));
+void SecureArchiveManifest::append(std::string_view id, std::string_view path, Kind kind, std::uint64_t size,
+                                   std::span<const SecureArchiveChunk> chunks) {
+    records_.push_back({text_.size(), text_.size() + id.size(), chunks_.size(), size,
+                        static_cast<std::uint32_t>(id.size()), static_cast<std::uint32_t>(path.size()),
+                        static_cast<std::uint32_t>(chunks.size()), kind});
+    text_.append(id).append(path);
+    chunks_.insert(chunks_.end(), chunks.begin(), chunks.end());
+}
+
+void SecureArchiveManifest::reserve(std::size_t entryCount, std::size_t textSize, std::size_t chunkCount) {
+    records_.reserve(entryCount);
+    text_.reserve(textSize);
+    chunks_.reserve(chunkCount);
+}
+
+bool SecureArchiveManifest::operator==(const SecureArchiveManifest& other) const {
+    const auto sameEntry = [](const SecureArchiveEntry& left, const SecureArchiveEntry& right) {
+        return left.id == right.id && left.path == right.path && left.kind == right.kind && left.size == right.size &&
+               std::ranges::equal(left.chunks, right.chunks);
+    };
+    return version == other.version && archiveID == other.archiveID && std::ranges::equal(*this, other, sameEntry);
+}
+
+void appendEncodedManifest(Bytes& output, const SecureArchiveManifest& manifest) {
+    Writer out(output);
+    out.put('{');
+    out.name("archiveID", true);
+    out.text(manifest.archiveID);
+    out.name("entries");
+    out.put('[');
+    bool isFirst = true;
+    for (const std::size_t index : sortedByComposedPath(manifest)) {
+        if (!std::exchange(isFirst, false)) {
+            out.put(',');
+        }
+        writeEntry(out, manifest[index]);
     }
-    manifest.entries = std::move(sorted);
-    return json::encode(manifest, sealedForm);
+    out.put(']');
+    out.name("version");
+    out.put(std::to_string(manifest.version));
+    out.put('}');
+}
+
+Bytes encodeManifest(const SecureArchiveManifest& manifest) {
+    Bytes json;
+    appendEncodedManifest(json, manifest);
+    return json;
+}
+
+SecureArchiveManifest decodeManifest(const Bytes& json) {
+    return decoded(json);
 }
 
 SecureArchiveManifest decodeManifest(ByteView json) {
-    auto manifest = json::tryDecode<SecureArchiveManifest>(json);
-    require(manifest.has_value());
-    return std::move(*manifest);
+    return decoded(json);
 }
 
 Bytes chunkBinding(std::string_view archiveID, const SecureArchiveEntry& entry, const SecureArchiveChunk& chunk) {
-    return json::encode(
-        SecureArchiveChunkAAD{archiveID, entry.id, entry.path, chunk.index, chunk.plainOffset, chunk.plainSize},
-        sealedForm);
+    Bytes binding;
+    binding.reserve(archiveID.size() + entry.id.size() + 2 * entry.path.size() + 128);
+    Writer out(binding);
+    out.put('{');
+    out.name("archiveID", true);
+    out.text(archiveID);
+    out.name("chunkIndex");
+    out.number(chunk.index);
+    out.name("entryID");
+    out.text(entry.id);
+    out.name("plainLength");
+    out.number(chunk.plainSize);
+    out.name("plainOffset");
+    out.number(chunk.plainOffset);
+    out.name("relativePath");
+    out.text(entry.path);
+    out.put('}');
+    return binding;
 }
 
 void validateManifest(const SecureArchiveManifest& manifest, std::uint64_t contentByteCount,
                       const SecureArchiveLimits& limits) {
     require(manifest.version == SecureArchiveManifest::currentVersion && !manifest.archiveID.empty());
-    require(!manifest.entries.empty() && manifest.entries.size() <= limits.maxManifestEntryCount);
+    require(!manifest.empty() && manifest.size() <= limits.maxManifestEntryCount);
 
-    std::unordered_set<std::string_view> identifiers(manifest.entries.size());
-    std::unordered_map<std::string, Kind> kinds(manifest.entries.size());
+    std::unordered_set<std::string_view> identifiers(manifest.size());
+    std::unordered_map<std::string, Kind> kinds(manifest.size());
     std::vector<ByteRange> ranges;
-    for (const SecureArchiveEntry& entry : manifest.entries) {
+    ranges.reserve(std::min(manifest.chunkCount(), limits.maxManifestChunkCount));
+    for (const SecureArchiveEntry& entry : manifest) {
         SecureArchivePathValidator::validateRelativePath(entry.path);
         require(!entry.id.empty() && identifiers.insert(entry.id).second);
         require(kinds.emplace(foldedPathKey(entry.path), entry.kind).second);
@@ -117,7 +320,7 @@ void validateManifest(const SecureArchiveManifest& manifest, std::uint64_t conte
     requireNoOverlap(std::move(ranges));
 
     // The parent is enough: it is an entry too, and so has its own parent checked.
-    for (const SecureArchiveEntry& entry : manifest.entries) {
+    for (const SecureArchiveEntry& entry : manifest) {
         if (const std::string_view parent = parentPath(entry.path); !parent.empty()) {
             const auto found = kinds.find(foldedPathKey(parent));
             require(found != kinds.end() && found->second == Kind::directory);

@@ -100,6 +100,61 @@ TEST(Json, BoundsTheNumberOfValuesButNotWhatAStringHolds) {
     EXPECT_THROW(std::ignore = parsed('"' + commas), CodingError);
 }
 
+/// What a reader of one pass does with the members that it does not know.
+void skipped(std::string_view text) {
+    read(asBytes(text), [](Cursor& root) { root.skip(); });
+}
+
+TEST(JsonCursor, RefusesWhatParsingRefuses) {
+    constexpr std::string_view whole = R"({"id":"A1","steps":[{"size":255,"on":true}],"note":"\u00e9\n","at":-1.5e3})";
+    EXPECT_NO_THROW(skipped(whole));
+    EXPECT_NO_THROW(skipped(nestedArrays(128)));
+    for (const std::string& text : std::vector<std::string>{
+             "", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"", "\"\n\"",
+             R"("\ud800")", "tru", "nul", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])", nestedArrays(129)}) {
+        EXPECT_THROW(skipped(text), CodingError) << text;
+    }
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        EXPECT_THROW(skipped(whole.substr(0, length)), CodingError) << whole.substr(0, length);
+    }
+}
+
+TEST(JsonCursor, TakesMembersByTheirNamesAsDecodedAndEachValueOnlyAsItsOwnType) {
+    struct Taken {
+        std::string id;
+        std::int64_t version = 0;
+        std::uint64_t size = 0;
+        std::vector<std::string> items;
+    };
+    const auto taken = [](std::string_view text) {
+        Taken result;
+        read(asBytes(text), [&](Cursor& root) {
+            root.members([&](std::string_view name, Cursor& value) {
+                if (name == "id") {
+                    result.id = value.string();
+                } else if (name == "version") {
+                    result.version = value.int64();
+                } else if (name == "size") {
+                    result.size = value.uint64();
+                } else if (name == "items") {
+                    value.elements([&](Cursor& item) { result.items.emplace_back(item.string()); });
+                }
+            });
+        });
+        return result;
+    };
+    const Taken all =
+        taken(R"( {"\u0069d":"a\/b", "version":-1, "size":18446744073709551615, "items":["x","y"], "z":{"q":[1]}} )");
+    EXPECT_EQ(all.id, "a/b");
+    EXPECT_EQ(all.version, -1);
+    EXPECT_EQ(all.size, UINT64_MAX);
+    EXPECT_EQ(all.items, (std::vector<std::string>{"x", "y"}));
+    for (const char* text : {R"({"size":-1})", R"({"size":1.0})", R"({"version":true})", R"({"id":1})",
+                             R"({"id":null})", R"({"items":{}})", R"({"items":[1]})", R"({"id":"a","\u0069d":"b"})"}) {
+        EXPECT_THROW(std::ignore = taken(text), CodingError) << text;
+    }
+}
+
 TEST(Json, WritesByteForByte) {
     const Value value = Object{{"b", "é/\"\\\n\x01"}, {"a", Array{1, Object()}}, {"B", Value()}};
     EXPECT_EQ(written(value), R"({"b":"é\/\"\\\n\u0001","a":[1,{}],"B":null})");

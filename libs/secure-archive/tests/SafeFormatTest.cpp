@@ -9,6 +9,40 @@ namespace parvex::safes {
 namespace {
 
 using Manifest = SecureArchiveManifest;
+using Kind = SecureArchiveEntry::Kind;
+
+/// A manifest as someone who forges one edits it.
+struct Draft {
+    struct Entry {
+        std::string id;
+        std::string path;
+        Kind kind;
+        std::uint64_t size;
+        std::vector<SecureArchiveChunk> chunks;
+    };
+
+    explicit Draft(const Manifest& manifest) : version(manifest.version), archiveID(manifest.archiveID) {
+        for (const SecureArchiveEntry& entry : manifest) {
+            entries.push_back({std::string(entry.id),
+                               std::string(entry.path),
+                               entry.kind,
+                               entry.size,
+                               {entry.chunks.begin(), entry.chunks.end()}});
+        }
+    }
+
+    [[nodiscard]] Manifest manifest() const {
+        Manifest manifest(archiveID, version);
+        for (const Entry& entry : entries) {
+            manifest.append(entry.id, entry.path, entry.kind, entry.size, entry.chunks);
+        }
+        return manifest;
+    }
+
+    std::int64_t version;
+    std::string archiveID;
+    std::vector<Entry> entries;
+};
 
 constexpr std::size_t saltOffset = 15;
 constexpr std::size_t manifestOffset = 39;
@@ -21,7 +55,7 @@ struct SafeFormat : testing::Test, SafeFixture {
     }
 
     /// The Safe as someone who knows the password could forge it.
-    [[nodiscard]] std::string forged(const std::function<Bytes(Manifest)>& rewrite) const {
+    [[nodiscard]] std::string forged(const std::function<Bytes(const Manifest&)>& rewrite) const {
         disk.write(safe, intact);
         const OpenedArchive opened = openArchive(files, safe, password, limits);
         ArchiveCreation header{toBytes(intact.substr(saltOffset, 16)), limits.iterations};
@@ -30,10 +64,11 @@ struct SafeFormat : testing::Test, SafeFixture {
         return std::string(asText(header.encoded())) + intact.substr(opened.contentOffset);
     }
 
-    [[nodiscard]] std::string edited(const std::function<void(Manifest&)>& edit) const {
-        return forged([&](Manifest manifest) {
-            edit(manifest);
-            return encodeManifest(manifest);
+    [[nodiscard]] std::string edited(const std::function<void(Draft&)>& edit) const {
+        return forged([&](const Manifest& manifest) {
+            Draft draft(manifest);
+            edit(draft);
+            return encodeManifest(draft.manifest());
         });
     }
 
@@ -75,10 +110,10 @@ TEST_F(SafeFormat, RestoresASafeOfAnIndependentWriter) {
 
 TEST_F(SafeFormat, WritesTheHeaderAndTheManifestByteForByte) {
     EXPECT_EQ(intact.substr(0, saltOffset), std::string("QNSFARCH\x01\xE8\x03\0\0\x10\0", saltOffset));
-    const Manifest manifest{1,
-                            "S",
-                            {{"2", "d/f", SecureArchiveEntry::Kind::file, 1, {{0, 5, 29, 0, 1}}},
-                             {"1", "d", SecureArchiveEntry::Kind::directory}}};
+    Manifest manifest("S");
+    const std::vector<SecureArchiveChunk> chunks{{0, 5, 29, 0, 1}};
+    manifest.append("2", "d/f", Kind::file, 1, chunks);
+    manifest.append("1", "d", Kind::directory, 0);
     EXPECT_EQ(asText(encodeManifest(manifest)),
               R"({"archiveID":"S","entries":[{"chunks":[],"id":"1","kind":"directory","path":"d","size":0},)"
               R"({"chunks":[{"encryptedSize":29,"index":0,"offset":5,"plainOffset":0,"plainSize":1}],)"
@@ -108,32 +143,32 @@ TEST_F(SafeFormat, RefusesDamagedAndHostileSafesAndLeavesNothingBehind) {
         {"altered last chunk", flipped(intact.size() - 100), corrupt},
         {"no JSON", forged([](const Manifest&) { return toBytes("{"); }), invalid},
         {"missing key", forged([](const Manifest&) { return toBytes(R"({"version":1})"); }), invalid},
-        {"manifest version", edited([](Manifest& safe) { safe.version = 2; }), invalid},
-        {"no identifier", edited([](Manifest& safe) { safe.archiveID = ""; }), invalid},
-        {"no entries", edited([](Manifest& safe) { safe.entries.clear(); }), invalid},
-        {"traversal", edited([](Manifest& safe) { safe.entries[3].path = "docs/../../x"; }),
+        {"manifest version", edited([](Draft& safe) { safe.version = 2; }), invalid},
+        {"no identifier", edited([](Draft& safe) { safe.archiveID = ""; }), invalid},
+        {"no entries", edited([](Draft& safe) { safe.entries.clear(); }), invalid},
+        {"traversal", edited([](Draft& safe) { safe.entries[3].path = "docs/../../x"; }),
          SecureArchiveError(Case::pathTraversal, "docs/../../x")},
-        {"absolute path", edited([](Manifest& safe) { safe.entries[3].path = "/x"; }),
+        {"absolute path", edited([](Draft& safe) { safe.entries[3].path = "/x"; }),
          SecureArchiveError(Case::pathTraversal, "/x")},
-        {"colliding paths", edited([](Manifest& safe) { safe.entries[3].path = "A"; }), invalid},
-        {"colliding identifiers", edited([](Manifest& safe) { safe.entries[3].id = safe.entries[0].id; }), invalid},
-        {"no parent", edited([](Manifest& safe) { safe.entries[3].path = "lost/c"; }), invalid},
-        {"file as a parent", edited([](Manifest& safe) { safe.entries[3].path = "A/c"; }), invalid},
-        {"folder with a size", edited([](Manifest& safe) { safe.entries[2].size = 1; }), invalid},
-        {"folder with chunks", edited([](Manifest& safe) { safe.entries[1].kind = safe.entries[2].kind; }), invalid},
-        {"huge size", edited([](Manifest& safe) { safe.entries[0].size = largest; }), invalid},
-        {"offset that wraps", edited([](Manifest& safe) { safe.entries[1].chunks[0].offset = largest; }), invalid},
-        {"overlap by a byte", edited([](Manifest& safe) { --safe.entries[1].chunks[0].offset; }), invalid},
-        {"skipped index", edited([](Manifest& safe) { ++safe.entries[0].chunks[1].index; }), invalid},
-        {"gap in the plaintext", edited([](Manifest& safe) { ++safe.entries[0].chunks[1].plainOffset; }), invalid},
-        {"short seal", edited([](Manifest& safe) { --safe.entries[1].chunks[0].encryptedSize; }), invalid},
-        {"renamed entry", edited([](Manifest& safe) { safe.entries[1].path = "z"; }), corrupt},
-        {"chunks of another Safe", edited([](Manifest& safe) { safe.archiveID = "other"; }), corrupt},
+        {"colliding paths", edited([](Draft& safe) { safe.entries[3].path = "A"; }), invalid},
+        {"colliding identifiers", edited([](Draft& safe) { safe.entries[3].id = safe.entries[0].id; }), invalid},
+        {"no parent", edited([](Draft& safe) { safe.entries[3].path = "lost/c"; }), invalid},
+        {"file as a parent", edited([](Draft& safe) { safe.entries[3].path = "A/c"; }), invalid},
+        {"folder with a size", edited([](Draft& safe) { safe.entries[2].size = 1; }), invalid},
+        {"folder with chunks", edited([](Draft& safe) { safe.entries[1].kind = safe.entries[2].kind; }), invalid},
+        {"huge size", edited([](Draft& safe) { safe.entries[0].size = largest; }), invalid},
+        {"offset that wraps", edited([](Draft& safe) { safe.entries[1].chunks[0].offset = largest; }), invalid},
+        {"overlap by a byte", edited([](Draft& safe) { --safe.entries[1].chunks[0].offset; }), invalid},
+        {"skipped index", edited([](Draft& safe) { ++safe.entries[0].chunks[1].index; }), invalid},
+        {"gap in the plaintext", edited([](Draft& safe) { ++safe.entries[0].chunks[1].plainOffset; }), invalid},
+        {"short seal", edited([](Draft& safe) { --safe.entries[1].chunks[0].encryptedSize; }), invalid},
+        {"renamed entry", edited([](Draft& safe) { safe.entries[1].path = "z"; }), corrupt},
+        {"chunks of another Safe", edited([](Draft& safe) { safe.archiveID = "other"; }), corrupt},
         {"chunks swapped in a file",
-         edited([](Manifest& safe) { std::swap(safe.entries[0].chunks[0].offset, safe.entries[0].chunks[1].offset); }),
+         edited([](Draft& safe) { std::swap(safe.entries[0].chunks[0].offset, safe.entries[0].chunks[1].offset); }),
          corrupt},
         {"chunks swapped between files",
-         edited([](Manifest& safe) { std::swap(safe.entries[0].chunks[0].offset, safe.entries[1].chunks[0].offset); }),
+         edited([](Draft& safe) { std::swap(safe.entries[0].chunks[0].offset, safe.entries[1].chunks[0].offset); }),
          corrupt},
     };
     for (const auto& [name, bytes, expected] : table) {
@@ -160,7 +195,7 @@ TEST_F(SafeFormat, AnEnginesLimitsBindItsWritingAndItsReading) {
 }
 
 TEST_F(SafeFormat, AcceptsMovedChunksAndAFolderSpelledInAnotherCase) {
-    std::string bytes = edited([](Manifest& safe) {
+    std::string bytes = edited([](Draft& safe) {
         safe.entries[1].chunks[0].offset += 7;
         safe.entries[3].path = "DOCS/c";
     });
