@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace parvex::base64 {
 namespace {
@@ -70,6 +75,74 @@ void encodePadded(ByteView bytes, const Tables& tables, char* output) {
     }
 }
 
+/// The two digits for 12 bits with a backslash before a "/", as JSON may write them: up to four characters.
+struct EscapedPair {
+    std::array<char, 4> characters{};
+    std::uint8_t length = 0;
+};
+
+constexpr std::array<EscapedPair, 4096> escapedPairs = [] {
+    std::array<EscapedPair, 4096> pairs{};
+    for (std::size_t bits = 0; bits < pairs.size(); ++bits) {
+        for (const char digit : standardTables.digitPairs[bits]) {
+            if (digit == '/') {
+                pairs[bits].characters[pairs[bits].length++] = '\\';
+            }
+            pairs[bits].characters[pairs[bits].length++] = digit;
+        }
+    }
+    return pairs;
+}();
+
+/// Encodes whole groups; `output` has room for twice their digits and four characters more.
+char* encodeEscapingSlashes(ByteView bytes, char* output) {
+    for (std::size_t at = 0; at + groupBytes <= bytes.size(); at += groupBytes) {
+        const std::uint32_t bits = bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2];
+        const EscapedPair& high = escapedPairs[bits >> 12];
+        std::memcpy(output, high.characters.data(), high.characters.size());
+        output += high.length;
+        const EscapedPair& low = escapedPairs[bits & 0xFFF];
+        std::memcpy(output, low.characters.data(), low.characters.size());
+        output += low.length;
+    }
+    return output;
+}
+
+/// Copies the text without the backslash of each escape, which must be that of a "/". `output` has room for the
+/// text and 16 characters more.
+std::optional<std::size_t> unescapeSlashes(std::string_view text, char* output) {
+    std::size_t read = 0;
+    std::size_t written = 0;
+#ifdef __SSE2__
+    // Escapes are rare enough that a block of 16 characters mostly holds none.
+    constexpr std::size_t blockSize = 16;
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (read + blockSize <= text.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + read));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(output + written), block);
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, backslash)));
+        if (found == 0) {
+            read += blockSize;
+            written += blockSize;
+            continue;
+        }
+        const auto before = static_cast<std::size_t>(std::countr_zero(found));
+        read += before + 1;
+        written += before;
+        if (read == text.size() || text[read] != '/') {
+            return std::nullopt;
+        }
+    }
+#endif
+    for (; read < text.size(); ++read) {
+        if (text[read] == '\\' && (++read == text.size() || text[read] != '/')) {
+            return std::nullopt;
+        }
+        output[written++] = text[read];
+    }
+    return written;
+}
+
 std::optional<std::string_view> withoutPadding(std::string_view text, Alphabet alphabet) {
     if (text.size() % groupDigits == 0) {
         for (int count = 0; count < 2 && text.ends_with(padding); ++count) {
@@ -96,6 +169,72 @@ void appendEncoded(Bytes& output, ByteView bytes) {
     const std::size_t start = output.size();
     output.resize(start + encodedSize(bytes.size()));
     encodePadded(bytes, standardTables, reinterpret_cast<char*>(output.data() + start));
+}
+
+void appendEncodedEscapingSlashes(Bytes& output, ByteView bytes) {
+    // A piece's digits stay in the cache until they are copied out.
+    constexpr std::size_t pieceBytes = groupBytes * 1024;
+    std::array<char, 2 * encodedSize(pieceBytes) + groupDigits> digits{};
+    for (std::size_t start = 0; start < bytes.size(); start += pieceBytes) {
+        const ByteView piece = bytes.subspan(start, std::min(pieceBytes, bytes.size() - start));
+        char* end = encodeEscapingSlashes(piece, digits.data());
+        if (const std::size_t rest = piece.size() % groupBytes; rest > 0) {
+            std::array<char, groupDigits> last{};
+            encodePadded(piece.last(rest), standardTables, last.data());
+            for (const char digit : last) {
+                if (digit == '/') {
+                    *end++ = '\\';
+                }
+                *end++ = digit;
+            }
+        }
+        append(output,
+               {reinterpret_cast<const std::uint8_t*>(digits.data()), static_cast<std::size_t>(end - digits.data())});
+    }
+}
+
+std::optional<Bytes> decodeEscapingSlashes(std::string_view text) {
+    std::size_t paddingCount = 0;
+    for (; paddingCount < 2 && text.ends_with(padding); ++paddingCount) {
+        text.remove_suffix(1);
+    }
+    // The bytes may have a little spare room: the escapes are found on the way, so that the text is read once.
+    Bytes bytes(text.size() * groupBytes / groupDigits + groupBytes);
+    std::uint8_t* output = bytes.data();
+    std::uint32_t allBits = 0;
+    std::size_t digitCount = 0;
+    // Each piece is unescaped into the cache and decoded from there; a short group waits for the next piece.
+    constexpr std::size_t pieceLength = 4096;
+    std::array<std::uint8_t, pieceLength + groupDigits + 16> digits{};
+    std::size_t waiting = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t length = std::min(pieceLength, text.size() - start);
+        if (start + length < text.size() && text[start + length - 1] == '\\') {
+            --length; // the escape goes whole into the next piece
+        }
+        const auto unescaped =
+            unescapeSlashes(text.substr(start, length), reinterpret_cast<char*>(digits.data() + waiting));
+        if (!unescaped) {
+            return std::nullopt;
+        }
+        start += length;
+        digitCount += *unescaped;
+        const std::size_t available = waiting + *unescaped;
+        std::size_t used = 0;
+        for (; available - used >= groupDigits; used += groupDigits, output += groupBytes) {
+            allBits |= standardTables.decodeGroup(digits.data() + used, output);
+        }
+        waiting = available - used;
+        std::memmove(digits.data(), digits.data() + used, waiting);
+    }
+    std::array<std::uint8_t, groupDigits> last{'A', 'A', 'A', 'A'};
+    std::copy_n(digits.begin(), waiting, last.begin());
+    allBits |= standardTables.decodeGroup(last.data(), output);
+    if ((allBits & foreignBit) != 0 || (digitCount + paddingCount) % groupDigits != 0) {
+        return std::nullopt;
+    }
+    bytes.resize(digitCount * groupBytes / groupDigits);
+    return bytes;
 }
 
 std::optional<Bytes> decode(std::string_view text, Alphabet alphabet) {

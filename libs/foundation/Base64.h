@@ -13,9 +13,13 @@ enum class Alphabet {
 
 /// Writes the standard form straight into a larger output, without a copy in between.
 void appendEncoded(Bytes& output, ByteView bytes);
+/// The same with a backslash before every "/", as a JSON string may hold it, in one pass.
+void appendEncodedEscapingSlashes(Bytes& output, ByteView bytes);
 
 /// Strict: white space, foreign characters and wrong padding give nothing.
 [[nodiscard]] std::optional<Bytes> decode(std::string_view text, Alphabet alphabet = Alphabet::standard);
+/// The standard form, in which any "/" may stand escaped as "\/", read in one pass; any other backslash gives nothing.
+[[nodiscard]] std::optional<Bytes> decodeEscapingSlashes(std::string_view text);
 
 /// The length of the padded text for that many bytes.
 [[nodiscard]] constexpr std::uint64_t encodedSize(std::uint64_t byteCount) {

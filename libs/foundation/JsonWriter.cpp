@@ -89,29 +89,10 @@ private:
     void write(const std::string& text) { appendString(output_, text, options_); }
 
     void write(ByteView bytes) {
-        // Whole groups, and few enough to be still in the cache when their slashes are escaped.
-        constexpr std::size_t pieceSize = 3 * 4096;
         put('"');
-        for (std::size_t start = 0; start < bytes.size(); start += pieceSize) {
-            const std::size_t pieceStart = output_.size();
-            base64::appendEncoded(output_, bytes.subspan(start, std::min(pieceSize, bytes.size() - start)));
-            if (options_.escapesSlashes) {
-                escapeSlashesFrom(pieceStart);
-            }
-        }
+        options_.escapesSlashes ? base64::appendEncodedEscapingSlashes(output_, bytes)
+                                : base64::appendEncoded(output_, bytes);
         put('"');
-    }
-
-    void escapeSlashesFrom(std::size_t start) {
-        const std::string unescaped(asText(output_).substr(start));
-        output_.resize(start);
-        std::string_view rest = unescaped;
-        for (auto slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/', 1)) {
-            put(rest.substr(0, slash));
-            put('\\');
-            rest.remove_prefix(slash);
-        }
-        put(rest);
     }
 
     void write(const Value::Array& array) {

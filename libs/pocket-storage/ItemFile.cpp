@@ -53,25 +53,6 @@ bool escapesOnlySlashes(std::string_view contents) {
     return true;
 }
 
-/// Decodes the contents, which it unescapes where they lie.
-std::optional<Bytes> decodeBase64Contents(std::span<char> contents) {
-    char* written = contents.data();
-    const char* read = contents.data();
-    const char* const end = read + contents.size();
-    while (read < end) {
-        const auto* escape = static_cast<const char*>(std::memchr(read, '\\', static_cast<std::size_t>(end - read)));
-        const char* stop = escape != nullptr ? escape : end;
-        std::memmove(written, read, static_cast<std::size_t>(stop - read));
-        written += stop - read;
-        read = stop;
-        if (escape != nullptr) {
-            *written++ = '/';
-            read += 2;
-        }
-    }
-    return base64::decode(std::string_view(contents.data(), static_cast<std::size_t>(written - contents.data())));
-}
-
 /// A string's contents, which the text keeps as the replacement.
 struct Cut {
     std::size_t begin;
@@ -121,9 +102,13 @@ LiftedData liftSealedData(Bytes& bytes) {
             if (!frames.empty() && frames.back().isObject && frames.back().expectsKey) {
                 frames.back().key = contents;
                 frames.back().expectsKey = false;
-            } else if (const auto place = sealedDataAt(frames);
-                       place && contents.size() >= liftedLength && escapesOnlySlashes(contents)) {
-                auto data = decodeBase64Contents(text.subspan(begin, end - begin));
+            } else if (const auto place = sealedDataAt(frames); place && contents.size() >= liftedLength) {
+                auto data = base64::decodeEscapingSlashes(contents);
+                // Other escapes may still spell Base64, which the JSON reader then reads.
+                if (!data && !escapesOnlySlashes(contents)) {
+                    at = end + 1;
+                    continue;
+                }
                 cuts.push_back({begin, end, data ? "" : "!"});
                 if (data && *place == manifest) {
                     lifted.manifest = std::move(*data);

@@ -49,6 +49,29 @@ TEST(Base64, IgnoresNoCharacter) {
     }
 }
 
+TEST(Base64, WritesAndReadsSlashesEscapedAsJsonMay) {
+    // Every length up to and past a piece of the writer, with slashes in every place of a group and at the ends.
+    Bytes bytes;
+    for (std::size_t size = 0; size < 3 * 1024 + 9; ++size) {
+        Bytes written;
+        base64::appendEncodedEscapingSlashes(written, bytes);
+        std::string expected;
+        for (const char digit : base64::encode(bytes)) {
+            expected += digit == '/' ? "\\/" : std::string(1, digit);
+        }
+        ASSERT_EQ(asText(written), expected) << size;
+        ASSERT_EQ(base64::decodeEscapingSlashes(asText(written)), bytes) << size;
+        bytes.push_back(static_cast<std::uint8_t>(size % 7 == 0 ? 0xFF : size * 37));
+    }
+    EXPECT_EQ(base64::decodeEscapingSlashes("+/8="), (Bytes{0xFB, 0xFF}));
+    EXPECT_EQ(base64::decodeEscapingSlashes("+\\/8="), (Bytes{0xFB, 0xFF}));
+    EXPECT_EQ(base64::decodeEscapingSlashes("\\/\\/\\/\\/"), (Bytes{0xFF, 0xFF, 0xFF}));
+    for (const char* refused :
+         {"+\\/8", "Zm\\9v", "+/8=\\", "\\+/8=", "+\\\\/8=", "Zm9v\n", "Zg=\\=", "Zm9vY", "Z==="}) {
+        EXPECT_EQ(base64::decodeEscapingSlashes(refused), std::nullopt) << refused;
+    }
+}
+
 TEST(Uuid, ReadsEitherCaseAndWritesUpperCase) {
     const auto uuid = Uuid::parse("e621e1f8-C36C-495a-93fc-0c247a3e6e5f");
     ASSERT_TRUE(uuid);
