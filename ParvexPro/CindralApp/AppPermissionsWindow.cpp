@@ -25,7 +25,8 @@ ui::Label* statusLabel(const PermissionEntry& entry) {
 
 bool looksTheSame(const PermissionEntry& left, const PermissionEntry& right) {
     const auto looks = [](const PermissionEntry& entry) {
-        return std::tie(entry.title, entry.purpose, entry.state, entry.statusText, entry.statusTone, entry.buttonTitle);
+        return std::tie(entry.title, entry.purpose, entry.state, entry.statusText, entry.statusTone, entry.buttonTitle,
+                        entry.isButtonEnabled);
     };
     return looks(left) == looks(right);
 }
@@ -69,6 +70,7 @@ QWidget* AppPermissionsWindow::makeRow(std::size_t index) {
             refresh();
         });
         button->setAccessibleDescription(ui::qt(entry.title));
+        button->setEnabled(entry.isButtonEnabled);
         row->addWidget(button);
     }
     return ui::card(row);

@@ -9,6 +9,8 @@ namespace {
 using CaptureAccess = platform::AudioSystem::CaptureAccess;
 
 constexpr std::string_view onboardingShownKey = "parvexPro.audioMixer.onboardingShown";
+constexpr std::string_view settingsAddress =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
 
 } // namespace
 
@@ -24,12 +26,15 @@ AudioPermissionStatus AudioCapturePermission::audioCaptureAuthorizationStatus() 
 }
 
 void AudioCapturePermission::openSystemSettings() {
-    workspace_.open(*Url::parse("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+    workspace_.open(*Url::parse(settingsAddress));
 }
 
 std::string AudioCapturePermission::buttonTitle() const {
-    return localizedString(audioCaptureAuthorizationStatus() == AudioPermissionStatus::notDetermined ? "Grant Access"
-                                                                                                     : "Open Settings");
+    if (audioCaptureAuthorizationStatus() == AudioPermissionStatus::notDetermined) {
+        return localizedString("Grant Access");
+    }
+    // Where no settings hold the permission, there is nothing for the button to do.
+    return workspace_.canOpen(*Url::parse(settingsAddress)) ? localizedString("Open Settings") : std::string();
 }
 
 bool AudioCapturePermission::shouldShowOnboarding() const {

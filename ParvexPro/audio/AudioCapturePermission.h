@@ -20,7 +20,8 @@ public:
         audio_.requestCaptureAccess(std::move(completion));
     }
     void openSystemSettings();
-    /// For the button that asks while the system still would, and opens its settings after that.
+    /// For the button that asks while the system still would, and opens its settings after that; empty where there are
+    /// no such settings.
     [[nodiscard]] std::string buttonTitle() const;
 
     [[nodiscard]] bool shouldShowOnboarding() const;

@@ -26,7 +26,7 @@ public:
 
     [[nodiscard]] const Published<ExtensionStatus>& extensionStatus() const { return extensionStatus_; }
     [[nodiscard]] const Published<bool>& fullDiskAccessStatus() const { return fullDiskAccessStatus_; }
-    [[nodiscard]] bool hasProtectedFolders() const { return fullDiskAccess_.hasProtectedFolders(); }
+    [[nodiscard]] bool canGrantFullDiskAccess() const { return fullDiskAccess_.canBeGranted(); }
 
     /// These two answer whether it is granted.
     bool refreshExtensionStatus();

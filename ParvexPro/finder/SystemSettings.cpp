@@ -18,6 +18,16 @@ constexpr std::array intentFolders{"Library/Safari", "Library/Mail", "Library/Me
 
 } // namespace
 
+bool canOpenSystemSettings(const platform::Workspace& workspace, std::span<const std::string_view> addresses) {
+    const auto opens = [&](std::string_view address) {
+        const auto url = Url::parse(address);
+        return url && workspace.canOpen(*url);
+    };
+    const auto application = applicationURL(workspace, "com.apple.systempreferences");
+    return std::ranges::any_of(addresses, opens) ||
+           (application && workspace.canOpen(Url::fromPath(*application, Url::Kind::folder)));
+}
+
 bool openSystemSettings(platform::Workspace& workspace, std::span<const std::string_view> addresses) {
     for (const std::string_view address : addresses) {
         if (const auto url = Url::parse(address); url && workspace.open(*url)) {
@@ -37,6 +47,10 @@ std::vector<Path> FullDiskAccess::fullDiskAccessProbeURLs() const {
 bool FullDiskAccess::hasProtectedFolders() const {
     return std::ranges::any_of(fullDiskAccessProbeURLs(),
                                [&](const Path& folder) { return services_.files.isFolder(folder); });
+}
+
+bool FullDiskAccess::canBeGranted() const {
+    return hasProtectedFolders() && canOpenSystemSettings(services_.workspace, fullDiskAccessAddresses);
 }
 
 bool FullDiskAccess::hasFullDiskAccess() const {

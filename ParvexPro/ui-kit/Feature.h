@@ -43,6 +43,7 @@ struct PermissionEntry {
     std::string statusText;         ///< empty for the usual word of the state
     std::optional<Tone> statusTone; ///< else the usual colour of the state
     std::string buttonTitle;
+    bool isButtonEnabled = true; ///< a disabled button shows what the user could do once the state allows it
     std::function<void()> action;
 };
 

@@ -39,6 +39,8 @@ public:
 
     /// With whatever handles it; false when nothing does.
     virtual bool open(const Url& url) = 0;
+    /// Whether something here handles it, for a control whose only use is to open it.
+    [[nodiscard]] virtual bool canOpen(const Url& url) const = 0;
     /// Starts the application unless it runs, and hands it the URLs.
     virtual void openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) = 0;
     /// Shows the items selected in the file manager.

@@ -20,7 +20,7 @@ std::vector<std::string> SimulatedWorkspace::openedUrlTexts() const {
 
 bool SimulatedWorkspace::open(const Url& url) {
     openedUrls.push_back(url);
-    return !canOpen || canOpen(url);
+    return canOpen(url);
 }
 
 void SimulatedWorkspace::openApplication(const Path& application, const OpenOptions& options,

@@ -25,6 +25,7 @@ public:
     [[nodiscard]] std::vector<std::string> openedUrlTexts() const;
 
     bool open(const Url& url) override;
+    [[nodiscard]] bool canOpen(const Url& url) const override { return !opens || opens(url); }
     void openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) override;
     void reveal(const std::vector<Path>& items) override { revealed.push_back(items); }
     bool showExtensionManagement() override { return hasExtensionManagement; }
@@ -41,8 +42,8 @@ public:
     std::vector<RunningApplication> running;
     std::map<Path, Bytes> icons;
 
-    /// Decides what `open` answers; without it every URL opens.
-    std::function<bool(const Url&)> canOpen;
+    /// Decides what `open` and `canOpen` answer; without it every URL opens.
+    std::function<bool(const Url&)> opens;
     bool hasExtensionManagement = true;
     std::optional<std::string> launchFailure;
     /// Plays the application that was opened; runs just before the completion of a launch that succeeds.

@@ -64,7 +64,9 @@ void AudioMixerSettingsWindowController::refreshControls() {
     const bool hasPermission = isGranted(permission_.audioCaptureAuthorizationStatus());
     permissionStatusLabel_->setText(localized(hasPermission ? "Granted" : "Needed"));
     permissionStatusLabel_->setTone(hasPermission ? Tone::success : Tone::warning);
-    setTitle(*permissionButton_, qt(permission_.buttonTitle()));
+    const std::string buttonTitle = permission_.buttonTitle();
+    setTitle(*permissionButton_, qt(buttonTitle));
+    permissionButton_->setVisible(!buttonTitle.empty());
 }
 
 void AudioMixerSettingsWindowController::optionChanged(bool AudioMixerSettings::* option, bool isOn) {

@@ -296,10 +296,10 @@ TEST_F(BlackoutTest, StartAtLoginShowsWhatTheSystemSays) {
 
 TEST_F(BlackoutTest, AppearanceClaimsOnlyWhatOpened) {
     launchAndSettle();
-    workspace.canOpen = [](const Url& url) { return url.isFile(); };
+    workspace.opens = [](const Url& url) { return url.isFile(); };
     controller->systemActions().openAppearanceSettings();
     EXPECT_EQ(controller->status(), "System Settings opened");
-    workspace.canOpen = [](const Url&) { return false; };
+    workspace.opens = [](const Url&) { return false; };
     controller->systemActions().openAppearanceSettings();
     EXPECT_EQ(controller->status(), "Could not open System Settings");
 }

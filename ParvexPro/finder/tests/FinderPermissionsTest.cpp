@@ -104,7 +104,7 @@ TEST_F(FinderPermissionsTest, TheExtensionPollEndsAfter30PassesOnSuccessOrWhenCa
 TEST_F(FinderPermissionsTest, SettingsAddressesAreTriedInOrderAndSystemSettingsLast) {
     electionNeedsTheUser = true;
     machine.workspace.hasExtensionManagement = false;
-    machine.workspace.canOpen = [](const Url& url) { return url.isFile(); };
+    machine.workspace.opens = [](const Url& url) { return url.isFile(); };
     permissions.openFullDiskAccessSettings();
     EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("Could Not Open Full Disk Access"));
     EXPECT_EQ(machine.scheduler.pendingTimerCount(), 0U);

@@ -119,13 +119,14 @@ ui::PermissionEntry FinderFeature::extensionEntry() {
         .state = isEnabled(status) ? State::granted : missing,
         .statusText = statusText(status),
         .statusTone = statusTone(status),
-        .buttonTitle = canEnable(status) ? localizedString("Enable Automatically") : std::string(),
+        .buttonTitle = enableButtonTitle(status),
+        .isButtonEnabled = canEnable(status),
         .action = [this] { permissions_.enableExtension(); },
     };
 }
 
 ui::PermissionEntry FinderFeature::fullDiskAccessEntry() {
-    const State missing = permissions_.hasProtectedFolders() ? State::missing : State::unavailable;
+    const State missing = permissions_.canGrantFullDiskAccess() ? State::missing : State::unavailable;
     return {
         .title = localizedString("Full Disk Access"),
         .purpose = localizedString("Optional. Lets Finder actions reach protected locations."),

@@ -1,5 +1,7 @@
 #include "ParvexPro/finder/ui/PermissionSections.h"
 
+#include "libs/shared-core/Localization.h"
+
 namespace parvex::finder {
 namespace {
 
@@ -45,6 +47,10 @@ bool canEnable(ExtensionStatus status) {
     return status == ExtensionStatus::notEnabled;
 }
 
+std::string enableButtonTitle(ExtensionStatus status) {
+    return localizedString(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically");
+}
+
 QLayout* makeSection(const QString& title, const ui::LayoutItems& views) {
     return ui::column({ui::label(title, {14, QFont::DemiBold}), ui::card(ui::column(views, 10))}, 6);
 }
@@ -87,15 +93,14 @@ QLayout* PermissionSections::makePermissionsSection(const std::string& appName) 
 void PermissionSections::showExtensionStatus(ExtensionStatus status) {
     extensionStatusLabel_->setText(ui::qt(statusText(status)));
     extensionStatusLabel_->setTone(statusTone(status));
-    ui::setTitle(*enableExtensionButton_,
-                 localized(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically"));
+    ui::setTitle(*enableExtensionButton_, ui::qt(enableButtonTitle(status)));
     enableExtensionButton_->setEnabled(canEnable(status));
     extensionRevokeButton_->setEnabled(finder::isEnabled(status));
 }
 
 void PermissionSections::showFullDiskAccessStatus(bool isGranted) {
-    // A system without protected folders has nothing to turn on, and no settings that could do it.
-    const bool canBeGranted = isGranted || controller_.hasProtectedFolders();
+    // A system without protected folders, or without settings for them, has nothing to turn on.
+    const bool canBeGranted = isGranted || controller_.canGrantFullDiskAccess();
     fullDiskAccessStatusLabel_->setText(localized(isGranted      ? "Enabled"
                                                   : canBeGranted ? "Turn on in System Settings"
                                                                  : "Unavailable"));

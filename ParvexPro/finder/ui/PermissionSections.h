@@ -29,6 +29,8 @@ private:
 [[nodiscard]] ui::Tone statusTone(ExtensionStatus status);
 /// Only while the extension is there to be enabled; anything else ends in an alert or an error.
 [[nodiscard]] bool canEnable(ExtensionStatus status);
+/// The enable button reads so in every window, and is enabled as `canEnable` says.
+[[nodiscard]] std::string enableButtonTitle(ExtensionStatus status);
 
 /// A card under a title.
 [[nodiscard]] QLayout* makeSection(const QString& title, const ui::LayoutItems& views);

@@ -248,7 +248,7 @@ TEST_F(DialogsTest, TheGuidanceOpensItsPaneAndSaysWhenItCannot) {
                 ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
     EXPECT_THAT(visibleTexts(*panel.window()), testing::Not(failure));
 
-    machine.workspace.canOpen = [](const Url&) { return false; };
+    machine.workspace.opens = [](const Url&) { return false; };
     panel.show(guidance);
     EXPECT_THAT(visibleTexts(*panel.window()), failure);
     snapshot(*panel.window(), "kit-guidance");

@@ -63,8 +63,9 @@ void WiFiFeature::refreshMenu() {
         ui::qt(best ? candidateLabel(*best) : localizedStatusWord(status.bestSwitchCandidateDetail)));
     autoSwitchRow_->setChecked(controller_.settings().autoNudgeEnabled);
     thresholdRow_->setValue(controller_.weakSignalThresholdPercent() / 100.0);
-    ui::setTitle(*locationRow_, ui::qt(locationActionTitle()));
-    locationRow_->setVisible(!controller_.permission().isAuthorized());
+    const std::string locationTitle = locationActionTitle();
+    ui::setTitle(*locationRow_, ui::qt(locationTitle));
+    locationRow_->setVisible(!controller_.permission().isAuthorized() && !locationTitle.empty());
 }
 
 void WiFiFeature::menuWillOpen() {
@@ -114,8 +115,12 @@ void WiFiFeature::locationAuthorizationDidChange() {
 }
 
 std::string WiFiFeature::locationActionTitle() {
-    const bool canAsk = controller_.permission().locationAccessState() == LocationAccessState::notDetermined;
-    return localizedString(canAsk ? "Allow Location Access..." : "Open Location Settings...");
+    if (controller_.permission().locationAccessState() == LocationAccessState::notDetermined) {
+        return localizedString("Allow Location Access...");
+    }
+    // Where no settings hold the permission, there is nothing for the row or the button to do.
+    return workspace_.canOpen(*Url::parse(locationSettingsAddress)) ? localizedString("Open Location Settings...")
+                                                                    : std::string();
 }
 
 } // namespace parvex::wifi

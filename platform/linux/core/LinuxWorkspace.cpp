@@ -76,6 +76,15 @@ bool LinuxWorkspace::open(const Url& url) {
     }
 }
 
+bool LinuxWorkspace::canOpen(const Url& url) const {
+    const auto path = url.filePath();
+    const auto settings = settingsCommand(url, processes_.environmentVariable("XDG_CURRENT_DESKTOP").value_or(""));
+    if (!settings.empty()) {
+        return desktopFolders_.findProgram(files_, settings.front()).has_value();
+    }
+    return (path && bundleAt(*path)) || hasHandler(url);
+}
+
 void LinuxWorkspace::openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) {
     const auto job = [this, application, options]() -> std::optional<std::string> {
         try {
@@ -320,7 +329,7 @@ std::string LinuxWorkspace::defaultHandler(const std::string& mimeType) const {
     }
 }
 
-bool LinuxWorkspace::hasHandler(const Url& url) {
+bool LinuxWorkspace::hasHandler(const Url& url) const {
     if (url.isFile()) {
         const auto path = url.filePath();
         return path && path->is_absolute() && files_.typeOf(*path, Links::follow);

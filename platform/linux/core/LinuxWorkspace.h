@@ -18,6 +18,7 @@ public:
                    const Bundle& ownBundle, const Folders& folders, const DesktopFolders& desktopFolders);
 
     bool open(const Url& url) override;
+    [[nodiscard]] bool canOpen(const Url& url) const override;
     /// A bundle that is not running gets the URLs as its last arguments. Which window comes forward is the window
     /// manager's choice, so `activates` has no effect. A terminal is started in the folders that it is given.
     void openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) override;
@@ -48,7 +49,7 @@ private:
     void launch(const DesktopEntry& entry, const OpenOptions& options, const std::optional<Path>& workingFolder);
     /// The desktop id of the application that opens that type; empty when there is none.
     [[nodiscard]] std::string defaultHandler(const std::string& mimeType) const;
-    [[nodiscard]] bool hasHandler(const Url& url);
+    [[nodiscard]] bool hasHandler(const Url& url) const;
     [[nodiscard]] bool showInFileManager(const std::vector<Path>& items);
     [[nodiscard]] Path program(std::string_view name) const;
     bool sendSignal(int processIdentifier, int number);

@@ -107,6 +107,14 @@ TEST_F(AudioMixerFeatureTest, TheWindowGrantsHidesResetsAndRestores) {
     test::click(window, "Grant Access");
     scheduler.runUntilIdle();
     EXPECT_THAT(test::visibleTexts(window), IsSupersetOf({"Granted", "Open Settings"}));
+    EXPECT_EQ(feature.permissionEntries().front().buttonTitle, "Open Settings");
+    // Where no settings hold the permission, neither window offers to open them.
+    workspace.opens = [](const Url&) { return false; };
+    test::click(window, "Done");
+    QWidget& again = openSettings();
+    EXPECT_THAT(test::visibleTexts(again), AllOf(Contains("Granted"), Not(Contains("Open Settings"))));
+    EXPECT_EQ(feature.permissionEntries().front().buttonTitle, "");
+    workspace.opens = {};
 
     enable();
     test::click(row("Player"), "Mute");

@@ -125,6 +125,17 @@ TEST_F(FinderFeatureTest, WhatCannotWorkHereIsOfferedInNeitherWindowAndLooksAlik
     EXPECT_EQ(access.state, ui::PermissionEntry::State::unavailable);
     EXPECT_EQ(access.buttonTitle, "");
 
+    // Protected folders without settings that could open them leave nothing to do either.
+    machine.disk.makeFolder(machine.folders.home / "Library/Safari");
+    machine.systemCalls.fail({.call = "openAt", .path = "Library/Safari", .code = EPERM});
+    machine.workspace.opens = [](const Url& url) { return url.isFile(); };
+    EXPECT_EQ(feature.permissionEntries()[1].state, ui::PermissionEntry::State::unavailable);
+    EXPECT_EQ(feature.permissionEntries()[1].buttonTitle, "");
+    machine.workspace.opens = {};
+    EXPECT_EQ(feature.permissionEntries()[1].state, ui::PermissionEntry::State::missing);
+    EXPECT_EQ(feature.permissionEntries()[1].buttonTitle, "Open Settings");
+    machine.systemCalls.reset();
+
     // A copy outside the applications folders cannot be enabled from either window.
     machine.bundle.path = machine.disk / "Parvex Pro.app";
     machine.disk.makeFolder(machine.bundle.plugIns() / "ParvexProFinderExtension.appex");
@@ -132,8 +143,10 @@ TEST_F(FinderFeatureTest, WhatCannotWorkHereIsOfferedInNeitherWindowAndLooksAlik
     machine.scheduler.runUntilIdle();
     const auto extension = feature.permissionEntries()[0];
     EXPECT_EQ(extension.statusText, "Install Required");
-    EXPECT_EQ(extension.buttonTitle, "");
     EXPECT_EQ(extension.statusTone, statusLabel(window, "Install Required").tone());
+    // The same button, disabled, in both windows.
+    EXPECT_EQ(extension.buttonTitle, "Enable Automatically");
+    EXPECT_FALSE(extension.isButtonEnabled);
     EXPECT_FALSE(test::find<QAbstractButton>(window, "Enable Automatically").isEnabled());
 }
 

@@ -74,7 +74,7 @@ TEST_F(FeedbackTest, ADraftThatIsTooLongOrRefusedGivesTheAddress) {
     sendWithStatusOf(room + 1);
     EXPECT_EQ(statusLines(), "Could not create email draft / Email help@example.org directly");
 
-    machine.workspace.canOpen = [](const Url&) { return false; };
+    machine.workspace.opens = [](const Url&) { return false; };
     sendWithStatusOf(room);
     EXPECT_EQ(statusLines(), "Could not open email app / Email help@example.org directly");
 }
@@ -87,7 +87,7 @@ TEST_F(FeedbackTest, ThePrivacyNoticeOpensOrSaysWhyNot) {
     choose("Privacy Notice");
     EXPECT_EQ(displayControl.status(), "Privacy notice opened");
 
-    machine.workspace.canOpen = [](const Url&) { return false; };
+    machine.workspace.opens = [](const Url&) { return false; };
     choose("Privacy Notice");
     EXPECT_EQ(displayControl.detailStatus(), "Visit https://example.org/privacy");
 }

@@ -88,6 +88,14 @@ TEST_F(WiFiFeatureTest, ARefusedPermissionLeadsToTheSystemsSettings) {
     openMenu();
     test::trigger(rows, "Open Location Settings...");
     EXPECT_THAT(workspace.openedUrlTexts(), ElementsAre(EndsWith("Privacy_LocationServices")));
+    EXPECT_EQ(feature.permissionEntries().front().buttonTitle, "Open Location Settings...");
+
+    // Where no settings hold the permission, neither the menu nor the permissions window offers to open them.
+    workspace.opens = [](const Url&) { return false; };
+    openMenu();
+    EXPECT_THAT(test::menuTitles(rows),
+                AllOf(Contains("Switch Automatically"), Not(Contains("Open Location Settings...")), Not(Contains(""))));
+    EXPECT_EQ(feature.permissionEntries().front().buttonTitle, "");
 }
 
 } // namespace

@@ -180,8 +180,11 @@ TEST_F(LinuxWorkspaceTest, OpensOnlyWhatHasAHandler) {
     writeEntry("browser", "Exec=true %u");
     disk.write("home/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/x=browser.desktop\n");
 
+    EXPECT_FALSE(workspace.canOpen(*Url::parse("x-apple.systempreferences:pane")));
     EXPECT_FALSE(workspace.open(*Url::parse("x-apple.systempreferences:pane")));
+    EXPECT_FALSE(workspace.canOpen(Url::fromPath(disk / "absent")));
     EXPECT_FALSE(workspace.open(Url::fromPath(disk / "absent")));
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
     EXPECT_TRUE(workspace.open(urls[1]));
     EXPECT_THAT(calls(1), ElementsAre("<x://y>"));
 }
@@ -203,12 +206,22 @@ TEST_F(LinuxWorkspaceTest, OpensTheDesktopsOwnSettingsWhereItHasThem) {
     writeRecorder("bin/gnome-control-center");
     environment.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
 
+    EXPECT_TRUE(workspace.canOpen(appearance));
     EXPECT_TRUE(workspace.open(appearance));
     EXPECT_THAT(calls(1), ElementsAre("<background>"));
     EXPECT_TRUE(workspace.open(Url::fromPath("/System/Applications/System Settings.app")));
     EXPECT_THAT(calls(1), ElementsAre("<>"));
-    EXPECT_FALSE(workspace.open(*Url::parse("x-apple.systempreferences:com.apple.preference.security?Privacy")));
+    const Url privacy = *Url::parse("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
+    EXPECT_FALSE(workspace.canOpen(privacy));
+    EXPECT_FALSE(workspace.open(privacy));
+    // A desktop whose settings program is not installed.
+    environment.set("PATH", (disk / "bin").string());
+    environment.set("XDG_CURRENT_DESKTOP", "XFCE");
+    EXPECT_FALSE(workspace.canOpen(appearance));
+    environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+    EXPECT_TRUE(workspace.canOpen(appearance));
     environment.set("XDG_CURRENT_DESKTOP", "unknown");
+    EXPECT_FALSE(workspace.canOpen(appearance));
     EXPECT_FALSE(workspace.open(appearance));
 }
 
