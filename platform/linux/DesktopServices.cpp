@@ -68,14 +68,22 @@ struct X11DesktopWithInput : X11Desktop {
 };
 
 template <class Desktop>
-DesktopServices servicesOf(const std::shared_ptr<Desktop>& desktop) {
-    return {desktop->screens,      desktop->applications,
-            desktop->windows,      desktop->windowList,
-            desktop->hotKeys,      desktop->keyState,
-            desktop->overlays,     desktop->displays,
-            desktop->displayGamma, desktop->displayBacklight,
-            desktop->ddcBus,       desktop->inputEvents,
-            desktop->hidDevices,   desktop};
+DesktopServices servicesOf(const std::shared_ptr<Desktop>& desktop, X11Connection* connection) {
+    return {desktop->screens,
+            desktop->applications,
+            desktop->windows,
+            desktop->windowList,
+            desktop->hotKeys,
+            desktop->keyState,
+            desktop->overlays,
+            desktop->displays,
+            desktop->displayGamma,
+            desktop->displayBacklight,
+            desktop->ddcBus,
+            desktop->inputEvents,
+            desktop->hidDevices,
+            connection,
+            desktop};
 }
 
 } // namespace
@@ -84,14 +92,15 @@ DesktopServices makeDesktopServices(CoreServices& core, const Permissions& permi
                                     LinuxPower& power) {
     auto connection = permissions.isGranted(Permission::accessibility) ? X11Connection::open(core.runLoop) : nullptr;
     if (!connection) {
-        return servicesOf(std::make_shared<UnavailableDesktop>());
+        return servicesOf(std::make_shared<UnavailableDesktop>(), nullptr);
     }
     // What the parts below ask for first, which would otherwise wait for the server once each before the status
     // item can be shown.
     connection->prefetch({"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP",
                           "_NET_WORKAREA", "EDID", "ConnectorType", "Panel", "Device Product ID", "Device Node"},
                          {&xcb_randr_id, &xcb_res_id, &xcb_screensaver_id, &xcb_shape_id, &xcb_xkb_id, &xcb_input_id});
-    return servicesOf(std::make_shared<X11DesktopWithInput>(std::move(connection), core, events, power));
+    auto desktop = std::make_shared<X11DesktopWithInput>(std::move(connection), core, events, power);
+    return servicesOf(desktop, desktop->connection.get());
 }
 
 } // namespace parvex::platform

@@ -9,6 +9,7 @@ namespace parvex::platform {
 class CoreServices;
 class LinuxPower;
 class LinuxSystemEvents;
+class X11Connection;
 
 /// The services that only an X11 desktop can give.
 struct DesktopServices {
@@ -25,6 +26,8 @@ struct DesktopServices {
     DdcBus& ddcBus;
     InputEvents& inputEvents;
     HidDevices& hidDevices;
+    /// The one that they share, for the others that need the server too; null where they are unavailable.
+    X11Connection* connection;
 
     std::shared_ptr<void> owner;
 };

@@ -29,8 +29,8 @@ ColorScheme schemeOfPortal(const BusObject::Answer& answer) {
 
 } // namespace
 
-LinuxDesktopAppearance::LinuxDesktopAppearance(Scheduler& scheduler, RunLoop& runLoop)
-    : scheduler_(scheduler), runLoop_(runLoop), bus_(scheduler) {}
+LinuxDesktopAppearance::LinuxDesktopAppearance(Scheduler& scheduler, X11Connection* connection)
+    : scheduler_(scheduler), connection_(connection), bus_(scheduler) {}
 
 LinuxDesktopAppearance::~LinuxDesktopAppearance() = default;
 
@@ -60,8 +60,7 @@ void LinuxDesktopAppearance::askPortal() {
 }
 
 void LinuxDesktopAppearance::watchXSettings() {
-    connection_ = X11Connection::open(runLoop_);
-    if (!connection_) {
+    if (connection_ == nullptr) {
         return;
     }
     xsettings_ = std::make_unique<XSettingsWatcher>(*connection_);

@@ -43,11 +43,11 @@ struct LinuxMachine::Parts {
     // A service may use those above it.
     LinuxPasteboard pasteboard;
     LinuxSystemEvents systemEvents{core.scheduler};
-    LinuxDesktopAppearance desktopAppearance{core.scheduler, core.runLoop};
     LinuxKeyboardBacklight keyboardBacklight{core.scheduler};
     LinuxPower power{core.scheduler, systemEvents};
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     const DesktopServices desktop = makeDesktopServices(core, permissions, systemEvents, power);
+    LinuxDesktopAppearance desktopAppearance{core.scheduler, desktop.connection};
     AbsentSecurityScopes securityScopes;
     display_config_channel::Connection displayConfigConnection;
     PipeWireAudioSystem audio{core.runLoop, core.workspace};

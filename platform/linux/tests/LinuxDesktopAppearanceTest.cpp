@@ -1,8 +1,6 @@
 #include "platform/linux/LinuxDesktopAppearance.h"
 
-#include "platform/linux/core/RunLoop.h"
 #include "platform/sim/SimulatedScheduler.h"
-#include "platform/sim/SimulatedSystemLog.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -64,13 +62,10 @@ private:
 
 TEST(LinuxDesktopAppearanceTest, FollowsThePortalsColourSchemeAsItChanges) {
     const test::ScopedEnvironment environment(test::sharedSessionBus().environment());
-    const test::ScopedEnvironment withoutDisplay({{"DISPLAY", std::nullopt}});
     MockPortal portal(test::sharedSessionBus());
     portal.setScheme(1);
-    SimulatedSystemLog log;
-    RunLoop runLoop(log);
     SimulatedScheduler scheduler;
-    LinuxDesktopAppearance appearance(scheduler, runLoop);
+    LinuxDesktopAppearance appearance(scheduler, nullptr);
     int changeCount = 0;
     const Subscription observing = appearance.observe([&] { ++changeCount; });
     EXPECT_EQ(appearance.colorScheme(), ColorScheme::noPreference) << "nothing waits for the portal";

@@ -1,8 +1,12 @@
+#include "platform/linux/core/RunLoop.h"
+#include "platform/linux/x11/X11Connection.h"
+#include "platform/sim/SimulatedSystemLog.h"
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/desktop/ThemeAnnouncer.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <xcb/res.h>
 
 namespace parvex::test {
 namespace {
@@ -40,12 +44,29 @@ protected:
         });
     }
 
+    /// How many connections to the X server the process has.
+    int connectionsOf(int pid) {
+        platform::SimulatedSystemLog log;
+        platform::RunLoop runLoop(log);
+        const auto connection = platform::X11Connection::open(runLoop, *desktop.environment()["DISPLAY"]);
+        const xcb_res_client_id_spec_t everyone{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        const auto reply = connection->reply(xcb_res_query_client_ids_reply,
+                                             xcb_res_query_client_ids(connection->get(), 1, &everyone));
+        int count = 0;
+        for (auto found = xcb_res_query_client_ids_ids_iterator(reply.get()); found.rem > 0;
+             xcb_res_client_id_value_next(&found)) {
+            count += xcb_res_client_id_value_value_length(found.data) > 0 &&
+                     static_cast<int>(*xcb_res_client_id_value_value(found.data)) == pid;
+        }
+        return count;
+    }
+
     PrivateDesktop desktop;
 };
 
 TEST_F(DesktopAppearanceTest, TheOpenStatusMenuFollowsTheThemeThatTheDesktopAnnounces) {
     ThemeAnnouncer announcer(*desktop.environment()["DISPLAY"], "Adwaita");
-    desktop.launchApplication();
+    const int application = desktop.launchApplication().identifier();
     desktop.openStatusMenu();
     waitForMenu(false, "status-menu-light.png");
 
@@ -55,6 +76,8 @@ TEST_F(DesktopAppearanceTest, TheOpenStatusMenuFollowsTheThemeThatTheDesktopAnno
     announcer.announce("Adwaita");
     waitForMenu(false, "status-menu-light-again.png");
     EXPECT_TRUE(desktop.isMenuOpen());
+    // The toolkit's, and the one that the colour reader shares with windows, hot keys and displays.
+    EXPECT_EQ(connectionsOf(application), 2);
 }
 
 } // namespace
