@@ -17,7 +17,15 @@ namespace {
 void SafeStorage::ensureStorageDirectory(const Path& folder) const {
     refuseLinks(folder, rules_.linkInFolderPath, rules_.folderIsLink);
     if (const auto type = files_.typeOf(folder); !type) {
-        files_.createFolders(folder);
+        try {
+            // Through the walk that refuses links, for one slipped in after the check.
+            files_.createFolders(folder, 0777, Links::refuse);
+        } catch (const FileError& error) {
+            if (error.kind == FileError::Case::symbolicLink) {
+                throw InstallerError(localizedFormat(rules_.linkInFolderPath, error.path.native()));
+            }
+            throw;
+        }
     } else if (type != FileStatus::Type::folder) {
         refuse(rules_.folderIsNoFolder);
     }

@@ -128,10 +128,12 @@ public:
     /// Puts the replacement, on the target's volume, in the place of whatever is at the target, and then removes the
     /// old item, so that the target's path names the old item or the new one at every instant, however the process
     /// ends. Nothing at the target: a move. Where the volume cannot exchange two names, the old item goes aside
-    /// under a record in the target's folder, by which `finishReplacements` undoes a step that a crash cut short.
+    /// beside it, under a record in the nearest folder that holds both the target and the replacement (where the
+    /// replacement's staging folder lies, however deep the target is below it), by which `finishReplacements` of that
+    /// folder undoes a step that a crash cut short.
     void replace(const Path& target, const Path& replacement, Links links = Links::refuseLast) const;
-    /// Undoes every replacement in the folder that a crash left without its new item, and removes what a finished
-    /// one left. Skips those still running. Never throws.
+    /// Undoes every replacement recorded in the folder that a crash left without its new item, in the folder or
+    /// below it, and removes what a finished one left. Skips those still running. Never throws.
     void finishReplacements(const Path& folder) const noexcept;
     /// A file or a whole tree, with permissions and dates, links as links. Refuses an existing target, and leaves
     /// none behind when it fails.

@@ -119,17 +119,34 @@ int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::st
     return toFolder.statusOf(to) ? EEXIST : renameBetween(calls, fromFolder, from, toFolder, to, 0);
 }
 
+/// The nearest folder that holds both the target and the replacement: where the replacement's staging folder lies,
+/// and so where the sweep of that staging looks for records, also when the target is deep inside it, as in a merge.
+Path recordFolder(const Path& targetFolder, const Path& replacementFolder) {
+    Path common;
+    auto other = replacementFolder.begin();
+    for (auto component = targetFolder.begin(); component != targetFolder.end(); ++component, ++other) {
+        if (other == replacementFolder.end() || *other != *component) {
+            break;
+        }
+        common /= *component;
+    }
+    return common.empty() || common == common.root_path() ? targetFolder : common;
+}
+
 /// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that is locked for as
-/// long as the step runs, so that a crash between the two renames is undone by `finishReplacements`. Record and backup
-/// name only items of that one folder, which is all that a record is trusted with: whoever can write one there can as
-/// well put any item there.
+/// long as the step runs, so that a crash between the two renames is undone by `finishReplacements`. The record lies
+/// in the folder that `recordFolder` gives; it names the target by its path below that folder, and the backup by its
+/// name beside the target. It names only items below its own folder, which is all that a record is trusted with:
+/// whoever can write one there can as well put any item there.
 void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Location& target, const Location& replacement,
                        const Path& targetPath) {
     const std::string backup = uniqueName(replacementBackupPrefix, "");
     const Path folder = target.folder.path();
-    const Path record = folder / uniqueName(replacementRecordPrefix, "");
+    const Path recordsIn = recordFolder(folder, replacement.folder.path());
+    const Path record = recordsIn / uniqueName(replacementRecordPrefix, "");
+    const std::string named = (folder.lexically_relative(recordsIn) / target.name).lexically_normal().generic_string();
     // A crash while it is written leaves a temporary that goes as a record would.
-    files.writeAtomically(record, asBytes(target.name + "\n" + backup + "\n"),
+    files.writeAtomically(record, asBytes(named + "\n" + backup + "\n"),
                           {.temporaryPrefix = std::string(replacementRecordPrefix)});
     ScopeExit forget([&] { files.tryRemove(record); });
     std::optional<File> lock;
@@ -179,7 +196,13 @@ bool isPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-/// Undoes a step that a record left by `replaceInTwoSteps` tells of, unless its new item is in place.
+/// A path that only descends, one plain name after another.
+bool isDescendingPath(std::string_view path) {
+    return !path.empty() && std::ranges::all_of(text::split(path, '/', text::EmptyPieces::keep), isPlainName);
+}
+
+/// Undoes a step that a record left by `replaceInTwoSteps` tells of, unless its new item is in place. The folders
+/// between the record and the target are taken only as folders, never through a link.
 void finishReplacement(const FileSystem& files, const Path& record) {
     const auto lock = files.tryLockFile(record);
     if (!lock) {
@@ -187,10 +210,18 @@ void finishReplacement(const FileSystem& files, const Path& record) {
     }
     const std::string text(asText(files.read(record, largestReplacementRecord)));
     const auto lines = text::split(text, '\n', text::EmptyPieces::keep);
-    if (lines.size() >= 2 && isPlainName(lines[0]) && isUniqueName(lines[1], replacementBackupPrefix, false)) {
-        const Path folder = record.parent_path();
-        if (!files.exists(folder / lines[0]) && files.exists(folder / lines[1])) {
-            files.move(folder / lines[1], folder / lines[0]);
+    if (lines.size() >= 2 && isDescendingPath(lines[0]) && isUniqueName(lines[1], replacementBackupPrefix, false)) {
+        const Path target = record.parent_path() / lines[0];
+        const Path folder = target.parent_path();
+        for (Path above = folder; above != record.parent_path(); above = above.parent_path()) {
+            if (files.typeOf(above) != Type::folder) {
+                // Gone, or no longer the folder it was: nothing of this step is left there to finish.
+                files.removeFile(record);
+                return;
+            }
+        }
+        if (!files.exists(target) && files.exists(folder / lines[1])) {
+            files.move(folder / lines[1], target);
         } else {
             files.removeTree(folder / lines[1]);
         }

@@ -64,6 +64,9 @@ StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& tempo
 StagingFolder makeSiblingWorkFolder(const FileSystem& files, const Path& target, std::string_view prefix) {
     const Path parent = parentFolder(target);
     createFoldersWithoutLinks(files, parent, defaultFolderPermissions);
+    // What a crash left of an operation on any item of the folder holds its plaintext too, and may have been meant for
+    // an item that is never chosen there again. Only unlocked folders with the whole form of a work folder's name go.
+    std::ignore = StagingFolder::sweep(files, parent, fmt::format(".{}", prefix));
     return {files, parent, fmt::format(".{}-{}", prefix, lastComponent(target))};
 }
 

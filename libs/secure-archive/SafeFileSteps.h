@@ -33,7 +33,8 @@ constexpr std::string_view workFolderPrefix = "work";
 /// A private folder inside the folder of that name in the temporary directory.
 [[nodiscard]] StagingFolder makeTemporaryWorkFolder(const FileSystem& files, const Path& temporaryDirectory,
                                                     std::string_view name);
-/// A private, hidden folder beside the target, so that moves into the target are renames. Makes missing parents.
+/// A private, hidden folder beside the target, so that moves into the target are renames. Makes missing parents, and
+/// first sweeps the leftovers of the prefix there, whichever item they were made for.
 [[nodiscard]] StagingFolder makeSiblingWorkFolder(const FileSystem& files, const Path& target, std::string_view prefix);
 /// The nearest existing folder above the item: on its volume, and found without creating anything.
 [[nodiscard]] Path replacementDirectory(const FileSystem& files, const Path& item);

@@ -77,6 +77,17 @@ TEST_F(InstallerTest, RefusesUnsafeFilesBeforeAskingTheDaemon) {
     EXPECT_THAT(machine.displayConfigConnection.requests, testing::IsEmpty());
 }
 
+TEST_F(InstallerTest, MakesNoFolderThroughALinkSlippedInAfterItsCheck) {
+    const Path elsewhere = machine.disk.makeFolder("elsewhere");
+    const Path above = parentFolder(root);
+    machine.disk.makeFolder(parentFolder(above));
+    machine.systemCalls.fail({.call = "makeFolderAt", .path = above.string(), .code = 0, .times = 1, .action = [&] {
+                                  machine.disk.makeLink(above, elsewhere);
+                              }});
+    EXPECT_THAT(refusal(), HasSubstr("storage path contains a symbolic link at " + above.string()));
+    EXPECT_THAT(machine.disk.list(elsewhere), testing::IsEmpty());
+}
+
 TEST(InstallerFailureTest, KeepsTheRecordAndNeverDeniesAChangeThatWasMade) {
     test::forEveryFailure([](test::FailingRun& run) {
         Installing setup;

@@ -5,6 +5,7 @@
 #include "libs/foundation/PropertyList.h"
 #include "libs/foundation/Text.h"
 #include "libs/pocket-storage/ApplicationVault.h"
+#include "platform/linux/core/LinuxDefaultsSuites.h"
 #include "tests/support/SimulatedMachine.h"
 
 #include <gmock/gmock.h>
@@ -302,6 +303,56 @@ TEST(UpgradeCrashes, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
     for (const auto& [stage, count] : killPointsByStage) {
         RecordProperty("upgradeKillPointsAt-" + stage, count);
     }
+}
+
+TEST(UpgradeCrashes, AKillInAnyLaunchOfTheNewEditionLosesNoSettingAndTheNextStartsFinish) {
+    const test::TemporaryFolder keychainFolder;
+    Install install(keychainFolder / "keychain.plist");
+    test::SimulatedMachine& machine = install.machine;
+    install.legacyDefaults.set("own", "legacy");
+    install.runLegacyEdition();
+    ASSERT_EQ(install.state().stage, Stage::quarantined);
+    const test::Tree home = machine.disk.tree("home");
+    // The new edition's settings in the form that they have on this desktop.
+    const Path preferences = machine.disk / "home/.config/Parvex Pro";
+    const auto launch = [&] {
+        platform::LinuxDefaultsSuites suites(machine.files, machine.scheduler, preferences,
+                                             std::string(newBundleIdentifier));
+        std::ignore = runReceiverLaunchStep(install.receiver, suites.standard());
+    };
+
+    const std::size_t killPoints = test::forEveryCrash(
+        machine.systemCalls,
+        [&] {
+            machine.disk.remove("home");
+            for (const auto& [path, contents] : home) {
+                path.ends_with('/') ? machine.disk.makeFolder("home" / Path(path))
+                                    : machine.disk.write("home" / Path(path), contents);
+            }
+        },
+        [&] {
+            for (int count = 0; count < 3; ++count) {
+                launch();
+            }
+        },
+        [&](const test::CrashRun& run) {
+            // The starts that follow, until the upgrade is over.
+            for (int count = 0; count < 3 && install.state().stage != Stage::completed; ++count) {
+                launch();
+            }
+            EXPECT_EQ(install.state().stage, Stage::completed);
+            platform::LinuxDefaultsSuites suites(machine.files, machine.scheduler, preferences,
+                                                 std::string(newBundleIdentifier));
+            EXPECT_EQ(Value(suites.standard().storedValues()),
+                      Value(Value::Object{{"enabled", false}, {"own", "legacy"}}))
+                << run.callNumber;
+            EXPECT_THAT(machine.disk.list(install.legacy.rollbackFolderURL()), IsEmpty());
+            EXPECT_FALSE(machine.disk.exists(*install.legacy.exportedDefaultsURL()));
+            for (const auto& [path, contents] : machine.disk.tree("home")) {
+                EXPECT_EQ(("/" + path).find("/.parvex"), std::string::npos) << path;
+            }
+        });
+    RecordProperty("newEditionLaunchesKillPoints", static_cast<int>(killPoints));
 }
 
 TEST(UpgradeFailure, EachRefusalIsRecordedAndLeavesTheLegacyEditionWhole) {

@@ -127,34 +127,41 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
         return item;
     };
 
-    const std::size_t killPoints = test::forEveryCrash(
-        systemCalls,
-        [&] {
-            disk.remove("to");
-            for (const auto& [path, contents] : old) {
-                path.ends_with('/') ? disk.makeFolder("to/out" / Path(path))
-                                    : disk.write("to/out" / Path(path), contents);
-            }
-        },
-        [&] {
-            real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"docs", "wasFile", "z"},
-                                                   {});
-        },
-        [&](const test::CrashRun& run) {
-            // What the next start, and the next extraction into the folder, remove first.
-            std::ignore = ToolFileSteps::removeLeftovers(files, folders.temporary);
-            std::ignore = StagingFolder::sweep(files, disk / "to/out", ".secure-archive-extract");
-            const Tree found = disk.tree("to/out");
-            if (!run.wasKilled) {
-                EXPECT_EQ(found, fresh);
-            }
-            for (const char* name : {"docs", "wasFile", "z"}) {
-                EXPECT_TRUE(itemOf(found, name) == itemOf(old, name) || itemOf(found, name) == itemOf(fresh, name))
-                    << name << ": " << testing::PrintToString(found);
-            }
-            EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "wasFile", "z"));
-        });
-    RecordProperty("extractKillPoints", static_cast<int>(killPoints));
+    // Without the exchange, each item is replaced in two renames under a record that the sweep of the destination
+    // finds, whichever folder below it the item is in.
+    for (const bool canExchange : {true, false}) {
+        SCOPED_TRACE(canExchange ? "exchanging" : "in two renames");
+        const std::size_t killPoints = test::forEveryCrash(
+            systemCalls,
+            [&] {
+                disk.remove("to");
+                for (const auto& [path, contents] : old) {
+                    path.ends_with('/') ? disk.makeFolder("to/out" / Path(path))
+                                        : disk.write("to/out" / Path(path), contents);
+                }
+            },
+            [&] {
+                systemCalls.refuseExchange(!canExchange);
+                real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"docs", "wasFile", "z"},
+                                                       {});
+            },
+            [&](const test::CrashRun& run) {
+                // What the next start, and the next extraction into the folder, remove first.
+                std::ignore = ToolFileSteps::removeLeftovers(files, folders.temporary);
+                std::ignore = StagingFolder::sweep(files, disk / "to/out", ".secure-archive-extract");
+                const Tree found = disk.tree("to/out");
+                if (!run.wasKilled) {
+                    EXPECT_EQ(found, fresh);
+                }
+                for (const char* name : {"docs", "wasFile", "z"}) {
+                    EXPECT_TRUE(itemOf(found, name) == itemOf(old, name) || itemOf(found, name) == itemOf(fresh, name))
+                        << name << ": " << testing::PrintToString(found);
+                }
+                EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "wasFile", "z"));
+            });
+        RecordProperty(canExchange ? "extractKillPoints" : "extractWithoutExchangeKillPoints",
+                       static_cast<int>(killPoints));
+    }
 }
 
 TEST_F(CompatibleArchives, ListsOnlyTheNamedArchiveAndKeepsALinkOnlyWhenItStaysInside) {

@@ -228,12 +228,30 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
     disk.write("done/target", "new");
     disk.write("done/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
     disk.write("other/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "../elsewhere\n../done/target\n");
+    // A merge's, whose record lies where its staging did, above the folder of the item; and one that would lead
+    // through a link that took the place of such a folder.
+    disk.write("merged/sub/" + backup + "/old", "old");
+    disk.write(".parvex-replacing-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F", "merged/sub/target\n" + backup + "\n");
+    disk.write("outside/" + backup + "/old", "old");
+    disk.makeLink("linked", "outside");
+    disk.write(".parvex-replacing-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70", "linked/target\n" + backup + "\n");
 
     files.finishReplacements(disk.path());
     files.finishReplacements(disk / "done");
     files.finishReplacements(disk / "other");
-    EXPECT_EQ(disk.tree(),
-              (Tree{{"done/", ""}, {"done/target", "new"}, {"other/", ""}, {"target/", ""}, {"target/old", "old"}}));
+    EXPECT_EQ(disk.tree(), (Tree{{"done/", ""},
+                                 {"done/target", "new"},
+                                 {"linked", "-> outside"},
+                                 {"merged/", ""},
+                                 {"merged/sub/", ""},
+                                 {"merged/sub/target/", ""},
+                                 {"merged/sub/target/old", "old"},
+                                 {"other/", ""},
+                                 {"outside/", ""},
+                                 {"outside/" + backup + "/", ""},
+                                 {"outside/" + backup + "/old", "old"},
+                                 {"target/", ""},
+                                 {"target/old", "old"}}));
 }
 
 TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {

@@ -64,7 +64,7 @@ struct SafeCrashes : testing::Test {
     /// What the next start, and the next operation of the kind in each folder, remove first.
     void cleanUp() const {
         std::ignore = SecureArchiveManager::removeLeftovers(safes.files, safes.disk / "temporary");
-        std::ignore = StagingFolder::sweep(safes.files, safes.disk / "restored", ".SecureArchiveExtract-out");
+        std::ignore = StagingFolder::sweep(safes.files, safes.disk / "restored", ".SecureArchiveExtract");
         std::ignore = StagingFolder::sweep(safes.files, safes.disk / "safes", ".SecureArchiveCreate");
         safes.files.finishReplacements(safes.destination);
     }

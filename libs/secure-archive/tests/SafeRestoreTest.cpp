@@ -107,6 +107,21 @@ TEST_F(SafeRestore, NeverReplacesTheFolderThatHoldsTheSafe) {
     EXPECT_THAT(disk.list(destination / "docs"), ElementsAre("a", "a.safe"));
 }
 
+TEST_F(SafeRestore, SweepsWhatACrashLeftBesideItsDestinationOfARestoreOfAnyItem) {
+    makeSafe({{"a", "1"}});
+    const std::string left = ".SecureArchiveExtract-other-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
+    disk.write("restored" / Path(left) / "items/secret", "plaintext");
+    // The user's own items that only start like a work folder, and one that another restore holds.
+    disk.write("restored/.SecureArchiveExtract-other", "own");
+    disk.write("restored/.SecureArchiveExtract-other-notes", "own");
+    const StagingFolder running(files, disk / "restored", ".SecureArchiveExtract-third");
+
+    restore();
+    EXPECT_THAT(disk.list("restored"),
+                testing::UnorderedElementsAre(".SecureArchiveExtract-other", ".SecureArchiveExtract-other-notes",
+                                              lastComponent(running.path()), "out"));
+}
+
 TEST_F(SafeRestore, ReplacesItemsWithTheLongestNames) {
     const std::string name(255, 'n');
     makeSafe({{name, "new"}});

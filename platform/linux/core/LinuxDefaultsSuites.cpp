@@ -7,7 +7,10 @@ LinuxDefaultsSuites::LinuxDefaultsSuites(const FileSystem& files, Scheduler& sch
     : files_(files),
       folder_(std::move(folder)),
       standardName_(std::move(standardName)),
-      saveQueue_(scheduler.makeQueue("defaults")) {}
+      saveQueue_(scheduler.makeQueue("defaults")) {
+    // A save that a crash cut short leaves its temporary beside the file; one under way holds it locked.
+    std::ignore = StagingFolder::sweep(files_, folder_, AtomicWriteOptions().temporaryPrefix);
+}
 
 Defaults& LinuxDefaultsSuites::standard() {
     return domain(standardName_);

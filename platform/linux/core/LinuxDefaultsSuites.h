@@ -5,7 +5,7 @@
 namespace parvex::platform {
 
 /// The domains as files "<name>.plist" in one folder, normally `preferencesFolder`. They save on a queue of their
-/// own, and once more when this object goes.
+/// own, and once more when this object goes. What saves that a crash cut short left in the folder goes as it starts.
 class LinuxDefaultsSuites final : public DefaultsSuites {
 public:
     LinuxDefaultsSuites(const FileSystem& files, Scheduler& scheduler, Path folder, std::string standardName);
