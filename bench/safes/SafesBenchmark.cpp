@@ -32,19 +32,22 @@ constexpr Workload manyFiles{"10000Files", 10'000, smallFileSize};
 /// With their 990 folders and the one above those, nearly as many entries as a Safe can hold.
 constexpr Workload mostEntries{"100000Entries", 99'000, smallFileSize};
 
-/// Shell commands that pack "source" into "archive", and restore that as "restored".
+/// Shell commands that pack "source" into "archive", restore that as "restored", and list what it holds.
 struct Program {
     std::string_view name;
     std::string_view create;
     std::string_view restore;
+    std::string_view list;
 };
 
 constexpr Program ours{"ours", R"(exec "$0" create archive source <password)",
-                       R"(exec "$0" extract archive restored <password)"};
+                       R"(exec "$0" extract archive restored <password)",
+                       R"(exec "$0" list archive <password >/dev/null)"};
 constexpr Program age{"baseline-age", "exec age -e -i key -o archive source/0/0",
-                      "exec age -d -i key -o restored archive"};
+                      "exec age -d -i key -o restored archive", ""};
 constexpr Program sevenZip{"baseline-7zz", "exec 7zz a -t7z -mx=0 -mhe -p -sae archive source <password >/dev/null",
-                           "exec 7zz x -orestored archive <password >/dev/null"};
+                           "exec 7zz x -orestored archive <password >/dev/null",
+                           "exec 7zz l archive <password >/dev/null"};
 
 rusage runCommand(std::string_view command) {
     const std::string driver = fs::read_symlink("/proc/self/exe").replace_filename("safe-driver");
@@ -101,16 +104,34 @@ double seconds(const timeval& time) {
         .count();
 }
 
-enum class Step { create, restore };
+enum class Step { create, restore, list };
+
+std::string_view commandOf(const Program& program, Step step) {
+    switch (step) {
+    case Step::create: return program.create;
+    case Step::restore: return program.restore;
+    case Step::list: break;
+    }
+    return program.list;
+}
+
+std::string_view nameOf(Step step) {
+    switch (step) {
+    case Step::create: return "Create";
+    case Step::restore: return "Restore";
+    case Step::list: break;
+    }
+    return "List";
+}
 
 void measure(benchmark::State& state, const Workload& workload, const Program& program, Step step) try {
     static Workbench workbench;
     workbench.prepare(workload);
-    if (step == Step::restore) {
+    if (step != Step::create) {
         runCommand(program.create);
     }
     for ([[maybe_unused]] auto iteration : state) {
-        const rusage usage = runCommand(step == Step::create ? program.create : program.restore);
+        const rusage usage = runCommand(commandOf(program, step));
         state.counters["cpu_s"] = seconds(usage.ru_utime) + seconds(usage.ru_stime);
         state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
     }
@@ -118,11 +139,11 @@ void measure(benchmark::State& state, const Workload& workload, const Program& p
     state.SkipWithError(error.what());
 }
 
-void compare(const Workload& workload, std::initializer_list<Program> programs) {
-    for (const Step step : {Step::create, Step::restore}) {
+void compare(const Workload& workload, std::initializer_list<Program> programs,
+             std::initializer_list<Step> steps = {Step::create, Step::restore}) {
+    for (const Step step : steps) {
         for (const Program& program : programs) {
-            const std::string name =
-                fmt::format("{}{}/{}", step == Step::create ? "Create" : "Restore", workload.name, program.name);
+            const std::string name = fmt::format("{}{}/{}", nameOf(step), workload.name, program.name);
             benchmark::RegisterBenchmark(name.c_str(), measure, workload, program, step)
                 ->Iterations(1)
                 ->Repetitions(repetitions)
@@ -137,6 +158,8 @@ void compare(const Workload& workload, std::initializer_list<Program> programs) 
     compare(oneGibibyte, {ours, age, sevenZip});
     compare(manyFiles, {ours, sevenZip});
     compare(mostEntries, {ours});
+    // Listing opens the whole manifest, and little else.
+    compare(mostEntries, {ours, sevenZip}, {Step::list});
     return true;
 }();
 

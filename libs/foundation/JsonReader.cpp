@@ -178,16 +178,29 @@ std::size_t Cursor::inner() const {
 }
 
 void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member) {
+    // Objects of a few members are by far the most common, and are checked without allocating.
+    constexpr std::size_t fewMembers = 8;
     const std::size_t depth = inner();
-    std::vector<std::string_view> names;
+    std::array<std::string_view, fewMembers> few;
+    std::vector<std::string_view> many;
+    std::size_t count = 0;
     for (auto item : take(valueOf(value_).get_object())) {
         ondemand::field field = take(std::move(item));
         const std::string_view name = nameOf(field);
-        names.push_back(name);
+        if (count < fewMembers) {
+            few[count] = name;
+        } else {
+            if (many.empty()) {
+                many.assign(few.begin(), few.end());
+            }
+            many.push_back(name);
+        }
+        ++count;
         ondemand::value value = field.value();
         Cursor cursor(&value, depth);
         member(name, cursor);
     }
+    const std::span<std::string_view> names = many.empty() ? std::span(few).first(count) : std::span(many);
     std::ranges::sort(names);
     if (std::ranges::adjacent_find(names) != names.end()) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");

@@ -357,10 +357,35 @@ std::string foldedKey(std::string_view text) {
     return isAscii(text) ? withAsciiLettersMoved(text, 'A', 'a') : lowercased(composed(text));
 }
 
-std::weak_ordering collate(std::string_view left, std::string_view right, Collation collation) {
+namespace {
+
+const icu::Collator& collatorFor(Collation collation) {
     thread_local const auto caseInsensitive = makeCollator(Collation::caseInsensitive);
     thread_local const auto standard = makeCollator(Collation::standard);
-    const icu::Collator& collator = collation == Collation::standard ? *standard : *caseInsensitive;
+    return collation == Collation::standard ? *standard : *caseInsensitive;
+}
+
+} // namespace
+
+std::string collationKey(std::string_view text, Collation collation) {
+    const icu::Collator& collator = collatorFor(collation);
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icuPiece(text));
+    std::string key(static_cast<std::size_t>(unicode.length()) * 2 + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto length = static_cast<std::size_t>(collator.getSortKey(
+            unicode, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size())));
+        if (length <= key.size()) {
+            // Without the terminating zero, which no other byte of a key is.
+            key.resize(length == 0 ? 0 : length - 1);
+            return key;
+        }
+        key.resize(length);
+    }
+    return key;
+}
+
+std::weak_ordering collate(std::string_view left, std::string_view right, Collation collation) {
+    const icu::Collator& collator = collatorFor(collation);
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult order = collator.compareUTF8(icuPiece(left), icuPiece(right), status);
     check(status);

@@ -54,6 +54,8 @@ enum class Collation {
     standard,        ///< likewise, with digits as numbers: "a 2" before "a 10"
 };
 [[nodiscard]] std::weak_ordering collate(std::string_view left, std::string_view right, Collation collation);
+/// Bytes that compare as `collate` compares the texts, for sorting many: a key is made once, a comparison often.
+[[nodiscard]] std::string collationKey(std::string_view text, Collation collation);
 
 enum class EmptyPieces { keep, drop };
 [[nodiscard]] std::vector<std::string_view> split(std::string_view text, char separator, EmptyPieces emptyPieces);

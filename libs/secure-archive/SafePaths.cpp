@@ -5,6 +5,7 @@
 #include "libs/secure-archive/SecureArchiveError.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace parvex::safes {
 namespace {
@@ -124,6 +125,19 @@ std::string validEntryName(std::string_view name) {
 bool isListedBefore(std::string_view left, std::string_view right) {
     const auto order = text::collate(left, right, text::Collation::standard);
     return std::is_eq(order) ? left < right : std::is_lt(order);
+}
+
+std::vector<std::size_t> listedOrder(std::span<const std::string_view> texts) {
+    std::vector<std::string> keys;
+    keys.reserve(texts.size());
+    std::ranges::transform(texts, std::back_inserter(keys),
+                           [](std::string_view text) { return text::collationKey(text, text::Collation::standard); });
+    std::vector<std::size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
+        return std::tie(keys[left], texts[left]) < std::tie(keys[right], texts[right]);
+    });
+    return order;
 }
 
 bool isAmongSources(const Path& file, std::span<const Path> sources) {

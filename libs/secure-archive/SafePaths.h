@@ -46,6 +46,9 @@ using FoldedKeys = std::unordered_set<std::string>;
 
 /// Finder's order, made total by the bytes.
 [[nodiscard]] bool isListedBefore(std::string_view left, std::string_view right);
+/// The places of the texts in that order, those of equal texts in theirs: for many at once, as each text is then
+/// collated once and not at every comparison.
+[[nodiscard]] std::vector<std::size_t> listedOrder(std::span<const std::string_view> texts);
 
 /// Whether the file is one of the sources or lies inside one.
 [[nodiscard]] bool isAmongSources(const Path& file, std::span<const Path> sources);

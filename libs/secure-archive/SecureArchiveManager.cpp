@@ -93,12 +93,16 @@ void SecureArchiveManager::createArchive(std::span<const Path> sources, const Pa
 
 SecureArchiveContents SecureArchiveManager::listContents(const Path& archive, std::string_view password) const {
     OpenedArchive opened = mappingCryptoErrors([&] { return openArchive(files_, archive, password, limits_); });
+    const SecureArchiveManifest& manifest = opened.manifest;
+    std::vector<std::string_view> paths;
+    paths.reserve(manifest.size());
+    std::ranges::transform(manifest, std::back_inserter(paths), &SecureArchiveEntry::path);
     SecureArchiveContents contents;
-    contents.entries.reserve(opened.manifest.size());
-    for (const SecureArchiveEntry& entry : opened.manifest) {
+    contents.entries.reserve(manifest.size());
+    for (const std::size_t place : listedOrder(paths)) {
+        const SecureArchiveEntry entry = manifest[place];
         contents.entries.push_back({std::string(entry.path), entry.kind, entry.size});
     }
-    std::ranges::stable_sort(contents.entries, isListedBefore, &SecureArchiveListedEntry::path);
     return contents;
 }
 

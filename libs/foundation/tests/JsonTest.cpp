@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace parvex::json {
@@ -116,6 +117,14 @@ TEST(JsonCursor, RefusesWhatParsingRefuses) {
     }
     for (std::size_t length = 0; length < whole.size(); ++length) {
         EXPECT_THROW(skipped(whole.substr(0, length)), CodingError) << whole.substr(0, length);
+    }
+    std::string many = "{";
+    for (int name = 0; name < 20; ++name) {
+        many += fmt::format(R"("{}":{},)", name, name);
+    }
+    EXPECT_NO_THROW(skipped(many + R"("20":0})"));
+    for (const int twice : {0, 7, 8, 19}) {
+        EXPECT_THROW(skipped(many + fmt::format(R"("{}":0}})", twice)), CodingError) << twice;
     }
 }
 

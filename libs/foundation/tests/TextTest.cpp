@@ -71,6 +71,21 @@ TEST(Text, CollatesForPeople) {
     EXPECT_TRUE(std::is_lt(collate("a 2", "A 10", Collation::standard)));
 }
 
+TEST(Text, ACollationKeyOrdersAsTheCollationDoes) {
+    const std::vector<std::string> texts{"",          "a",      "A",      "a 2",     "A 10",  "a 010", "a10b",
+                                         "Éclair",    "eclair", "éclair", "fig",     "Zebra", "日本",  "x/y",
+                                         "x 9/1.txt", "x 10",   "straße", "STRASSE", "😀",    " "};
+    for (const Collation collation : {Collation::caseInsensitive, Collation::standard}) {
+        for (const std::string& left : texts) {
+            for (const std::string& right : texts) {
+                EXPECT_EQ(collationKey(left, collation) <=> collationKey(right, collation),
+                          collate(left, right, collation))
+                    << left << " against " << right;
+            }
+        }
+    }
+}
+
 TEST(Text, SplitsJoinsReplacesAndQuotes) {
     EXPECT_THAT(split(",a,,b,", ',', EmptyPieces::keep), ElementsAre("", "a", "", "b", ""));
     EXPECT_THAT(split(",a,,b,", ',', EmptyPieces::drop), ElementsAre("a", "b"));
