@@ -32,11 +32,20 @@ struct Vault {
 };
 
 /// Times the work, and reports the peak memory of the whole process meanwhile as a multiple of the large file.
-void measure(benchmark::State& state, const std::function<void()>& work) {
+///
+/// Each round's files are removed before the next, untimed, and one round goes first untimed: so every round, of
+/// ours and of the baseline alike, finds the memory that the last one gave back, in whatever order they run. Else
+/// the first to run pays for making fresh memory ready for the page cache, and the next reuses what it left.
+void measure(benchmark::State& state, const std::function<void()>& work, const std::function<void()>& removeFiles) {
     constexpr std::string_view resetPeak = "5";
     std::ofstream("/proc/self/clear_refs") << resetPeak;
+    work();
+    removeFiles();
     for ([[maybe_unused]] const auto round : state) {
         work();
+        state.PauseTiming();
+        removeFiles();
+        state.ResumeTiming();
     }
     std::ifstream status("/proc/self/status");
     for (std::string word; status >> word && word != "VmHWM:";) {
@@ -49,34 +58,45 @@ void measure(benchmark::State& state, const std::function<void()>& work) {
 void addLargeFile(benchmark::State& state) {
     const Vault vault;
     const std::array chosen{vault.writeLargeFile()};
-    measure(state, [&] { vault.store.addFileItem(chosen); });
+    std::optional<Uuid> added;
+    measure(state, [&] { added = vault.store.addFileItem(chosen).id; }, [&] { vault.store.deleteItem(added.value()); });
 }
 
-/// The format keeps a payload twice: raw, and as Base64 in the item's file.
+/// The format keeps a payload twice: raw, and as Base64 in the item's file. Each is written atomically and durably.
 void sealEncodeAndWrite(benchmark::State& state) {
     const Vault vault;
     const Path file = vault.writeLargeFile();
-    measure(state, [&] {
-        const Bytes sealed = crypto::AesGcm(vault.key).seal(vault.read(file), {});
-        vault.files.writeAtomically(vault.disk / Uuid::random().text(), sealed);
-        vault.files.writeAtomically(vault.disk / Uuid::random().text(), asBytes(base64::encode(sealed)));
-    });
+    const Path written = vault.disk.makeFolder("written");
+    measure(
+        state,
+        [&] {
+            const Bytes sealed = crypto::AesGcm(vault.key).seal(vault.read(file), {});
+            vault.files.writeAtomically(written / Uuid::random().text(), sealed);
+            vault.files.writeAtomically(written / Uuid::random().text(), asBytes(base64::encode(sealed)));
+        },
+        [&] {
+            vault.files.removeTree(written);
+            vault.files.createFolder(written);
+        });
 }
 
 void openLargeFile(benchmark::State& state) {
     const Vault vault;
     const Uuid id = vault.store.addFileItem(std::array{vault.writeLargeFile()}).id;
-    measure(state, [&] { benchmark::DoNotOptimize(vault.store.decryptItem(id)); });
+    measure(state, [&] { benchmark::DoNotOptimize(vault.store.decryptItem(id)); }, [] {});
 }
 
 void readDecodeAndOpen(benchmark::State& state) {
     const Vault vault;
     crypto::AesGcm cipher(vault.key);
     const Path file = vault.disk.write("item", base64::encode(cipher.seal(crypto::randomBytes(largeFileSize), {})));
-    measure(state, [&] {
-        const Bytes sealed = base64::decode(asText(vault.read(file))).value();
-        benchmark::DoNotOptimize(cipher.open(sealed, {}).value());
-    });
+    measure(
+        state,
+        [&] {
+            const Bytes sealed = base64::decode(asText(vault.read(file))).value();
+            benchmark::DoNotOptimize(cipher.open(sealed, {}).value());
+        },
+        [] {});
 }
 
 constexpr std::size_t smallFileSize = 100;
@@ -116,10 +136,23 @@ void writeSmallFilesAndSyncOnce(benchmark::State& state) {
     });
 }
 
-BENCHMARK(addLargeFile)->Name("Add50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(sealEncodeAndWrite)->Name("Add50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(openLargeFile)->Name("Open50MiB/ours")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(readDecodeAndOpen)->Name("Open50MiB/baseline")->Iterations(largeFileRounds)->Unit(benchmark::kMillisecond);
+/// The large file's runs: three of each, since the machine's other work moves single ones by a tenth or more.
+void registerLargeFile(const char* name, void (*run)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Iterations(largeFileRounds)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly()
+        ->Unit(benchmark::kMillisecond);
+}
+
+const bool largeFileIsRegistered = [] {
+    registerLargeFile("Add50MiB/ours", addLargeFile);
+    registerLargeFile("Add50MiB/baseline", sealEncodeAndWrite);
+    registerLargeFile("Open50MiB/ours", openLargeFile);
+    registerLargeFile("Open50MiB/baseline", readDecodeAndOpen);
+    return true;
+}();
+
 /// The small files' runs: three of each, by the wall clock, since most of their time is the disk's.
 void registerSmallFiles(const char* name, void (*run)(benchmark::State&), std::int64_t files) {
     benchmark::RegisterBenchmark(name, run)

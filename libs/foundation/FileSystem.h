@@ -29,6 +29,9 @@ struct AtomicWriteOptions {
     Links links = Links::refuse;
     /// Runs when the temporary is complete, just before the rename; throwing abandons the write.
     std::function<void()> beforeReplacing;
+    /// Where a write of several files stages them, on their volume; beside the first file when empty. The staging
+    /// sweeps this folder first, so a folder of few items keeps that sweep short.
+    Path stagingParent;
 };
 
 /// One of several files that are written together.
@@ -96,7 +99,7 @@ public:
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
     /// Replaces each file atomically, as above, and makes them durable together, at the cost of one sync of the volume
-    /// in place of two for each file. Every new content is first written to a staging folder beside the first file;
+    /// in place of two for each file. Every new content is first written to a staging folder (`stagingParent`);
     /// once the volume has been synced, each file takes its name in order, and each folder is synced. A failure before
     /// the first rename leaves every old file; `replaced` hears of each file as it takes its name, so that a caller can
     /// put those back when a later one fails. The files lie on one volume; `beforeReplacing` runs before the first

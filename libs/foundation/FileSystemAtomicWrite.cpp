@@ -125,9 +125,15 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
         requireReplaceable(*targets.back().folder, targets.back().name);
     }
 
-    const Folder& first = *targets.front().folder;
-    const StagingFolder staging(*this, first.path(), options.temporaryPrefix);
-    const Folder temporaries = first.openFolder(staging.path().filename().string(), Links::refuse);
+    std::optional<Folder> ownParent;
+    if (!options.stagingParent.empty()) {
+        const Path& parent = options.stagingParent;
+        ownParent = Folder::open(calls_, systemPath(options.links == Links::refuse ? standardized(parent) : parent),
+                                 options.links);
+    }
+    const Folder& parent = ownParent ? *ownParent : *targets.front().folder;
+    const StagingFolder staging(*this, parent.path(), options.temporaryPrefix);
+    const Folder temporaries = parent.openFolder(staging.path().filename().string(), Links::refuse);
     for (std::size_t index = 0; index < targets.size(); ++index) {
         File temporary = temporaries.openItem(std::to_string(index), O_WRONLY | O_CREAT | O_EXCL, options.permissions);
         temporary.write(targets[index].contents->bytes);

@@ -160,7 +160,8 @@ SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, S
         contents.push_back({*target++, payload.ciphertext});
     }
     contents.push_back({*target, encodedItem});
-    writer.write(contents);
+    // Staged in the root, which holds a handful of names, so that the sweep before it does not list every blob.
+    writer.write(contents, rootURL_);
     writeIndex(std::move(records));
     writer.commit();
 

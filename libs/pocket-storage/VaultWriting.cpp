@@ -52,7 +52,7 @@ RollbackWriter::~RollbackWriter() {
     rollBackWrittenFiles();
 }
 
-void RollbackWriter::write(std::span<const FileContents> files) {
+void RollbackWriter::write(std::span<const FileContents> files, const Path& stagingParent) {
     std::set<Path> folders;
     for (const FileContents& file : files) {
         if (folders.insert(parentFolder(file.path)).second) {
@@ -60,7 +60,9 @@ void RollbackWriter::write(std::span<const FileContents> files) {
         }
     }
     try {
-        files_.writeAtomically(files, writeOptions, [this](const Path& file) { written_.push_back(file); });
+        AtomicWriteOptions options = writeOptions;
+        options.stagingParent = stagingParent;
+        files_.writeAtomically(files, options, [this](const Path& file) { written_.push_back(file); });
     } catch (const FileError& error) {
         rethrowAsWriteError(error, error.path);
     }

@@ -24,8 +24,9 @@ public:
     RollbackWriter& operator=(const RollbackWriter&) = delete;
     ~RollbackWriter();
 
-    /// The files are targets. They are made durable together, and each takes its name only then.
-    void write(std::span<const FileContents> files);
+    /// The files are targets. They are made durable together, and each takes its name only then. They are staged in
+    /// a folder of theirs below the parent, which is swept of earlier stagings first.
+    void write(std::span<const FileContents> files, const Path& stagingParent);
     void commit() { written_.clear(); }
 
 private:

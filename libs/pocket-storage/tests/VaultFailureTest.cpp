@@ -81,6 +81,26 @@ TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem
     EXPECT_EQ(syncsToAdd(2), syncsToAdd(40));
 }
 
+// The sweep before each write of an item lists the vault's root, which holds a handful of names, and not the blobs,
+// however many there are. What a write that a crash cut short left is found there; what is left among the blobs, by
+// the first operation of a store.
+TEST_F(VaultFailureTest, SweepsLeftoversWithoutListingEveryBlob) {
+    store.ensureVaultLayout();
+    const std::string leftover = ".secure-pocket-" + Uuid::random().text();
+    disk.write("vault/" + leftover + "/0", "sealed");
+    disk.write("vault/Blobs/" + leftover + "/0", "sealed");
+    std::size_t blobListings = 0;
+    systemCalls.fail({.call = "readFolder", .path = "Blobs", .code = 0, .action = [&] { ++blobListings; }});
+    store.addNote("Note", "", Kind::note);
+    store.addFileItem(std::array{disk.write("added", "contents")});
+    EXPECT_EQ(blobListings, 0);
+    EXPECT_FALSE(disk.exists("vault/" + leftover));
+
+    std::ignore = makeStore(disk / "vault").loadRecords();
+    EXPECT_FALSE(disk.exists("vault/Blobs/" + leftover));
+    EXPECT_EQ(titles(store), Titles({"Note", "added"}));
+}
+
 TEST_F(VaultFailureTest, StoresThatAddAtOnceLoseNoRecord) {
     constexpr int writerCount = 6;
     constexpr int notesEach = 4;
