@@ -20,6 +20,12 @@ public:
         }
     }
 
+    /// Where no settings hold the permission, a granted one leaves nothing to open.
+    [[nodiscard]] bool canOpenSettings() const {
+        const auto url = Url::parse(platform::accessibilitySettingsUrl);
+        return url && workspace_.canOpen(*url);
+    }
+
     void promptAndOpenSettings() const {
         prompt();
         if (const auto url = Url::parse(platform::accessibilitySettingsUrl)) {

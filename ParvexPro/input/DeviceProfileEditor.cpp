@@ -64,6 +64,7 @@ void DeviceProfileEditor::reloadControls() {
     controls_.set({
         .isEnabled = loadIsEnabled(),
         .isTrusted = access_.isGranted(),
+        .canOpenAccessibilitySettings = access_.canOpenSettings(),
         .devices = devices,
         .selectedDeviceIdentifier = selectedDeviceIdentifier_,
         .detailText = device != nullptr ? device->detailText()

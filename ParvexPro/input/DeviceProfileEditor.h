@@ -28,6 +28,7 @@ public:
     struct Controls {
         bool isEnabled = false;
         bool isTrusted = false;
+        bool canOpenAccessibilitySettings = false;
         std::vector<PointerDeviceDescriptor> devices;
         std::optional<std::string> selectedDeviceIdentifier;
         std::string detailText;

@@ -9,7 +9,8 @@ class AccessibilityRow {
 public:
     AccessibilityRow(ui::FormGrid& grid, const QString& purpose, ui::Handler requestPermission);
 
-    void setGranted(bool isGranted);
+    /// Once it is granted, the button only opens the settings, and so is offered only where they can be opened.
+    void setGranted(bool isGranted, bool canOpenSettings);
 
 private:
     ui::Label* permissionStatusLabel_;

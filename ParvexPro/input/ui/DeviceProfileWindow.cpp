@@ -96,7 +96,7 @@ QLayout* DeviceProfileWindow::makeGrid(const Description& description) {
 
 void DeviceProfileWindow::updateControls(const DeviceProfileEditor::Controls& controls) {
     enabledCheckbox_->setChecked(controls.isEnabled);
-    accessibilityRow_->setGranted(controls.isTrusted);
+    accessibilityRow_->setGranted(controls.isTrusted, controls.canOpenAccessibilitySettings);
     devicePopup_->setChoices(deviceChoices(controls.devices));
     devicePopup_->select(controls.selectedDeviceIdentifier);
     updateProfileControls(controls);

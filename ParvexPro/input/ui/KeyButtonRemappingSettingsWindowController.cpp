@@ -121,7 +121,7 @@ QLayout* KeyButtonRemappingSettingsWindowController::makeRulesHeading() {
 void KeyButtonRemappingSettingsWindowController::reloadFromSettings() {
     const KeyButtonRemappingSettings settings = store_.load();
     enabledCheckbox_->setChecked(settings.isEnabled);
-    accessibilityRow_->setGranted(access_.isGranted());
+    accessibilityRow_->setGranted(access_.isGranted(), access_.canOpenSettings());
     rebuildRuleRows(settings.rules);
 }
 

@@ -122,6 +122,12 @@ TEST_F(InputFeatureTest, PointerWindowWithoutDevicesOrTrustSaysSo) {
     EXPECT_EQ(machine.permissions.requests.size(), 1U);
     EXPECT_EQ(machine.workspace.openedUrls.size(), 2U);
     EXPECT_EQ(events.tapCount(), 1U);
+
+    // Where no settings hold the permission, a granted one has no button, as in the permissions window.
+    machine.workspace.opens = [](const Url&) { return false; };
+    click(window, "Done");
+    EXPECT_THAT(test::visibleTexts(openPointerWindow()),
+                testing::AllOf(testing::Contains("Granted"), testing::Not(testing::Contains("Open Settings"))));
 }
 
 TEST_F(InputFeatureTest, ScrollWindowStoresProfilesAndRestoringErasesThem) {
