@@ -110,15 +110,12 @@ TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFol
 }
 
 TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) {
-    const Path archive = disk / "a.zip";
     const Tree old{{"docs/", ""}, {"docs/a", "old"}, {"docs/old", "old"}, {"wasFile", "old"}, {"z", "old"}};
     const Tree fresh{{"docs/", ""},    {"docs/a", "new"},    {"docs/old", "old"},
                      {"wasFile/", ""}, {"wasFile/c", "new"}, {"z", "new"}};
     for (const char* name : {"in/docs/a", "in/wasFile/c", "in/z"}) {
         disk.write(name, "new");
     }
-    real.createCompatibleArchive(Format::zip, Paths{disk / "in/docs", disk / "in/wasFile", disk / "in/z"}, archive,
-                                 std::nullopt, {});
     const auto itemOf = [](const Tree& tree, const std::string& name) {
         Tree item;
         std::ranges::copy_if(tree, std::inserter(item, item.end()), [&](const auto& entry) {
@@ -129,8 +126,16 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
 
     // Without the exchange, each item is replaced in two renames under a record that the sweep of the destination
     // finds, whichever folder below it the item is in.
-    for (const bool canExchange : {true, false}) {
-        SCOPED_TRACE(canExchange ? "exchanging" : "in two renames");
+    for (const auto& [format, archive, canExchange, name] :
+         {std::tuple(Format::zip, disk / "a.zip", true, "extractZipKillPoints"),
+          std::tuple(Format::zip, disk / "a.zip", false, "extractZipWithoutExchangeKillPoints"),
+          std::tuple(Format::sevenZip, disk / "a.7z", true, "extract7zKillPoints"),
+          std::tuple(Format::sevenZip, disk / "a.7z", false, "extract7zWithoutExchangeKillPoints")}) {
+        SCOPED_TRACE(name);
+        if (!disk.exists(archive)) {
+            real.createCompatibleArchive(format, Paths{disk / "in/docs", disk / "in/wasFile", disk / "in/z"}, archive,
+                                         std::nullopt, {});
+        }
         const std::size_t killPoints = test::forEveryCrash(
             systemCalls,
             [&] {
@@ -159,8 +164,7 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
                 }
                 EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "wasFile", "z"));
             });
-        RecordProperty(canExchange ? "extractKillPoints" : "extractWithoutExchangeKillPoints",
-                       static_cast<int>(killPoints));
+        RecordProperty(name, static_cast<int>(killPoints));
     }
 }
 
