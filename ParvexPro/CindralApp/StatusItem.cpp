@@ -5,8 +5,12 @@
 #include "ParvexPro/ui-kit/Symbols.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+
+#include <cstring>
 
 namespace parvex::app {
 namespace {
@@ -26,14 +30,64 @@ QIcon badgedIcon(std::string_view symbol) {
     });
 }
 
+/// From the pixels of the screen to the toolkit's coordinates, which differ when the toolkit scales.
+QRect fromScreenPixels(const Rect& frame) {
+    const QPoint pixel(static_cast<int>(frame.x), static_cast<int>(frame.y));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const double ratio = screen->devicePixelRatio();
+        if (QRect(area.topLeft(), area.size() * ratio).contains(pixel)) {
+            const QPoint origin = area.topLeft() + (pixel - area.topLeft()) / ratio;
+            return {origin, QSize(static_cast<int>(frame.width / ratio), static_cast<int>(frame.height / ratio))};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-StatusItem::StatusItem(QMenu& menu, std::string_view applicationName) : menu_(menu) {
+StatusItem::StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray)
+    : menu_(menu), tray_(tray), name_(applicationName) {
     // Otherwise the click on the icon that closes the menu would open it again.
     menu_.setAttribute(Qt::WA_NoMouseReplay);
     icon_.setToolTip(ui::qt(applicationName));
     setSymbol(std::nullopt);
     QObject::connect(&icon_, &QSystemTrayIcon::activated, [this] { showMenu(menuPosition()); });
+    // An icon belongs to the tray that took it in.
+    trayChange_ = tray_.observe([this] {
+        windowIcon_.reset();
+        place();
+    });
+}
+
+void StatusItem::install() {
+    isInstalled_ = true;
+    place();
+}
+
+void StatusItem::remove() {
+    isInstalled_ = false;
+    windowIcon_.reset();
+    icon_.hide();
+}
+
+void StatusItem::place() {
+    if (!isInstalled_) {
+        return;
+    }
+    if (!windowIcon_ && tray_.isPresent()) {
+        windowIcon_ = tray_.addIcon({
+            .name = name_,
+            .draw = [this](int width, int height) { return drawn(width, height); },
+            .clicked = [this] { showMenu(menuPosition()); },
+        });
+    }
+    // The toolkit's icon would find the same tray, and stand beside ours.
+    if (windowIcon_) {
+        icon_.hide();
+    } else {
+        icon_.show();
+    }
 }
 
 void StatusItem::setSymbol(const std::optional<std::string>& symbol) {
@@ -41,7 +95,28 @@ void StatusItem::setSymbol(const std::optional<std::string>& symbol) {
     if (name != symbol_) {
         symbol_ = name;
         icon_.setIcon(badgedIcon(name));
+        if (windowIcon_) {
+            windowIcon_->redraw();
+        }
     }
+}
+
+platform::TrayPixels StatusItem::drawn(int width, int height) const {
+    // Drawn at the pixel size itself, square and centred, so that it stays sharp at any size the tray gives.
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const int side = std::min(width, height);
+        icon_.icon().paint(&painter, QRect((width - side) / 2, (height - side) / 2, side, side));
+    }
+    platform::TrayPixels pixels{.width = width, .height = height};
+    pixels.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(&pixels.values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width)],
+                    image.constScanLine(row), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+    }
+    return pixels;
 }
 
 void StatusItem::reinstallAndShowMenu() {
@@ -61,14 +136,17 @@ void StatusItem::showMenu(QPoint position) {
     }
 }
 
-QPoint StatusItem::menuPosition() const {
-    const QRect frame = icon_.geometry();
+QPoint StatusItem::menuPosition() {
+    const QRect frame = windowIcon_ ? fromScreenPixels(windowIcon_->frame()) : icon_.geometry();
     if (frame.isEmpty()) {
         return QCursor::pos();
     }
-    // A menu that does not fit below its position opens upwards from it.
-    const bool isAtTop = frame.center().y() < ui::availableArea(frame.center()).center().y();
-    return isAtTop ? frame.bottomLeft() + QPoint(0, 2) : frame.topLeft();
+    // Against the edge of the panel that holds the icon, where the work area begins. A menu that does not fit below
+    // its position opens upwards from it.
+    const QRect area = ui::availableArea(frame.center());
+    const bool isAtTop = frame.center().y() < area.center().y();
+    return isAtTop ? QPoint(frame.left(), std::max(frame.bottom() + 1, area.top()))
+                   : QPoint(frame.left(), std::min(frame.top(), area.bottom() + 1));
 }
 
 } // namespace parvex::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/api/SystemTray.h"
+
 #include <QSystemTrayIcon>
 
 #include <optional>
@@ -9,15 +11,19 @@ namespace parvex::app {
 
 /// The application's icon in the tray. It pops the menu up itself, since a menu that the tray draws cannot hold
 /// sliders. The icon appears whenever a tray does; the menu works without one.
+///
+/// Where a tray takes in windows, the icon is a window of ours, which hears either button itself. Elsewhere it is
+/// the toolkit's, which on a desktop that also hosts status items over the session bus would leave the right button
+/// to the desktop.
 class StatusItem {
 public:
-    StatusItem(QMenu& menu, std::string_view applicationName);
+    StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray);
 
     /// Whether the desktop has a tray for the icon now.
     [[nodiscard]] static bool hasTray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-    void install() { icon_.show(); }
-    void remove() { icon_.hide(); }
+    void install();
+    void remove();
     /// Nothing stands for the usual symbol.
     void setSymbol(const std::optional<std::string>& symbol);
 
@@ -25,11 +31,18 @@ public:
     void reinstallAndShowMenu();
 
 private:
+    void place();
     void showMenu(QPoint position);
-    [[nodiscard]] QPoint menuPosition() const;
+    [[nodiscard]] QPoint menuPosition();
+    [[nodiscard]] platform::TrayPixels drawn(int width, int height) const;
 
     QMenu& menu_;
+    platform::SystemTray& tray_;
+    std::string name_;
     QSystemTrayIcon icon_;
+    std::unique_ptr<platform::TrayIcon> windowIcon_;
+    Subscription trayChange_;
+    bool isInstalled_ = false;
     std::string symbol_;
 };
 

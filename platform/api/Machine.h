@@ -42,6 +42,7 @@ class SecurityScopes;
 class SystemEvents;
 struct SystemInfo;
 class SystemLog;
+class SystemTray;
 class WindowList;
 class Windows;
 class WiFiRadio;
@@ -71,6 +72,7 @@ struct Machine {
     Overlays& overlays;
     SystemEvents& systemEvents;
     DesktopAppearance& desktopAppearance;
+    SystemTray& systemTray;
     Displays& displays;
     DisplayGamma& displayGamma;
     DisplayBacklight& displayBacklight;

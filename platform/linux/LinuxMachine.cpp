@@ -16,6 +16,7 @@
 #include "platform/linux/core/DisplayConfigChannel.h"
 #include "platform/linux/http/CurlHttp.h"
 #include "platform/linux/pipewire/PipeWireAudioSystem.h"
+#include "platform/linux/x11/X11SystemTray.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -48,6 +49,7 @@ struct LinuxMachine::Parts {
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     const DesktopServices desktop = makeDesktopServices(core, permissions, systemEvents, power);
     LinuxDesktopAppearance desktopAppearance{core.scheduler, desktop.connection};
+    X11SystemTray systemTray{desktop.connection};
     AbsentSecurityScopes securityScopes;
     display_config_channel::Connection displayConfigConnection;
     PipeWireAudioSystem audio{core.runLoop, core.workspace};
@@ -80,6 +82,7 @@ struct LinuxMachine::Parts {
         .overlays = desktop.overlays,
         .systemEvents = systemEvents,
         .desktopAppearance = desktopAppearance,
+        .systemTray = systemTray,
         .displays = desktop.displays,
         .displayGamma = desktop.displayGamma,
         .displayBacklight = desktop.displayBacklight,

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include <fmt/format.h>
+#include <xcb/xcb.h>
 
 namespace parvex::test {
 namespace {
@@ -258,6 +259,19 @@ void PrivateDesktop::startTray() {
     if (options_.session == Session::xfce) {
         launch({"xfce4-panel", "--disable-wm-check"});
         waitForWindow("xfce4-panel");
+        // Its Status Tray offers both kinds of tray, each a moment after the panel stands.
+        waitUntil("the tray's selection", [this] { return hasTraySelection(); });
+        waitUntil("the host of status items", [this] {
+            return text::contains(run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                       "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                       "string:org.kde.StatusNotifierWatcher"}),
+                                  "boolean true") &&
+                   text::contains(
+                       run({"dbus-send", "--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                            "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"}),
+                       "boolean true");
+        });
         // The panel claims its edge once it stands there, and windows are kept below it from then on.
         waitUntil("the panel's edge", [this] { return workArea().y > 0; });
         return;
@@ -368,12 +382,58 @@ void PrivateDesktop::click(std::string_view name) {
     }));
 }
 
+bool PrivateDesktop::hasTraySelection() const {
+    const auto display = environment_.find("DISPLAY");
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display->second->c_str(), nullptr), xcb_disconnect);
+    constexpr std::string_view name = "_NET_SYSTEM_TRAY_S0";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection.get(),
+            xcb_intern_atom(connection.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
+        std::free);
+    if (!atom) {
+        return false;
+    }
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection.get(), xcb_get_selection_owner(connection.get(), atom->atom), nullptr),
+        std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+std::optional<Control> PrivateDesktop::windowIcon() {
+    // A window that the application draws itself, classed by its name, which the probe does not see.
+    const std::string tree = run({"xwininfo", "-root", "-tree"});
+    static const std::regex line(
+        R"rx(\("Parvex Pro" "Parvex Pro"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))rx");
+    for (auto match = std::sregex_iterator(tree.begin(), tree.end(), line); match != std::sregex_iterator(); ++match) {
+        const auto number = [&](int index) { return std::stoi((*match)[index]); };
+        const Control icon{
+            .place = Control::Place::tray, .x = number(3), .y = number(4), .width = number(1), .height = number(2)};
+        if (icon.width <= 128 && icon.height <= 128) {
+            return icon;
+        }
+    }
+    return std::nullopt;
+}
+
 Control PrivateDesktop::waitForStatusItem() {
     // Until the tray has taken it in, the icon is a window in a corner of the screen, or partly beyond its edge.
-    return waitForSettled("the status item", [this](const Control& control) {
+    const auto isInTray = [this](const Control& control) {
         return control.place == Control::Place::tray && control.x > 0 && control.y >= 0 &&
                control.x + control.width <= screenWidth * options_.scale;
+    };
+    std::optional<Control> found;
+    waitUntil("the status item", [&] {
+        auto shown = controls();
+        if (const auto icon = windowIcon()) {
+            shown.push_back(*icon);
+        }
+        const auto match = std::ranges::find_if(shown, isInTray);
+        const auto former = std::exchange(found, match != shown.end() ? std::optional(*match) : std::nullopt);
+        return found && found == former;
     });
+    return *found;
 }
 
 bool PrivateDesktop::isMenuOpen() const {

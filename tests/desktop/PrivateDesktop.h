@@ -84,6 +84,7 @@ public:
     /// Waits for it to be enabled, too.
     void click(std::string_view name);
 
+    /// The application's icon in the tray, whichever kind of icon the tray has.
     Control waitForStatusItem();
     [[nodiscard]] bool isMenuOpen() const;
     /// Clicks the status item, unless the menu is open already.
@@ -103,6 +104,8 @@ private:
     void startServer();
     void startWindowManager();
     void startXfwm4();
+    [[nodiscard]] bool hasTraySelection() const;
+    [[nodiscard]] std::optional<Control> windowIcon();
     Control waitForSettled(std::string_view what, const std::function<bool(const Control&)>& matches);
     [[nodiscard]] std::string diagnosis() const;
 

@@ -57,6 +57,7 @@ SimulatedMachine::SimulatedMachine()
           .overlays = overlays,
           .systemEvents = systemEvents,
           .desktopAppearance = desktopAppearance,
+          .systemTray = systemTray,
           .displays = displays,
           .displayGamma = displayGamma,
           .displayBacklight = displayBacklight,

@@ -37,6 +37,7 @@
 #include "platform/sim/SimulatedSecurityScopes.h"
 #include "platform/sim/SimulatedSystemEvents.h"
 #include "platform/sim/SimulatedSystemLog.h"
+#include "platform/sim/SimulatedSystemTray.h"
 #include "platform/sim/SimulatedWiFiRadio.h"
 #include "platform/sim/SimulatedWorkspace.h"
 #include "tests/support/FaultySystemCalls.h"
@@ -70,6 +71,7 @@ public:
     platform::SimulatedWorkspace workspace{scheduler};
     platform::SimulatedSystemEvents systemEvents;
     platform::SimulatedDesktopAppearance desktopAppearance;
+    platform::SimulatedSystemTray systemTray;
     platform::SimulatedDisplays displays;
     platform::SimulatedDisplayGamma displayGamma;
     platform::SimulatedDisplayBacklight displayBacklight{displays};

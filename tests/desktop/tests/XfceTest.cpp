@@ -1,6 +1,7 @@
 #include "libs/foundation/Text.h"
 #include "tests/desktop/PrivateDesktop.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace parvex::test {
@@ -10,14 +11,21 @@ using Session = PrivateDesktop::Session;
 
 /// Xfce as its users run it: xfwm4, its settings store and xfce4-panel's Status Tray.
 class XfceTest : public testing::Test {
+public:
+    enum class Panel { first, later, absent };
+
 protected:
-    /// The panel comes after the application, which then has an icon of the older kind: the status menu test helpers
-    /// find that one. With the panel first, the icon would be a status item on the session bus.
-    void start(PrivateDesktop::Tray tray = PrivateDesktop::Tray::present) {
-        desktop.emplace(PrivateDesktop::Options{.tray = PrivateDesktop::Tray::absent, .session = Session::xfce});
+    /// Most tests start the panel after the application. Either way the icon is a window of ours, which the status
+    /// menu test helpers find.
+    void start(Panel panel = Panel::later, PrivateDesktop::Appearance appearance = PrivateDesktop::Appearance::light) {
+        desktop.emplace(PrivateDesktop::Options{
+            .appearance = appearance,
+            .tray = panel == Panel::first ? PrivateDesktop::Tray::present : PrivateDesktop::Tray::absent,
+            .session = Session::xfce,
+        });
         application = &desktop->launchApplication();
         desktop->waitUntil("the launch", [&] { return text::contains(application->log(), "application did launch"); });
-        if (tray == PrivateDesktop::Tray::present) {
+        if (panel == Panel::later) {
             desktop->startTray();
         }
     }
@@ -96,8 +104,25 @@ TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
     EXPECT_GT(moved.y + moved.height, area.y + area.height);
 }
 
-TEST_F(XfceTest, EitherButtonOpensTheStatusMenuBelowThePanel) {
-    start();
+struct StatusMenuCase {
+    std::string name;
+    XfceTest::Panel panel;
+    PrivateDesktop::Appearance appearance;
+};
+
+class XfceStatusMenuTest : public XfceTest, public testing::WithParamInterface<StatusMenuCase> {
+protected:
+    /// Where PARVEX_SNAPSHOTS says, to be looked at; else with the desktop's files.
+    Path snapshotFolder() {
+        const char* folder = std::getenv("PARVEX_SNAPSHOTS");
+        return folder != nullptr ? Path(folder) : desktop->home();
+    }
+};
+
+// With the panel first, the toolkit's own icon would be a status item on the session bus, whose right button the
+// panel keeps for its own menu.
+TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
+    start(GetParam().panel, GetParam().appearance);
     const Control icon = desktop->waitForStatusItem();
     const Rect area = desktop->workArea();
     for (const std::string button : {"1", "3"}) {
@@ -105,19 +130,34 @@ TEST_F(XfceTest, EitherButtonOpensTheStatusMenuBelowThePanel) {
         const std::string y = std::to_string(icon.y + icon.height / 2);
         desktop->xdotool({"mousemove", x, y, "click", button});
         desktop->waitForControl("Quit", Control::Place::menu);
+        int top = INT_MAX;
         for (const Control& row : desktop->controls()) {
-            if (row.place == Control::Place::menu) {
-                EXPECT_GE(row.y, area.y) << row.name;
+            if (row.place == Control::Place::menu && row.windowTitle.empty()) {
+                top = std::min(top, row.y);
+                EXPECT_GE(row.x, area.x) << row.name;
+                EXPECT_LE(row.x + row.width, area.x + area.width) << row.name;
                 EXPECT_LE(row.y + row.height, area.y + area.height) << row.name;
             }
         }
+        // The menu's frame and its first row's margin lie between the panel's edge and the first row.
+        EXPECT_GE(top, area.y);
+        EXPECT_LE(top, area.y + 10);
+        desktop->saveScreenshot(snapshotFolder() / fmt::format("xfce-{}-button{}.png", GetParam().name, button));
         desktop->xdotool({"key", "Escape"});
         desktop->waitUntil("the menu to close", [&] { return !desktop->isMenuOpen(); });
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Orders, XfceStatusMenuTest,
+    testing::Values(StatusMenuCase{"panelFirst", XfceTest::Panel::first, PrivateDesktop::Appearance::light},
+                    StatusMenuCase{"panelLater", XfceTest::Panel::later, PrivateDesktop::Appearance::light},
+                    StatusMenuCase{"panelFirstDark", XfceTest::Panel::first, PrivateDesktop::Appearance::dark},
+                    StatusMenuCase{"panelLaterDark", XfceTest::Panel::later, PrivateDesktop::Appearance::dark}),
+    [](const testing::TestParamInfo<StatusMenuCase>& info) { return info.param.name; });
+
 TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
-    start(PrivateDesktop::Tray::absent);
+    start(Panel::absent);
     const std::string note = "There is no tray on this desktop";
     desktop->waitForControl(note);
     desktop->startTray();
