@@ -1,0 +1,84 @@
+#include "platform/linux/x11/X11SystemTray.h"
+
+#include "platform/sim/SimulatedSystemLog.h"
+#include "tests/desktop/PrivateDesktop.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+namespace parvex::platform {
+namespace {
+
+class X11SystemTrayTest : public testing::Test {
+protected:
+    bool runUntil(const std::function<bool()>& condition) {
+        return test::waitUntil([&] {
+            runLoop.dispatch();
+            return condition();
+        });
+    }
+
+    /// As 0xRRGGBB.
+    std::uint32_t pixelAt(double x, double y) {
+        const auto image = connection->reply(
+            xcb_get_image_reply, xcb_get_image(connection->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(),
+                                               static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1, 1, ~0U));
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof(pixel));
+        return pixel & 0xFFFFFF;
+    }
+
+    SimulatedSystemLog log;
+    RunLoop runLoop{log};
+    test::PrivateDesktop desktop{{.tray = test::PrivateDesktop::Tray::absent}};
+    const std::string display = *desktop.environment().at("DISPLAY");
+    std::unique_ptr<X11Connection> connection = X11Connection::open(runLoop, display);
+    X11SystemTray tray{connection.get()};
+};
+
+TEST_F(X11SystemTrayTest, ATrayThatComesTakesInAnIconDrawnAtItsSizeThatEitherButtonClicks) {
+    EXPECT_FALSE(tray.isPresent());
+    EXPECT_EQ(tray.addIcon({}), nullptr);
+    int changeCount = 0;
+    const Subscription counting = tray.observe([&] { ++changeCount; });
+
+    desktop.startTray();
+    ASSERT_TRUE(runUntil([&] { return tray.isPresent(); }));
+    EXPECT_EQ(changeCount, 1);
+
+    // Half of red over the tray's own light grey.
+    std::vector<std::pair<int, int>> sizes;
+    int clickCount = 0;
+    const auto icon = tray.addIcon({
+        .name = "Tray Test",
+        .draw =
+            [&](int width, int height) {
+                sizes.emplace_back(width, height);
+                return TrayPixels{width, height, std::vector<std::uint32_t>(std::size_t(width * height), 0x80800000)};
+            },
+        .clicked = [&] { ++clickCount; },
+    });
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !icon->frame().isEmpty() && !sizes.empty(); }));
+    const Rect frame = icon->frame();
+    EXPECT_EQ(sizes.back(), std::pair(int(frame.width), int(frame.height)));
+    const Point center = frame.center();
+    const auto isBlended = [](std::uint32_t pixel) {
+        const auto near = [](std::uint32_t value, std::uint32_t expected) {
+            return value + 2 >= expected && value <= expected + 2;
+        };
+        return near(pixel >> 16, 0xf6) && near((pixel >> 8) & 0xff, 0x76) && near(pixel & 0xff, 0x76);
+    };
+    EXPECT_TRUE(runUntil([&] { return isBlended(pixelAt(center.x, center.y)); }))
+        << std::hex << pixelAt(center.x, center.y);
+
+    const std::string x = std::to_string(int(center.x));
+    const std::string y = std::to_string(int(center.y));
+    desktop.xdotool({"mousemove", x, y, "click", "1"});
+    EXPECT_TRUE(runUntil([&] { return clickCount == 1; }));
+    desktop.xdotool({"click", "3"});
+    EXPECT_TRUE(runUntil([&] { return clickCount == 2; }));
+}
+
+} // namespace
+} // namespace parvex::platform
