@@ -255,9 +255,9 @@ std::string PrivateDesktop::output() const {
     return text;
 }
 
-void PrivateDesktop::startTray() {
+ChildProcess& PrivateDesktop::startTray() {
     if (options_.session == Session::xfce) {
-        launch({"xfce4-panel", "--disable-wm-check"});
+        ChildProcess& panel = launch({"xfce4-panel", "--disable-wm-check"});
         waitForWindow("xfce4-panel");
         // Its Status Tray offers both kinds of tray, each a moment after the panel stands.
         waitUntil("the tray's selection", [this] { return hasTraySelection(); });
@@ -274,13 +274,15 @@ void PrivateDesktop::startTray() {
         });
         // The panel claims its edge once it stands there, and windows are kept below it from then on.
         waitUntil("the panel's edge", [this] { return workArea().y > 0; });
-        return;
+        return panel;
     }
     const char* color = options_.appearance == Appearance::dark ? "0x202022" : "0xececec";
-    launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-            std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
-            "--transparent", "true", "--alpha", "0", "--tint", color, "--SetPartialStrut", "true"});
+    ChildProcess& tray =
+        launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
+                "--transparent", "true", "--alpha", "0", "--tint", color, "--SetPartialStrut", "true"});
     waitForWindow("panel");
+    return tray;
 }
 
 ChildProcess& PrivateDesktop::launch(const std::vector<std::string>& arguments) {

@@ -56,7 +56,7 @@ public:
     /// Runs a program to its end and gives its output; it must succeed.
     std::string run(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);
-    void startTray();
+    ChildProcess& startTray();
     /// The part of the screen that panels leave free, in pixels.
     [[nodiscard]] Rect workArea();
     /// Runs `xfconf-query` with these arguments, in a session of Xfce.

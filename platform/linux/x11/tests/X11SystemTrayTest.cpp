@@ -4,6 +4,9 @@
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/WaitUntil.h"
 
+#include <csignal>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace parvex::platform {
@@ -26,6 +29,13 @@ protected:
         std::uint32_t pixel = 0;
         std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof(pixel));
         return pixel & 0xFFFFFF;
+    }
+
+    static bool isHalfRedOverLightGrey(std::uint32_t pixel) {
+        const auto isNear = [](std::uint32_t value, std::uint32_t expected) {
+            return value + 2 >= expected && value <= expected + 2;
+        };
+        return isNear(pixel >> 16, 0xf6) && isNear((pixel >> 8) & 0xff, 0x76) && isNear(pixel & 0xff, 0x76);
     }
 
     SimulatedSystemLog log;
@@ -63,13 +73,7 @@ TEST_F(X11SystemTrayTest, ATrayThatComesTakesInAnIconDrawnAtItsSizeThatEitherBut
     const Rect frame = icon->frame();
     EXPECT_EQ(sizes.back(), std::pair(int(frame.width), int(frame.height)));
     const Point center = frame.center();
-    const auto isBlended = [](std::uint32_t pixel) {
-        const auto near = [](std::uint32_t value, std::uint32_t expected) {
-            return value + 2 >= expected && value <= expected + 2;
-        };
-        return near(pixel >> 16, 0xf6) && near((pixel >> 8) & 0xff, 0x76) && near(pixel & 0xff, 0x76);
-    };
-    EXPECT_TRUE(runUntil([&] { return isBlended(pixelAt(center.x, center.y)); }))
+    EXPECT_TRUE(runUntil([&] { return isHalfRedOverLightGrey(pixelAt(center.x, center.y)); }))
         << std::hex << pixelAt(center.x, center.y);
 
     const std::string x = std::to_string(int(center.x));
@@ -78,6 +82,33 @@ TEST_F(X11SystemTrayTest, ATrayThatComesTakesInAnIconDrawnAtItsSizeThatEitherBut
     EXPECT_TRUE(runUntil([&] { return clickCount == 1; }));
     desktop.xdotool({"click", "3"});
     EXPECT_TRUE(runUntil([&] { return clickCount == 2; }));
+}
+
+TEST_F(X11SystemTrayTest, ATrayThatGoesIsNoLongerThereAndTheNextTakesInANewIcon) {
+    test::ChildProcess& first = desktop.startTray();
+    ASSERT_TRUE(runUntil([&] { return tray.isPresent(); }));
+    int changeCount = 0;
+    const Subscription counting = tray.observe([&] { ++changeCount; });
+
+    first.signal(SIGTERM);
+    ASSERT_TRUE(runUntil([&] { return !tray.isPresent(); }));
+    EXPECT_EQ(changeCount, 1);
+    EXPECT_EQ(tray.addIcon({}), nullptr);
+
+    desktop.startTray();
+    ASSERT_TRUE(runUntil([&] { return tray.isPresent(); }));
+    EXPECT_EQ(changeCount, 2);
+    bool isDrawn = false;
+    const auto icon = tray.addIcon({
+        .name = "Tray Test",
+        .draw =
+            [&](int width, int height) {
+                isDrawn = true;
+                return TrayPixels{width, height, std::vector<std::uint32_t>(std::size_t(width * height), 0x80800000)};
+            },
+    });
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(runUntil([&] { return isDrawn && !icon->frame().isEmpty(); }));
 }
 
 } // namespace
