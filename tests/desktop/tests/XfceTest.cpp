@@ -17,11 +17,13 @@ public:
 protected:
     /// Most tests start the panel after the application. Either way the icon is a window of ours, which the status
     /// menu test helpers find.
-    void start(Panel panel = Panel::later, PrivateDesktop::Appearance appearance = PrivateDesktop::Appearance::light) {
+    void start(Panel panel = Panel::later, PrivateDesktop::Appearance appearance = PrivateDesktop::Appearance::light,
+               int scale = 1) {
         desktop.emplace(PrivateDesktop::Options{
             .appearance = appearance,
             .tray = panel == Panel::first ? PrivateDesktop::Tray::present : PrivateDesktop::Tray::absent,
             .session = Session::xfce,
+            .scale = scale,
         });
         application = &desktop->launchApplication();
         desktop->waitUntil("the launch", [&] { return text::contains(application->log(), "application did launch"); });
@@ -108,6 +110,7 @@ struct StatusMenuCase {
     std::string name;
     XfceTest::Panel panel;
     PrivateDesktop::Appearance appearance;
+    int scale = 1;
 };
 
 class XfceStatusMenuTest : public XfceTest, public testing::WithParamInterface<StatusMenuCase> {
@@ -122,7 +125,7 @@ protected:
 // With the panel first, the toolkit's own icon would be a status item on the session bus, whose right button the
 // panel keeps for its own menu.
 TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
-    start(GetParam().panel, GetParam().appearance);
+    start(GetParam().panel, GetParam().appearance, GetParam().scale);
     const Control icon = desktop->waitForStatusItem();
     const Rect area = desktop->workArea();
     for (const std::string button : {"1", "3"}) {
@@ -153,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StatusMenuCase{"panelFirst", XfceTest::Panel::first, PrivateDesktop::Appearance::light},
                     StatusMenuCase{"panelLater", XfceTest::Panel::later, PrivateDesktop::Appearance::light},
                     StatusMenuCase{"panelFirstDark", XfceTest::Panel::first, PrivateDesktop::Appearance::dark},
-                    StatusMenuCase{"panelLaterDark", XfceTest::Panel::later, PrivateDesktop::Appearance::dark}),
+                    StatusMenuCase{"panelLaterDark", XfceTest::Panel::later, PrivateDesktop::Appearance::dark},
+                    // The tray counts in pixels, the toolkit in points twice their size.
+                    StatusMenuCase{"panelFirstScaled", XfceTest::Panel::first, PrivateDesktop::Appearance::light, 2}),
     [](const testing::TestParamInfo<StatusMenuCase>& info) { return info.param.name; });
 
 TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
