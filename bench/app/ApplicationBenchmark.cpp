@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -96,15 +97,17 @@ public:
     }
 
     /// When a window of the icon's program was mapped at the top without the window manager: a menu. Qt gives it no
-    /// window type, and a tool tip would come only after the pointer has rested on the icon.
+    /// window type, and a tool tip would come only after the pointer has rested on the icon. The icon's window may
+    /// come from another connection of the same program than the menu.
     std::optional<Clock::time_point> waitForMenu(const Icon& icon, Clock::time_point deadline) {
+        const std::optional<std::uint32_t> program = processOf(icon.window);
         while (const auto event = nextEvent(deadline)) {
             const Clock::time_point arrived = Clock::now();
             if ((event->response_type & 0x7F) != XCB_MAP_NOTIFY) {
                 continue;
             }
             const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-            if (map->event == root_ && map->override_redirect != 0 && clientOf(map->window) == clientOf(icon.window)) {
+            if (map->event == root_ && map->override_redirect != 0 && program && processOf(map->window) == program) {
                 menu_ = map->window;
                 return arrived;
             }
@@ -133,6 +136,23 @@ public:
 private:
     [[nodiscard]] xcb_connection_t* get() const { return connection_.get(); }
     [[nodiscard]] std::uint32_t clientOf(xcb_window_t window) const { return window & clientMask_; }
+
+    /// Of the client that made the window.
+    std::optional<std::uint32_t> processOf(xcb_window_t window) {
+        const xcb_res_client_id_spec_t spec{.client = window, .mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        const Owned<xcb_res_query_client_ids_reply_t> reply(
+            xcb_res_query_client_ids_reply(get(), xcb_res_query_client_ids(get(), 1, &spec), nullptr));
+        if (!reply) {
+            return std::nullopt;
+        }
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
+             xcb_res_client_id_value_next(&ids)) {
+            if (xcb_res_client_id_value_value_length(ids.data) == 1) {
+                return *xcb_res_client_id_value_value(ids.data);
+            }
+        }
+        return std::nullopt;
+    }
 
     void watch(xcb_window_t window) {
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
