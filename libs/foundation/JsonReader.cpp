@@ -126,7 +126,7 @@ void check(simdjson::error_code error) {
 }
 
 template <class Type>
-Type take(simdjson::simdjson_result<Type>&& result) {
+Type take(simdjson::simdjson_result<Type> result) {
     Type value;
     check(std::move(result).get(value));
     return value;
@@ -210,7 +210,7 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
 void Cursor::elements(Callback<void(Cursor& element)> element) {
     const std::size_t depth = inner();
     for (auto item : take(valueOf(value_).get_array())) {
-        ondemand::value value = take(std::move(item));
+        ondemand::value value = take(item);
         Cursor cursor(&value, depth);
         element(cursor);
     }
