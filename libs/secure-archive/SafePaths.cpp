@@ -128,14 +128,22 @@ bool isListedBefore(std::string_view left, std::string_view right) {
 }
 
 std::vector<std::size_t> listedOrder(std::span<const std::string_view> texts) {
-    std::vector<std::string> keys;
-    keys.reserve(texts.size());
-    std::ranges::transform(texts, std::back_inserter(keys),
-                           [](std::string_view text) { return text::collationKey(text, text::Collation::standard); });
+    // The keys of all the texts in one text, each ending where the next begins.
+    std::string keys;
+    std::vector<std::size_t> ends;
+    ends.reserve(texts.size());
+    for (const std::string_view text : texts) {
+        text::appendCollationKey(keys, text, text::Collation::standard);
+        ends.push_back(keys.size());
+    }
+    const auto keyOf = [&](std::size_t place) {
+        const std::size_t start = place == 0 ? 0 : ends[place - 1];
+        return std::string_view(keys).substr(start, ends[place] - start);
+    };
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
-        return std::tie(keys[left], texts[left]) < std::tie(keys[right], texts[right]);
+        return std::pair(keyOf(left), texts[left]) < std::pair(keyOf(right), texts[right]);
     });
     return order;
 }
