@@ -33,10 +33,29 @@ std::string fittedName(std::string_view stem, std::string_view ending) {
 
 } // namespace
 
+namespace {
+
+/// Empty components count, as each "/" has one on either side. Every entry of a manifest is checked, so the
+/// components are not collected first.
+bool hasForbiddenComponent(std::string_view path) {
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (isForbiddenComponent(path.substr(start, end - start))) {
+            return true;
+        }
+        if (end == path.size()) {
+            return false;
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 bool SecureArchivePathValidator::isValidRelativePath(std::string_view path) {
     return !path.empty() && path.size() <= SecureArchiveConstants::maximumRelativePathLength &&
            !path.starts_with('~') && std::ranges::none_of(path, isForbiddenCharacter) && text::isValidUtf8(path) &&
-           std::ranges::none_of(text::split(path, '/', text::EmptyPieces::keep), isForbiddenComponent);
+           !hasForbiddenComponent(path);
 }
 
 void SecureArchivePathValidator::validateRelativePath(std::string_view path) {
