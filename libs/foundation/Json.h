@@ -39,7 +39,10 @@ public:
         void (*call_)(void*, Arguments...);
     };
 
-    Cursor(void* value, std::size_t depth) : value_(value), depth_(depth) {}
+    /// Where a value is, which for the root is the document itself.
+    enum class Place { document, value };
+
+    Cursor(void* value, Place place, std::size_t depth) : value_(value), place_(place), depth_(depth) {}
 
     /// Refuses a name given twice.
     void members(Callback<void(std::string_view name, Cursor& value)> member);
@@ -51,8 +54,11 @@ public:
 
 private:
     [[nodiscard]] std::size_t inner() const;
+    template <class Action>
+    auto with(const Action& action);
 
     void* value_;
+    Place place_;
     std::size_t depth_;
 };
 

@@ -126,14 +126,10 @@ void check(simdjson::error_code error) {
 }
 
 template <class Type>
-Type take(simdjson::simdjson_result<Type>&& result) {
+Type take(simdjson::simdjson_result<Type> result) {
     Type value;
     check(std::move(result).get(value));
     return value;
-}
-
-ondemand::value& valueOf(void* value) {
-    return *static_cast<ondemand::value*>(value);
 }
 
 /// The name as it stands in the text when it has no escapes, which spares a copy of every name.
@@ -162,8 +158,7 @@ void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> read
     ondemand::parser parser;
     check(parser.allocate(text.size(), Value::maximumDepth));
     ondemand::document document = take(parser.iterate(view));
-    ondemand::value root = take(document.get_value());
-    Cursor cursor(&root, 0);
+    Cursor cursor(&document, Cursor::Place::document, 0);
     reader(cursor);
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON goes on after its value.");
@@ -171,6 +166,12 @@ void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> read
 }
 
 } // namespace
+
+template <class Action>
+auto Cursor::with(const Action& action) {
+    return place_ == Place::document ? action(*static_cast<ondemand::document*>(value_))
+                                     : action(*static_cast<ondemand::value*>(value_));
+}
 
 std::size_t Cursor::inner() const {
     checkDepth(depth_ + 1);
@@ -184,7 +185,8 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
     std::array<std::string_view, fewMembers> few;
     std::vector<std::string_view> many;
     std::size_t count = 0;
-    for (auto item : take(valueOf(value_).get_object())) {
+    ondemand::object object = with([](auto& value) { return take(value.get_object()); });
+    for (auto item : object) {
         ondemand::field field = take(std::move(item));
         const std::string_view name = nameOf(field);
         if (count < fewMembers) {
@@ -197,7 +199,7 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
         }
         ++count;
         ondemand::value value = field.value();
-        Cursor cursor(&value, depth);
+        Cursor cursor(&value, Place::value, depth);
         member(name, cursor);
     }
     const std::span<std::string_view> names = many.empty() ? std::span(few).first(count) : std::span(many);
@@ -209,35 +211,35 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
 
 void Cursor::elements(Callback<void(Cursor& element)> element) {
     const std::size_t depth = inner();
-    for (auto item : take(valueOf(value_).get_array())) {
-        ondemand::value value = take(std::move(item));
-        Cursor cursor(&value, depth);
+    ondemand::array array = with([](auto& value) { return take(value.get_array()); });
+    for (auto item : array) {
+        ondemand::value value = take(item);
+        Cursor cursor(&value, Place::value, depth);
         element(cursor);
     }
 }
 
 std::string_view Cursor::string() {
-    return take(valueOf(value_).get_string());
+    return with([](auto& value) { return take(value.get_string()); });
 }
 
 std::int64_t Cursor::int64() {
-    return take(valueOf(value_).get_int64());
+    return with([](auto& value) { return take(value.get_int64()); });
 }
 
 std::uint64_t Cursor::uint64() {
-    return take(valueOf(value_).get_uint64());
+    return with([](auto& value) { return take(value.get_uint64()); });
 }
 
 void Cursor::skip() {
-    ondemand::value& value = valueOf(value_);
-    switch (take(value.type())) {
+    switch (with([](auto& value) { return take(value.type()); })) {
     case ondemand::json_type::array: elements([](Cursor& element) { element.skip(); }); break;
     case ondemand::json_type::object: members([](std::string_view, Cursor& member) { member.skip(); }); break;
-    case ondemand::json_type::number: static_cast<void>(take(value.get_number())); break;
-    case ondemand::json_type::string: static_cast<void>(take(value.get_string())); break;
-    case ondemand::json_type::boolean: static_cast<void>(take(value.get_bool())); break;
+    case ondemand::json_type::number: with([](auto& value) { static_cast<void>(take(value.get_number())); }); break;
+    case ondemand::json_type::string: static_cast<void>(string()); break;
+    case ondemand::json_type::boolean: with([](auto& value) { static_cast<void>(take(value.get_bool())); }); break;
     case ondemand::json_type::null:
-        if (!take(value.is_null())) {
+        if (!with([](auto& value) { return take(value.is_null()); })) {
             check(simdjson::N_ATOM_ERROR);
         }
         break;

@@ -367,20 +367,27 @@ const icu::Collator& collatorFor(Collation collation) {
 
 } // namespace
 
-std::string collationKey(std::string_view text, Collation collation) {
+void appendCollationKey(std::string& keys, std::string_view text, Collation collation) {
     const icu::Collator& collator = collatorFor(collation);
     const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icuPiece(text));
-    std::string key(static_cast<std::size_t>(unicode.length()) * 2 + 16, '\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::size_t start = keys.size();
+    std::size_t room = static_cast<std::size_t>(unicode.length()) * 2 + 16;
+    while (true) {
+        keys.resize(start + room);
         const auto length = static_cast<std::size_t>(collator.getSortKey(
-            unicode, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size())));
-        if (length <= key.size()) {
+            unicode, reinterpret_cast<std::uint8_t*>(keys.data() + start), static_cast<std::int32_t>(room)));
+        if (length <= room) {
             // Without the terminating zero, which no other byte of a key is.
-            key.resize(length == 0 ? 0 : length - 1);
-            return key;
+            keys.resize(start + (length == 0 ? 0 : length - 1));
+            return;
         }
-        key.resize(length);
+        room = length;
     }
+}
+
+std::string collationKey(std::string_view text, Collation collation) {
+    std::string key;
+    appendCollationKey(key, text, collation);
     return key;
 }
 

@@ -56,6 +56,8 @@ enum class Collation {
 [[nodiscard]] std::weak_ordering collate(std::string_view left, std::string_view right, Collation collation);
 /// Bytes that compare as `collate` compares the texts, for sorting many: a key is made once, a comparison often.
 [[nodiscard]] std::string collationKey(std::string_view text, Collation collation);
+/// The same, after what `keys` holds already, so that the keys of many texts can share one allocation.
+void appendCollationKey(std::string& keys, std::string_view text, Collation collation);
 
 enum class EmptyPieces { keep, drop };
 [[nodiscard]] std::vector<std::string_view> split(std::string_view text, char separator, EmptyPieces emptyPieces);

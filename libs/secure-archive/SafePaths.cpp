@@ -33,10 +33,29 @@ std::string fittedName(std::string_view stem, std::string_view ending) {
 
 } // namespace
 
+namespace {
+
+/// Empty components count, as each "/" has one on either side. Every entry of a manifest is checked, so the
+/// components are not collected first.
+bool hasForbiddenComponent(std::string_view path) {
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (isForbiddenComponent(path.substr(start, end - start))) {
+            return true;
+        }
+        if (end == path.size()) {
+            return false;
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 bool SecureArchivePathValidator::isValidRelativePath(std::string_view path) {
     return !path.empty() && path.size() <= SecureArchiveConstants::maximumRelativePathLength &&
            !path.starts_with('~') && std::ranges::none_of(path, isForbiddenCharacter) && text::isValidUtf8(path) &&
-           std::ranges::none_of(text::split(path, '/', text::EmptyPieces::keep), isForbiddenComponent);
+           !hasForbiddenComponent(path);
 }
 
 void SecureArchivePathValidator::validateRelativePath(std::string_view path) {
@@ -128,14 +147,22 @@ bool isListedBefore(std::string_view left, std::string_view right) {
 }
 
 std::vector<std::size_t> listedOrder(std::span<const std::string_view> texts) {
-    std::vector<std::string> keys;
-    keys.reserve(texts.size());
-    std::ranges::transform(texts, std::back_inserter(keys),
-                           [](std::string_view text) { return text::collationKey(text, text::Collation::standard); });
+    // The keys of all the texts in one text, each ending where the next begins.
+    std::string keys;
+    std::vector<std::size_t> ends;
+    ends.reserve(texts.size());
+    for (const std::string_view text : texts) {
+        text::appendCollationKey(keys, text, text::Collation::standard);
+        ends.push_back(keys.size());
+    }
+    const auto keyOf = [&](std::size_t place) {
+        const std::size_t start = place == 0 ? 0 : ends[place - 1];
+        return std::string_view(keys).substr(start, ends[place] - start);
+    };
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
-        return std::tie(keys[left], texts[left]) < std::tie(keys[right], texts[right]);
+        return std::pair(keyOf(left), texts[left]) < std::pair(keyOf(right), texts[right]);
     });
     return order;
 }

@@ -48,7 +48,7 @@ bool hasEntry(const SourceItem& item) {
 }
 
 /// The manifest as it will be unless a source changes before it is read.
-SecureArchiveManifest expectedManifest(std::span<const SourceItem> items, const SecureArchiveLimits& limits) {
+SecureArchiveManifest expectedManifest(const SourceList& items, const SecureArchiveLimits& limits) {
     SecureArchiveManifest manifest(Uuid::random().text());
     std::size_t textSize = 0;
     std::size_t chunkCount = 0;
@@ -90,7 +90,7 @@ public:
 
     /// Nothing when every source was as the expected manifest has it; else the manifest of what was really read,
     /// under the identifiers of the expected one.
-    std::optional<SecureArchiveManifest> addEntriesAndSealChunks(std::span<const SourceItem> items,
+    std::optional<SecureArchiveManifest> addEntriesAndSealChunks(const SourceList& items,
                                                                  const SecureArchiveManifest& expected) {
         std::size_t place = 0;
         for (const SourceItem& item : items) {
@@ -126,7 +126,7 @@ private:
     /// Nothing when the item has gone since the walk, or is no longer a regular file.
     [[nodiscard]] std::optional<File> openSource(const SourceItem& item) const {
         try {
-            return openRegularFileNoFollow(files_, item.location);
+            return openRegularFileNoFollow(files_, Path(item.location));
         } catch (const SecureArchiveError&) {
             return std::nullopt;
         } catch (const FileError& error) {
@@ -193,7 +193,7 @@ private:
     void reportSkipped(const SourceItem& item) const {
         const std::string_view message = item.type == Type::symbolicLink ? SecureArchiveWarning::skippedSymbolicLink
                                                                          : SecureArchiveWarning::skippedUnsupportedItem;
-        report(item.path, SecureArchiveWarning{item.path, std::string(message)});
+        report(item.path, SecureArchiveWarning{std::string(item.path), std::string(message)});
     }
 
     void report(std::string_view path, std::optional<SecureArchiveWarning> warning) const {

@@ -37,13 +37,13 @@ public:
                 throw SecureArchiveError(Case::manifestTooLarge);
             }
         }
-        items.push_back({location.native(), path, status.type, status.type == Type::regular ? status.size : 0});
+        items.append({location.native(), path, status.type, status.type == Type::regular ? status.size : 0});
         if (status.type == Type::folder) {
             visitChildren(location, path, origin);
         }
     }
 
-    std::vector<SourceItem> items;
+    SourceList items;
 
 private:
     /// An item that has gone since it was listed counts as unsupported.
@@ -99,8 +99,19 @@ std::vector<Path> scanSources(const FileSystem& files, std::span<const Path> sel
     return sources;
 }
 
-std::vector<SourceItem> walkSources(const FileSystem& files, std::span<const NamedSource> sources,
-                                    std::size_t entryLimit) {
+SourceItem SourceList::operator[](std::size_t index) const {
+    const Record& record = records_[index];
+    const std::string_view text(text_);
+    return {text.substr(record.location, record.locationLength),
+            text.substr(record.location + record.locationLength, record.pathLength), record.type, record.size};
+}
+
+void SourceList::append(const SourceItem& item) {
+    records_.push_back({text_.size(), item.location.size(), item.path.size(), item.size, item.type});
+    text_.append(item.location).append(item.path);
+}
+
+SourceList walkSources(const FileSystem& files, std::span<const NamedSource> sources, std::size_t entryLimit) {
     SourceWalk walk(files, entryLimit);
     for (const auto& [location, name, origin] : sources) {
         walk.visit(location, name, origin);
@@ -108,7 +119,7 @@ std::vector<SourceItem> walkSources(const FileSystem& files, std::span<const Nam
     return std::move(walk.items);
 }
 
-std::int64_t totalSourceByteCount(std::span<const SourceItem> items) {
+std::int64_t totalSourceByteCount(const SourceList& items) {
     std::int64_t total = 0;
     for (const SourceItem& item : items) {
         const auto sum = checkedSum(total, static_cast<std::int64_t>(item.size));

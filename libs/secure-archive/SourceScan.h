@@ -20,20 +20,69 @@ struct NamedSource {
     Origin origin = Origin::selection;
 };
 
-/// An item as the walk found it.
+/// An item as the walk found it: views into the list that holds it.
 struct SourceItem {
-    std::string location;
-    std::string path; ///< inside the Safe
+    std::string_view location;
+    std::string_view path; ///< inside the Safe
     FileStatus::Type type = FileStatus::Type::other;
     std::uint64_t size = 0; ///< 0 unless it is a regular file
 };
 
+/// The items of a walk. There may be a hundred thousand, so their texts are held as one, beside records of a fixed
+/// size.
+class SourceList {
+public:
+    class Iterator {
+    public:
+        using value_type = SourceItem;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(const SourceList& list, std::size_t index) : list_(&list), index_(index) {}
+
+        SourceItem operator*() const { return (*list_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const SourceList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    [[nodiscard]] std::size_t size() const { return records_.size(); }
+    [[nodiscard]] SourceItem operator[](std::size_t index) const;
+    [[nodiscard]] Iterator begin() const { return {*this, 0}; }
+    [[nodiscard]] Iterator end() const { return {*this, size()}; }
+
+    void append(const SourceItem& item);
+
+private:
+    struct Record {
+        std::size_t location;
+        std::size_t locationLength;
+        std::size_t pathLength;
+        std::uint64_t size;
+        FileStatus::Type type;
+    };
+
+    std::string text_; ///< each location followed by its path
+    std::vector<Record> records_;
+};
+
 /// The sources and all below them in packing order, each folder before its contents. No link is followed. Throws
 /// `pathTraversal` for a tree that is too deep, and `manifestTooLarge` above that many files and folders.
-[[nodiscard]] std::vector<SourceItem> walkSources(const FileSystem& files, std::span<const NamedSource> sources,
-                                                  std::size_t entryLimit);
+[[nodiscard]] SourceList walkSources(const FileSystem& files, std::span<const NamedSource> sources,
+                                     std::size_t entryLimit);
 
 /// Throws `cryptoFailed` when the sum does not fit.
-[[nodiscard]] std::int64_t totalSourceByteCount(std::span<const SourceItem> items);
+[[nodiscard]] std::int64_t totalSourceByteCount(const SourceList& items);
 
 } // namespace parvex::safes

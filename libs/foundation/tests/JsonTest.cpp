@@ -108,8 +108,12 @@ void skipped(std::string_view text) {
 
 TEST(JsonCursor, RefusesWhatParsingRefuses) {
     constexpr std::string_view whole = R"({"id":"A1","steps":[{"size":255,"on":true}],"note":"\u00e9\n","at":-1.5e3})";
-    EXPECT_NO_THROW(skipped(whole));
-    EXPECT_NO_THROW(skipped(nestedArrays(128)));
+    for (const std::string& text : std::vector<std::string>{
+             std::string(whole), nestedArrays(128), " 7 ", "-0", "1.5e-400", "[1e308,-1E+2,0.0]", R"("\u0000")", "{}",
+             "[]", "null", "false", "9223372036854775807", "-9223372036854775808", "18446744073709551615"}) {
+        EXPECT_NO_THROW(std::ignore = parsed(text)) << text;
+        EXPECT_NO_THROW(skipped(text)) << text;
+    }
     for (const std::string& text : std::vector<std::string>{
              "", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"", "\"\n\"",
              R"("\ud800")", "tru", "nul", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])", nestedArrays(129)}) {
