@@ -288,7 +288,6 @@ namespace reveal_service {
 
 /// The names that the application asks in turn.
 constexpr const char* fileManagerName = "com.vellomarco.ParvexPro.FileManagerWindows";
-constexpr const char* desktopName = "com.vellomarco.ParvexPro.DesktopWindow";
 constexpr const char* objectPath = "/com/vellomarco/ParvexPro/RevealService";
 constexpr const char* interfaceName = "com.vellomarco.ParvexPro.RevealService";
 
@@ -555,13 +554,6 @@ void serveInFileManager() {
     serve(fileManagerName, showInFileManagerWindow);
 }
 
-void serveOnDesktop(Path desktopFolder) {
-    serve(desktopName, [desktopFolder = std::move(desktopFolder)](const std::vector<std::string>& uris) {
-        g_autofree gchar* folder = g_filename_to_uri(desktopFolder.c_str(), nullptr, nullptr);
-        return folder != nullptr && isSameLocation(folderOf(uris.front()), folder);
-    });
-}
-
 } // namespace reveal_service
 
 // Thunar looks the plug-in's entry points up by these C names.
@@ -574,9 +566,8 @@ extern "C" void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
         plugIn = new PlugIn;
         plugIn->followRegistry();
         const char* program = g_get_prgname();
-        if (program != nullptr && std::string_view(program) == "xfdesktop") {
-            reveal_service::serveOnDesktop(desktopFolder());
-        } else if (program != nullptr && std::string_view(program) == "thunar") {
+        // The desktop offers no way to select an icon, so what is revealed there goes to the file manager.
+        if (program != nullptr && std::string_view(program) == "thunar") {
             reveal_service::serveInFileManager();
         }
     });
