@@ -94,8 +94,8 @@ void CindralEscapeClosingWindow::fitToContent() {
     const int leastHeight = wraps ? root->minimumHeightForWidth(width) : root->minimumSize().height();
     const int naturalHeight = wraps ? root->heightForWidth(width) : root->sizeHint().height();
     const int wantedHeight = contentSize_.height() > 0 ? contentSize_.height() : naturalHeight;
-    const QSize size(width,
-                     std::max(leastHeight, std::min(wantedHeight, availableArea().height() - decorationHeight())));
+    const QRect area = isFramed() ? availableArea(frameGeometry().center()) : availableArea();
+    const QSize size(width, std::max(leastHeight, std::min(wantedHeight, area.height() - decorationHeight())));
     if (sizing_ == Sizing::fitsContent) {
         setFixedSize(size);
     } else {
@@ -117,8 +117,13 @@ void CindralEscapeClosingWindow::keepInsideWorkArea() {
     }
     const QRect area = availableArea(frameGeometry().center());
     const int decorations = decorationHeight();
-    if (frameGeometry().height() > area.height() && height() > minimumHeight()) {
-        resize(width(), std::max(minimumHeight(), area.height() - decorations));
+    if (frameGeometry().height() > area.height()) {
+        // A window that the user cannot resize is fitted again, now that the frame's height is known.
+        if (sizing_ == Sizing::fitsContent) {
+            fitToContent();
+        } else if (height() > minimumHeight()) {
+            resize(width(), std::max(minimumHeight(), area.height() - decorations));
+        }
     }
     const QRect frame = frameGeometry();
     if (const QRect inside = keptInside(frame, area); inside != frame) {

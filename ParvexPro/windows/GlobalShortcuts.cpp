@@ -29,8 +29,7 @@ void GlobalShortcuts::start() {
     observers_.push_back(notifications_.observe(shortcutsDidChange, configure));
     observers_.push_back(notifications_.observe(appFocusTargetsDidChange, configure));
     observers_.push_back(windowActions_.onFeatureEnabledChanged(configure));
-    observers_.push_back(hotKeys_.observeFreedKeys(
-        [this] { freedKeysRetry_ = scheduler_.after(freedKeysDelay, [this] { retryUnavailable(); }); }));
+    observers_.push_back(hotKeys_.observeFreedKeys([this] { retryAfterFreedKeys(); }));
     configure();
 }
 
@@ -39,6 +38,7 @@ void GlobalShortcuts::stop() {
     observers_.clear();
     keyStatePoll_.reset();
     freedKeysRetry_.reset();
+    hasFreedKeysSinceRetry_ = false;
     manager_.reset();
 }
 
@@ -49,6 +49,22 @@ Subscription GlobalShortcuts::suspend() {
         --suspensionCount_;
         configureHotKeys();
     }));
+}
+
+void GlobalShortcuts::retryAfterFreedKeys() {
+    // The first change of a stream sets the time, which later ones do not put off; those that come meanwhile are
+    // answered by one more retry after that.
+    if (freedKeysRetry_) {
+        hasFreedKeysSinceRetry_ = true;
+        return;
+    }
+    freedKeysRetry_ = scheduler_.after(freedKeysDelay, [this] {
+        freedKeysRetry_.reset();
+        retryUnavailable();
+        if (std::exchange(hasFreedKeysSinceRetry_, false)) {
+            retryAfterFreedKeys();
+        }
+    });
 }
 
 void GlobalShortcuts::retryUnavailable() {

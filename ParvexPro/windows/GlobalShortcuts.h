@@ -36,6 +36,8 @@ public:
     bool handleMenuTrackingKeyEvent(const platform::KeyPress& event);
 
 private:
+    /// Once a second at most, however many changes the desktop tells of.
+    void retryAfterFreedKeys();
     void configureHotKeys();
     [[nodiscard]] GlobalHotKeyManager::Handler handlerFor(KeyboardShortcutAction action);
 
@@ -52,6 +54,7 @@ private:
     std::vector<Subscription> observers_;
     platform::Timer keyStatePoll_;
     platform::Timer freedKeysRetry_;
+    bool hasFreedKeysSinceRetry_ = false;
     Lifetime lifetime_;
 };
 

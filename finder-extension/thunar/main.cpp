@@ -1,6 +1,7 @@
 // The Thunar plug-in. It hosts the extensions that the registry has as enabled, and knows nothing of what they offer.
 
 #include "finder-extension/thunar/ExtensionHost.h"
+#include "finder-extension/thunar/WantedItems.h"
 #include "libs/foundation/Base64.h"
 #include "libs/foundation/SystemCalls.h"
 #include "libs/foundation/Text.h"
@@ -287,7 +288,6 @@ namespace reveal_service {
 
 /// The names that the application asks in turn.
 constexpr const char* fileManagerName = "com.vellomarco.ParvexPro.FileManagerWindows";
-constexpr const char* desktopName = "com.vellomarco.ParvexPro.DesktopWindow";
 constexpr const char* objectPath = "/com/vellomarco/ParvexPro/RevealService";
 constexpr const char* interfaceName = "com.vellomarco.ParvexPro.RevealService";
 
@@ -398,6 +398,14 @@ GtkWidget* listView(GtkWidget* widget) {
     return found;
 }
 
+/// The name by which two forms of one location compare equal.
+std::string locationName(const char* uri) {
+    GFile* file = g_file_new_for_uri(uri);
+    g_autofree gchar* name = g_file_get_uri(file);
+    g_object_unref(file);
+    return name != nullptr ? name : "";
+}
+
 /// The rows of the items, all of them or none.
 std::vector<GtkTreePath*> rowsOf(GtkTreeModel* model, const std::vector<std::string>& uris) {
     int fileColumn = -1;
@@ -406,10 +414,14 @@ std::vector<GtkTreePath*> rowsOf(GtkTreeModel* model, const std::vector<std::str
             fileColumn = column;
         }
     }
+    std::vector<std::string> names;
+    std::ranges::transform(uris, std::back_inserter(names),
+                           [](const std::string& uri) { return locationName(uri.c_str()); });
+    WantedItems wanted(names);
     std::vector<GtkTreePath*> rows;
     GtkTreeIter row;
-    for (gboolean isValid = fileColumn >= 0 && gtk_tree_model_get_iter_first(model, &row) != FALSE; isValid != FALSE;
-         isValid = gtk_tree_model_iter_next(model, &row)) {
+    for (gboolean isValid = fileColumn >= 0 && gtk_tree_model_get_iter_first(model, &row) != FALSE;
+         isValid != FALSE && !wanted.areAllListed(); isValid = gtk_tree_model_iter_next(model, &row)) {
         GObject* file = nullptr;
         gtk_tree_model_get(model, &row, fileColumn, &file, -1);
         if (file == nullptr) {
@@ -417,13 +429,11 @@ std::vector<GtkTreePath*> rowsOf(GtkTreeModel* model, const std::vector<std::str
         }
         g_autofree gchar* uri = thunarx_file_info_get_uri(THUNARX_FILE_INFO(file));
         g_object_unref(file);
-        for (const std::string& wanted : uris) {
-            if (uri != nullptr && isSameLocation(uri, wanted)) {
-                rows.push_back(gtk_tree_model_get_path(model, &row));
-            }
+        if (uri != nullptr && wanted.take(locationName(uri))) {
+            rows.push_back(gtk_tree_model_get_path(model, &row));
         }
     }
-    if (rows.size() != uris.size()) {
+    if (!wanted.areAllListed()) {
         std::ranges::for_each(rows, gtk_tree_path_free);
         rows.clear();
     }
@@ -544,13 +554,6 @@ void serveInFileManager() {
     serve(fileManagerName, showInFileManagerWindow);
 }
 
-void serveOnDesktop(Path desktopFolder) {
-    serve(desktopName, [desktopFolder = std::move(desktopFolder)](const std::vector<std::string>& uris) {
-        g_autofree gchar* folder = g_filename_to_uri(desktopFolder.c_str(), nullptr, nullptr);
-        return folder != nullptr && isSameLocation(folderOf(uris.front()), folder);
-    });
-}
-
 } // namespace reveal_service
 
 // Thunar looks the plug-in's entry points up by these C names.
@@ -563,9 +566,8 @@ extern "C" void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
         plugIn = new PlugIn;
         plugIn->followRegistry();
         const char* program = g_get_prgname();
-        if (program != nullptr && std::string_view(program) == "xfdesktop") {
-            reveal_service::serveOnDesktop(desktopFolder());
-        } else if (program != nullptr && std::string_view(program) == "thunar") {
+        // The desktop offers no way to select an icon, so what is revealed there goes to the file manager.
+        if (program != nullptr && std::string_view(program) == "thunar") {
             reveal_service::serveInFileManager();
         }
     });

@@ -42,26 +42,33 @@ public:
 
 /// The keychain as the program uses it. The desktop's keychain may ask for a password before it answers (GNOME Keyring
 /// does for a new keyring), so every call runs in the background, and a caller on the main thread waits for the answer
-/// as for a dialog, the windows and the status menu going on meanwhile.
+/// as for a dialog, the windows and the status menu going on meanwhile. A call still asking when the program quits
+/// throws `AbandonedWait`; it keeps its own copies of the item and the secret, so a late answer touches nothing of the
+/// caller's.
 class BackgroundKeychain final : public Keychain {
 public:
     BackgroundKeychain(Scheduler& scheduler, Keychain& keychain) : scheduler_(scheduler), keychain_(keychain) {}
 
     [[nodiscard]] Lookup read(const KeychainItem& item) override {
-        return scheduler_.await([&] { return keychain_.read(item); });
+        return scheduler_.await([&keychain = keychain_, item] { return keychain.read(item); });
     }
     [[nodiscard]] KeychainStatus add(const KeychainItem& item, ByteView secret) override {
-        return scheduler_.await([&] { return keychain_.add(item, secret); });
+        return scheduler_.await([&keychain = keychain_, item, secret = crypto::SecretBytes(secret)] {
+            return keychain.add(item, secret.view());
+        });
     }
     [[nodiscard]] KeychainStatus update(const KeychainItem& item, ByteView secret) override {
-        return scheduler_.await([&] { return keychain_.update(item, secret); });
+        return scheduler_.await([&keychain = keychain_, item, secret = crypto::SecretBytes(secret)] {
+            return keychain.update(item, secret.view());
+        });
     }
     [[nodiscard]] KeychainStatus remove(const KeychainItem& item) override {
-        return scheduler_.await([&] { return keychain_.remove(item); });
+        return scheduler_.await([&keychain = keychain_, item] { return keychain.remove(item); });
     }
 
 private:
     Scheduler& scheduler_;
+    /// Outlives the jobs, since the machine waits for them before its services go.
     Keychain& keychain_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/foundation/Error.h"
 #include "libs/foundation/Lifetime.h"
 #include "libs/foundation/Signal.h"
 #include "libs/foundation/Time.h"
@@ -12,6 +13,12 @@
 namespace parvex::platform {
 
 using Task = std::function<void()>;
+
+/// A wait of the main thread that ended before its answer came, because the program is quitting.
+class AbandonedWait : public Error {
+public:
+    AbandonedWait() : Error(genericErrorDescription("AbandonedWait", "quitting")) {}
+};
 
 /// A pending timer. Once it is reset or destroyed its task does not start again; the task may do that itself.
 using Timer = Subscription;
@@ -61,12 +68,14 @@ public:
     [[nodiscard]] virtual bool isOnMainQueue() const = 0;
 
     /// Main thread only. Lets the main queue and the windows go on, as a modal dialog does, until the condition holds;
-    /// it is tested after each task.
-    virtual void runMainQueueUntil(const std::function<bool()>& isDone) = 0;
+    /// it is tested after each task. False when the program quits first, which ends every such wait.
+    [[nodiscard]] virtual bool runMainQueueUntil(const std::function<bool()>& isDone) = 0;
 
     /// Gives what `job` gives, or throws what it throws. On the main thread the job runs in the background and posts
     /// its answer back, while the caller waits as for a dialog: the program paints and answers, and may re-enter the
     /// caller. Elsewhere the job runs in place. For calls that can wait for a person, such as a keychain that asks.
+    /// When the program quits during the wait, it throws `AbandonedWait` at once; the job, which must own all that it
+    /// uses, goes on alone, and its late answer is dropped.
     template <class Job>
     [[nodiscard]] auto await(Job job) -> std::invoke_result_t<Job&> {
         using Result = std::invoke_result_t<Job&>;
@@ -87,7 +96,9 @@ public:
             }
             post([answer, given = std::move(given)]() mutable { answer->emplace(std::move(given)); });
         });
-        runMainQueueUntil([&] { return answer->has_value(); });
+        if (!runMainQueueUntil([&] { return answer->has_value(); })) {
+            throw AbandonedWait();
+        }
         if ((*answer)->error) {
             std::rethrow_exception((*answer)->error);
         }

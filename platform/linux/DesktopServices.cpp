@@ -53,11 +53,14 @@ struct X11DesktopWithInput : X11Desktop {
           inputEvents(core.scheduler, core.systemLog, core.bundle),
           ownedHidDevices(makeHidDevices(*connection, core.files)),
           sessionBus(core.scheduler) {
-        // Xfce's window manager lets its keys go as soon as its settings store tells it of a change.
+        // Xfce's window manager lets its keys go as soon as its settings store tells it of a change. Only the channels
+        // that hold key bindings matter; the others change often, with every slider and panel.
         const BusObject settingsStore{"org.xfce.Xfconf", "/org/xfce/Xfconf", "org.xfce.Xfconf", BusObject::Start::never,
                                       BusObject::Bus::session};
-        for (const char* change : {"PropertyChanged", "PropertyRemoved"}) {
-            sessionBus.listen(settingsStore, change, [this] { hotKeys.desktopShortcutsChanged(); });
+        for (const char* channel : {"xfwm4", "xfce4-keyboard-shortcuts"}) {
+            for (const char* change : {"PropertyChanged", "PropertyRemoved"}) {
+                sessionBus.listen(settingsStore, change, [this] { hotKeys.desktopShortcutsChanged(); }, {channel});
+            }
         }
     }
 

@@ -33,9 +33,9 @@ KeychainStatus statusOf(const GError& error) {
 
 /// Calls a function of libsecret, adding the two arguments that they all end with.
 template <class Function, class... Arguments>
-auto call(Function function, Arguments... arguments) {
+auto callWith(GCancellable* cancellable, Function function, Arguments... arguments) {
     GError* error = nullptr;
-    const auto result = function(arguments..., nullptr, &error);
+    const auto result = function(arguments..., cancellable, &error);
     if (const Owned<GError, &Secret::errorFree> failure{error}) {
         throw KeychainError(statusOf(*failure));
     }
@@ -66,17 +66,23 @@ private:
 /// A conversation with the service about one item. Everything throws `KeychainError`.
 class Session {
 public:
-    explicit Session(KeychainItem item) : item_(std::move(item)) {
+    Session(KeychainItem item, GCancellable* cancellable) : item_(std::move(item)), cancellable_(cancellable) {
         libsecret().hashTableInsert(attributes_.get(), const_cast<char*>("service"), item_.service.data());
         libsecret().hashTableInsert(attributes_.get(), const_cast<char*>("account"), item_.account.data());
-        service_.reset(
-            libsecret().serviceOpen(libsecret().serviceType(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr));
+        service_.reset(libsecret().serviceOpen(libsecret().serviceType(), nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                               cancellable_, nullptr));
         if (!service_) {
             throw KeychainError(KeychainStatus::notAvailable);
         }
         // GLib would end the program when the bus goes away.
         // A service is a proxy of the bus.
         libsecret().setExitOnClose(libsecret().proxyConnection(reinterpret_cast<GDBusProxy*>(service_.get())), FALSE);
+    }
+
+    /// Calls a function of libsecret that a stop ends.
+    template <class Function, class... Arguments>
+    auto call(Function function, Arguments... arguments) const {
+        return callWith(cancellable_, function, arguments...);
     }
 
     /// Unlocked, and empty only when the item is known not to exist. A plain lookup would answer "not found" for a
@@ -134,20 +140,40 @@ private:
 
     void unlock(gpointer itemOrKeyring) const {
         GList objects{.data = itemOrKeyring};
-        if (libsecret().serviceUnlock(service_.get(), &objects, nullptr, nullptr, nullptr) <= 0) {
+        if (libsecret().serviceUnlock(service_.get(), &objects, cancellable_, nullptr, nullptr) <= 0) {
             throw KeychainError(KeychainStatus::locked);
         }
     }
 
     PrivateMainContext context_;
     KeychainItem item_;
+    GCancellable* cancellable_;
     Owned<GHashTable, &Secret::hashTableUnref> attributes_{
         libsecret().hashTableNew(libsecret().textHash, libsecret().textEqual)};
     Owned<SecretService> service_;
 };
 
-KeychainStatus withSession(const FileSystem& files, const Path& runtimeFolder, const KeychainItem& item,
-                           const std::function<void(const Session&)>& operation) {
+/// One call of the keychain, which a stop ends.
+class StoppableCall {
+public:
+    explicit StoppableCall(LinuxKeychain::Calls& calls) : calls_(calls) {
+        if (!calls_.begin(cancellable_.get())) {
+            throw KeychainError(KeychainStatus::failed);
+        }
+    }
+    ~StoppableCall() { calls_.end(cancellable_.get()); }
+    StoppableCall(const StoppableCall&) = delete;
+    StoppableCall& operator=(const StoppableCall&) = delete;
+
+    [[nodiscard]] GCancellable* cancellable() const { return cancellable_.get(); }
+
+private:
+    LinuxKeychain::Calls& calls_;
+    Owned<GCancellable> cancellable_{libsecret().cancellableNew()};
+};
+
+KeychainStatus withSession(const FileSystem& files, const Path& runtimeFolder, LinuxKeychain::Calls& calls,
+                           const KeychainItem& item, const std::function<void(const Session&)>& operation) {
     try {
         files.createFolders(runtimeFolder, privateFolderPermissions);
         if (loadedSecret() == nullptr) {
@@ -155,7 +181,8 @@ KeychainStatus withSession(const FileSystem& files, const Path& runtimeFolder, c
         }
         File turn = files.openForWriting(runtimeFolder / "keychain.lock");
         turn.lock();
-        operation(Session(item));
+        const StoppableCall call(calls);
+        operation(Session(item, call.cancellable()));
         return KeychainStatus::success;
     } catch (const KeychainError& error) {
         return error.status;
@@ -169,11 +196,38 @@ KeychainStatus withSession(const FileSystem& files, const Path& runtimeFolder, c
 LinuxKeychain::LinuxKeychain(const FileSystem& files, Path runtimeFolder)
     : files_(files), runtimeFolder_(std::move(runtimeFolder)) {}
 
+bool LinuxKeychain::Calls::begin(void* cancellable) {
+    const std::scoped_lock lock(mutex_);
+    if (isStopped_) {
+        return false;
+    }
+    running_.insert(cancellable);
+    return true;
+}
+
+void LinuxKeychain::Calls::end(void* cancellable) {
+    const std::scoped_lock lock(mutex_);
+    running_.erase(cancellable);
+}
+
+void LinuxKeychain::Calls::stop() {
+    const std::scoped_lock lock(mutex_);
+    isStopped_ = true;
+    // libsecret dismisses the prompt of a cancelled call.
+    for (void* cancellable : running_) {
+        libsecret().cancel(static_cast<GCancellable*>(cancellable));
+    }
+}
+
+void LinuxKeychain::stopWaiting() {
+    calls_.stop();
+}
+
 Keychain::Lookup LinuxKeychain::read(const KeychainItem& item) {
     Lookup lookup;
-    lookup.status = withSession(files_, runtimeFolder_, item, [&](const Session& session) {
+    lookup.status = withSession(files_, runtimeFolder_, calls_, item, [&](const Session& session) {
         const Items items = session.findExisting();
-        call(libsecret().itemLoadSecret, items.front().get());
+        session.call(libsecret().itemLoadSecret, items.front().get());
         const Owned<SecretValue, &Secret::valueUnref> value(libsecret().itemSecret(items.front().get()));
         if (!value) {
             throw KeychainError(KeychainStatus::decode);
@@ -186,7 +240,7 @@ Keychain::Lookup LinuxKeychain::read(const KeychainItem& item) {
 }
 
 KeychainStatus LinuxKeychain::add(const KeychainItem& item, ByteView secret) {
-    return withSession(files_, runtimeFolder_, item, [&](const Session& session) {
+    return withSession(files_, runtimeFolder_, calls_, item, [&](const Session& session) {
         if (!session.find().empty()) {
             throw KeychainError(KeychainStatus::duplicateItem);
         }
@@ -195,18 +249,18 @@ KeychainStatus LinuxKeychain::add(const KeychainItem& item, ByteView secret) {
 }
 
 KeychainStatus LinuxKeychain::update(const KeychainItem& item, ByteView secret) {
-    return withSession(files_, runtimeFolder_, item, [&](const Session& session) {
+    return withSession(files_, runtimeFolder_, calls_, item, [&](const Session& session) {
         for (const auto& found : session.findExisting()) {
-            call(libsecret().itemSetSecret, found.get(), makeValue(secret).get());
+            session.call(libsecret().itemSetSecret, found.get(), makeValue(secret).get());
         }
     });
 }
 
 KeychainStatus LinuxKeychain::remove(const KeychainItem& item) {
-    return withSession(files_, runtimeFolder_, item, [](const Session& session) {
+    return withSession(files_, runtimeFolder_, calls_, item, [](const Session& session) {
         for (const auto& found : session.findExisting()) {
             // Without an error, this is a confirmation that the user declined.
-            if (call(libsecret().itemDelete, found.get()) == 0) {
+            if (session.call(libsecret().itemDelete, found.get()) == 0) {
                 throw KeychainError(KeychainStatus::failed);
             }
         }

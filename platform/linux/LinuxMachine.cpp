@@ -26,11 +26,22 @@ namespace parvex::platform {
 
 struct LinuxMachine::Parts {
     Parts(CoreServices& core, Dialogs& dialogs) : core(core), dialogs(dialogs) {
-        // A wait on the main thread runs Qt's loop, which also dispatches ours, so that windows paint meanwhile.
-        core.runLoop.setNestedLoop([](const std::function<bool()>& isDone) {
-            while (!isDone()) {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // A wait on the main thread runs Qt's loop, which also dispatches ours, so that windows paint meanwhile. It is
+        // a loop of its own, which Qt ends as the application quits, and which then returns at once when started.
+        core.runLoop.setNestedLoop([this](const std::function<bool()>& isDone) {
+            QEventLoop loop;
+            // After the dispatch of our loop, which was connected first.
+            const QMetaObject::Connection checking =
+                QObject::connect(&runLoopNotifier, &QSocketNotifier::activated, &loop, [&] {
+                    if (isDone()) {
+                        loop.quit();
+                    }
+                });
+            if (!isDone()) {
+                loop.exec();
             }
+            QObject::disconnect(checking);
+            return isDone();
         });
     }
     ~Parts() { core.runLoop.setNestedLoop(nullptr); }
@@ -113,6 +124,7 @@ LinuxMachine::LinuxMachine(CoreServices& core, Dialogs& dialogs) : parts_(std::m
 
 LinuxMachine::~LinuxMachine() {
     parts_->wifiRadio.stopWaiting();
+    parts_->desktopKeychain.stopWaiting();
     parts_->core.scheduler.waitForBackgroundJobs();
 }
 

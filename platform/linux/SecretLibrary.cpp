@@ -41,6 +41,8 @@ const Secret* loadedSecret() {
         library.bind(secret.contextIteration, "g_main_context_iteration");
         library.bind(secret.contextPush, "g_main_context_push_thread_default");
         library.bind(secret.contextPop, "g_main_context_pop_thread_default");
+        library.bind(secret.cancellableNew, "g_cancellable_new");
+        library.bind(secret.cancel, "g_cancellable_cancel");
         return library.isComplete() ? &secret : nullptr;
     }();
     return loaded;

@@ -39,6 +39,8 @@ struct Secret {
     decltype(&g_main_context_iteration) contextIteration;
     decltype(&g_main_context_push_thread_default) contextPush;
     decltype(&g_main_context_pop_thread_default) contextPop;
+    decltype(&g_cancellable_new) cancellableNew;
+    decltype(&g_cancellable_cancel) cancel;
 };
 
 /// Null when the library is missing or lacks a function. Loaded once, and never unloaded, as GLib's types require.

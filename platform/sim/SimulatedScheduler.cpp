@@ -297,10 +297,11 @@ bool SimulatedScheduler::isOnMainQueue() const {
     return timeline_->isOnMainQueue;
 }
 
-void SimulatedScheduler::runMainQueueUntil(const std::function<bool()>& isDone) {
+bool SimulatedScheduler::runMainQueueUntil(const std::function<bool()>& isDone) {
     if (!advanceUntil(isDone, 24h)) {
         throw std::logic_error("The main queue waited a day for an answer that never came.");
     }
+    return true;
 }
 
 void SimulatedScheduler::post(Task task) {

@@ -37,7 +37,7 @@ public:
     /// False inside a background job or a serial queue's task.
     [[nodiscard]] bool isOnMainQueue() const override;
     /// Lets time pass, as it does while a person answers; a wait that nothing ends in a day is a fault of the test.
-    void runMainQueueUntil(const std::function<bool()>& isDone) override;
+    [[nodiscard]] bool runMainQueueUntil(const std::function<bool()>& isDone) override;
 
     void post(Task task) override;
     Timer after(Seconds delay, Task task) override;

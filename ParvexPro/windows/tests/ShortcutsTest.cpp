@@ -121,6 +121,32 @@ TEST_F(Shortcuts, KeysThatCameFreeAreTakenWhenTheDesktopTellsOrWhenAskedAgain) {
     EXPECT_TRUE(press(windowTopHalf));
 }
 
+TEST_F(Shortcuts, AStreamOfDesktopChangesPutsTheRetryOffNoLongerThanASecond) {
+    hotKeys.takenElsewhere = {{123, controlOption}};
+    shortcuts.resetBindingsToDefaults();
+    ASSERT_THAT(shortcuts.unavailableActions(), ElementsAre(windowLeftHalf));
+    hotKeys.release({123, controlOption});
+    {
+        // Some other setting changes every 0.3 s, on and on.
+        const platform::Timer stream = scheduler.every(0.3s, [this] { hotKeys.release({}); });
+        scheduler.advance(1.1s);
+        EXPECT_TRUE(shortcuts.unavailableActions().empty());
+    }
+
+    // The program lets its key go a moment after the second of two changes, when the first retry has passed.
+    hotKeys.takenElsewhere = {{126, controlOption}};
+    shortcuts.resetBindingsToDefaults();
+    ASSERT_THAT(shortcuts.unavailableActions(), ElementsAre(windowTopHalf));
+    scheduler.advance(5s);
+    hotKeys.release({});
+    scheduler.advance(0.5s);
+    hotKeys.release({});
+    scheduler.advance(0.7s);
+    hotKeys.takenElsewhere.clear();
+    scheduler.advance(1s);
+    EXPECT_TRUE(shortcuts.unavailableActions().empty());
+}
+
 TEST_F(Shortcuts, AHandlerMayHaveTheKeysRebuilt) {
     onSleep = [this] { shortcuts.setBinding({1, controlOption, "s"}, Action::sleep); };
     EXPECT_TRUE(hotKeys.press(76, control | command));

@@ -80,8 +80,8 @@ bool LinuxScheduler::isOnMainQueue() const {
     return mainLoop_.isOnItsThread();
 }
 
-void LinuxScheduler::runMainQueueUntil(const std::function<bool()>& isDone) {
-    mainLoop_.runUntil(isDone);
+bool LinuxScheduler::runMainQueueUntil(const std::function<bool()>& isDone) {
+    return mainLoop_.runUntil(isDone);
 }
 
 } // namespace parvex::platform

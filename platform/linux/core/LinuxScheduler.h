@@ -29,7 +29,7 @@ public:
     void background(Task job) override;
     void pause(Seconds duration) override;
     [[nodiscard]] bool isOnMainQueue() const override;
-    void runMainQueueUntil(const std::function<bool()>& isDone) override;
+    [[nodiscard]] bool runMainQueueUntil(const std::function<bool()>& isDone) override;
 
 private:
     struct Job {

@@ -356,13 +356,11 @@ bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
     };
     try {
         // The file manager's own ways open a new window every time, so our plug-in first shows them in a window of
-        // the file manager or on the desktop that shows their folder already, where the request came from.
-        for (const char* host :
-             {"com.vellomarco.ParvexPro.FileManagerWindows", "com.vellomarco.ParvexPro.DesktopWindow"}) {
-            if (showItems(host, "/com/vellomarco/ParvexPro/RevealService", "com.vellomarco.ParvexPro.RevealService")
-                    .succeeded()) {
-                return true;
-            }
+        // the file manager that shows their folder already, where the request came from.
+        if (showItems("com.vellomarco.ParvexPro.FileManagerWindows", "/com/vellomarco/ParvexPro/RevealService",
+                      "com.vellomarco.ParvexPro.RevealService")
+                .succeeded()) {
+            return true;
         }
         const auto result =
             showItems("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1");

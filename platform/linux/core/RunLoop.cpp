@@ -262,17 +262,18 @@ void RunLoop::setNestedLoop(NestedLoop loop) {
     state_->nestedLoop = std::move(loop);
 }
 
-void RunLoop::runUntil(const std::function<bool()>& isDone) {
+bool RunLoop::runUntil(const std::function<bool()>& isDone) {
     if (state_->nestedLoop) {
-        state_->nestedLoop(isDone);
-        return;
+        return state_->nestedLoop(isDone);
     }
     constexpr int forever = -1;
-    while (!isDone()) {
+    // A stop ends the wait too, and is left for `run` to see.
+    while (!isDone() && !state_->isStopping) {
         if (isReadable(descriptor(), forever)) {
             dispatch();
         }
     }
+    return isDone();
 }
 
 bool RunLoop::isOnItsThread() const {

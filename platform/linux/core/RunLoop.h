@@ -30,10 +30,12 @@ public:
 
     /// Lets a wait on the loop's thread go on as a modal dialog does. A host that drives the loop from its own
     /// event loop (Qt) gives that loop here, so its windows paint meanwhile; by default the loop dispatches alone.
-    using NestedLoop = std::function<void(const std::function<bool()>& isDone)>;
+    /// The host's loop gives false when the host quits before the condition holds.
+    using NestedLoop = std::function<bool(const std::function<bool()>& isDone)>;
     void setNestedLoop(NestedLoop loop);
     /// On the loop's thread only: dispatches until the condition holds, which is tested after each task.
-    void runUntil(const std::function<bool()>& isDone);
+    /// False when `stop` (or the host's quitting) came first.
+    [[nodiscard]] bool runUntil(const std::function<bool()>& isDone);
     /// True on the thread that made the loop.
     [[nodiscard]] bool isOnItsThread() const;
 

@@ -4,6 +4,7 @@
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <future>
 
@@ -84,6 +85,23 @@ TEST_F(LinuxKeychainTest, OfRacingAddsExactlyOneWins) {
 
     EXPECT_EQ(std::ranges::count(statuses, duplicateItem), 5);
     EXPECT_EQ(statuses.at(stored(key).at(0)), success);
+}
+
+TEST_F(LinuxKeychainTest, StoppingEndsACallThatWaitsForANewKeyringsPasswordAndRefusesTheNext) {
+    test::TemporaryFolder newHome;
+    keyring.emplace(test::sharedSessionBus(), newHome.path(), PrivateKeyring::State::asking);
+    auto adding = std::async(std::launch::async, [this] { return keychain.add(key, secret); });
+    ASSERT_TRUE(test::waitUntil([&] { return keyring->isAsking(); }));
+
+    keychain.stopWaiting();
+    const bool hasEnded = test::waitUntil([&] { return adding.wait_for(0s) == std::future_status::ready; });
+    if (!hasEnded) {
+        // Without the prompter, the call ends, and the test with it.
+        keyring.reset();
+    }
+    EXPECT_TRUE(hasEnded);
+    EXPECT_NE(adding.get(), success);
+    EXPECT_EQ(keychain.read(key).status, failed);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/api/Displays.h"
 #include "platform/api/HotKeys.h"
 #include "platform/api/KeyboardBacklight.h"
+#include "platform/api/Keychain.h"
 #include "platform/api/Pasteboard.h"
 #include "platform/api/SystemEvents.h"
 #include "platform/linux/LinuxPermissions.h"
@@ -72,6 +73,56 @@ TEST_F(LinuxMachineTest, WhileTheMainThreadAwaitsAJobQtAndTheMainQueueGoOn) {
     });
     EXPECT_TRUE(runQtUntil([&] { return hasPassedTheError; }));
     EXPECT_EQ(answer, true);
+}
+
+/// A keychain whose answer waits for the test, as one waits for a person at a password prompt.
+class AskingKeychain final : public Keychain {
+public:
+    std::atomic<bool> isAsking = false;
+    std::atomic<bool> hasAnswered = false;
+    std::atomic<bool> mayAnswer = false;
+    std::string heard;
+
+    Lookup read(const KeychainItem& /*item*/) override { return {}; }
+    KeychainStatus add(const KeychainItem& item, ByteView secret) override {
+        isAsking = true;
+        std::ignore = test::waitUntil([&] { return mayAnswer.load(); }, 5s);
+        heard = item.service + " " + item.account + " " + std::string(asText(secret));
+        hasAnswered = true;
+        return KeychainStatus::success;
+    }
+    KeychainStatus update(const KeychainItem& item, ByteView secret) override { return add(item, secret); }
+    KeychainStatus remove(const KeychainItem& /*item*/) override { return KeychainStatus::success; }
+};
+
+TEST_F(LinuxMachineTest, QuittingEndsAKeychainWaitAtOnceAndTheLateAnswerTouchesNothingOfTheCaller) {
+    AskingKeychain asking;
+    BackgroundKeychain keychain(core.scheduler, asking);
+    bool wasAbandoned = false;
+    core.scheduler.post([&] {
+        const Timer quit = core.scheduler.every(1ms, [&] {
+            if (asking.isAsking) {
+                QCoreApplication::exit();
+            }
+        });
+        // The caller's item and secret are gone before the answer comes.
+        try {
+            const KeychainItem item{std::string(40, 's'), std::string(40, 'a')};
+            const std::string secret(40, 'k');
+            std::ignore = keychain.add(item, asBytes(secret));
+        } catch (const AbandonedWait&) {
+            wasAbandoned = true;
+        }
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(wasAbandoned);
+    EXPECT_FALSE(asking.hasAnswered);
+
+    asking.mayAnswer = true;
+    core.scheduler.waitForBackgroundJobs();
+    // The answer posted back finds nobody waiting.
+    core.runLoop.dispatch();
+    EXPECT_EQ(asking.heard, std::string(40, 's') + " " + std::string(40, 'a') + " " + std::string(40, 'k'));
 }
 
 TEST_F(LinuxMachineTest, WaitsForBackgroundJobsBeforeItsServicesGo) {

@@ -333,6 +333,7 @@ TEST_F(XfdesktopTest, HomeMakesItsFileAtHomeAndAFileOnTheDesktopOffersTheSafeAct
     waitForNewFile();
     EXPECT_EQ(thunarWindows(), windows);
 
+    // The desktop cannot select an icon, so the file manager shows the new file.
     openIconMenu(notesIcon, "New File in \"Desktop\"");
     choose("New File in \"Desktop\"");
     waitForFile(desktop.home() / "Desktop/Untitled.txt", "");
@@ -340,7 +341,9 @@ TEST_F(XfdesktopTest, HomeMakesItsFileAtHomeAndAFileOnTheDesktopOffersTheSafeAct
         return std::ranges::count(text::split(desktop.output(), '\n', text::EmptyPieces::drop), true,
                                   [](auto line) { return text::contains(line, "new file completed count=1"); }) == 2;
     });
-    EXPECT_EQ(thunarWindows(), windows);
+    desktop.waitForWindow("Desktop - Thunar");
+    EXPECT_EQ(text::split(thunarWindows(), '\n', text::EmptyPieces::drop).size(),
+              text::split(windows, '\n', text::EmptyPieces::drop).size() + 1);
 
     openIconMenu(notesIcon, "Copy Path");
     EXPECT_THAT(menus(), Not(HasSubstr("Compress / Encrypt")));

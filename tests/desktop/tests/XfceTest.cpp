@@ -106,6 +106,26 @@ TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
     EXPECT_GT(moved.y + moved.height, area.y + area.height);
 }
 
+TEST_F(XfceTest, AWindowOfFixedSizeTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
+    start();
+    desktop->launchWindow("Document");
+    desktop->xfconfQuery({"-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string", "-s", "Default-xhdpi"});
+    desktop->waitUntil("the large theme", [&] {
+        return text::contains(desktop->run({"xprop", "-name", "Document", "_NET_FRAME_EXTENTS"}), "12, 12, 58, 12");
+    });
+
+    // Finder Context Menus is as tall as the screen, and the user cannot resize it.
+    desktop->chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    desktop->waitForControl("Menu Items");
+    const Rect area = desktop->workArea();
+    desktop->waitUntil("the window inside the work area", [&] {
+        const Rect frame = desktop->frameOf("Finder Context Menus");
+        return frame.y >= area.y && frame.y + frame.height <= area.y + area.height;
+    });
+    const Control done = desktop->waitForControl("Done");
+    EXPECT_LE(done.y + done.height, area.y + area.height);
+}
+
 struct StatusMenuCase {
     std::string name;
     XfceTest::Panel panel;

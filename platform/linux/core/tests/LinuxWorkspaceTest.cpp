@@ -236,20 +236,19 @@ TEST_F(LinuxWorkspaceTest, RevealsInAWindowThatShowsTheFolderOrThroughTheFileMan
     workspace.reveal({"/f/a,b", "/f/c d"});
     EXPECT_THAT(calls(1), ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows")));
 
-    // No window of the file manager or the desktop shows the folder.
+    // No window of the file manager shows the folder.
     core.scheduler.waitForBackgroundJobs();
     disk.writeExecutable("bin/dbus-send", fmt::format("#!/bin/sh\necho \"$(printf '<%s>' \"$@\")\" >>'{}'\n"
                                                       "case \"$*\" in *ParvexPro*) exit 1;; esac\n",
                                                       (disk / "calls").string()));
     workspace.reveal({"/f/a,b", "/f/c d"});
-    EXPECT_THAT(calls(3),
-                ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows"),
-                            asked("com.vellomarco.ParvexPro.DesktopWindow"), asked("org.freedesktop.FileManager1")));
+    EXPECT_THAT(calls(2), ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows"),
+                                      asked("org.freedesktop.FileManager1")));
 
     core.scheduler.waitForBackgroundJobs();
     writeRecorder("bin/dbus-send", 1);
     workspace.reveal({"/f/a,b", "/f/c d"});
-    EXPECT_THAT(calls(4), ElementsAre(testing::_, testing::_, testing::_, "</f>"));
+    EXPECT_THAT(calls(3), ElementsAre(testing::_, testing::_, "</f>"));
 }
 
 } // namespace
