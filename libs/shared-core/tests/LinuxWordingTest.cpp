@@ -154,14 +154,14 @@ std::vector<Literal> programLiterals() {
     return literals;
 }
 
-/// What a user of this desktop would not recognise: the other system's name, its settings and their panes, and its file
-/// manager.
+/// What a user of this desktop would not recognise: the other system's name, its settings and their panes, its file
+/// manager, its way of reading the log and the names of its modifier keys.
 std::optional<std::string> foreignWord(std::string text) {
     for (const char* productName : {"Finder Context Menus", "Finder Actions", "Finder Extension"}) {
         text = text::replacingAll(text, productName, "");
     }
     static const std::regex foreign(R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
-                                    R"(Login Items|Full Disk Access|\bFinder\b)");
+                                    R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
 }
@@ -220,6 +220,8 @@ TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     EXPECT_EQ(foreignWord("Select files in Finder"), "Finder");
     EXPECT_EQ(foreignWord("Macintosh"), std::nullopt);
     EXPECT_EQ(foreignWord("Open Full Disk Access Settings..."), "Full Disk Access");
+    EXPECT_EQ(foreignWord("Hyper = Command-Control-Option-Shift"), "Command");
+    EXPECT_EQ(foreignWord("Optional, from the command line"), std::nullopt);
 }
 
 } // namespace
