@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/foundation/Bytes.h"
+#include "libs/foundation/IndexIterator.h"
 #include "libs/secure-archive/SecureArchiveConstants.h"
 #include "libs/secure-archive/SecureArchiveTypes.h"
 
@@ -37,30 +38,7 @@ class SecureArchiveManifest {
 public:
     static constexpr std::int64_t currentVersion = 1;
 
-    class Iterator {
-    public:
-        using value_type = SecureArchiveEntry;
-        using difference_type = std::ptrdiff_t;
-
-        Iterator() = default;
-        Iterator(const SecureArchiveManifest& manifest, std::size_t index) : manifest_(&manifest), index_(index) {}
-
-        SecureArchiveEntry operator*() const { return (*manifest_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++index_;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const SecureArchiveManifest* manifest_ = nullptr;
-        std::size_t index_ = 0;
-    };
+    using Iterator = IndexIterator<SecureArchiveManifest, SecureArchiveEntry>;
 
     explicit SecureArchiveManifest(std::string archiveID = {}, std::int64_t version = currentVersion)
         : version(version), archiveID(std::move(archiveID)) {}

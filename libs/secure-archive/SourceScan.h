@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/foundation/FileSystem.h"
+#include "libs/foundation/IndexIterator.h"
 
 #include <span>
 
@@ -32,30 +33,7 @@ struct SourceItem {
 /// size.
 class SourceList {
 public:
-    class Iterator {
-    public:
-        using value_type = SourceItem;
-        using difference_type = std::ptrdiff_t;
-
-        Iterator() = default;
-        Iterator(const SourceList& list, std::size_t index) : list_(&list), index_(index) {}
-
-        SourceItem operator*() const { return (*list_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++index_;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const SourceList* list_ = nullptr;
-        std::size_t index_ = 0;
-    };
+    using Iterator = IndexIterator<SourceList, SourceItem>;
 
     [[nodiscard]] std::size_t size() const { return records_.size(); }
     [[nodiscard]] SourceItem operator[](std::size_t index) const;
