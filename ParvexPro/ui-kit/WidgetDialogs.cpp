@@ -32,6 +32,11 @@ QString nameFilter(const std::vector<std::string>& extensions) {
     return patterns.join(' ');
 }
 
+constexpr int sizeColumn = 1;
+constexpr int typeColumn = 2;
+constexpr int dateColumn = 3;
+constexpr int panelWidth = 820;
+
 void configure(QFileDialog& dialog, const FilePanel& panel) {
     // The desktop's own panel has no place for a message, and cannot choose a bundle.
     dialog.setOption(QFileDialog::DontUseNativeDialog,
@@ -51,10 +56,14 @@ void configure(QFileDialog& dialog, const FilePanel& panel) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid != nullptr && !panel.message.empty()) {
         grid->addWidget(note(qt(panel.message)), grid->rowCount(), 0, 1, grid->columnCount());
     }
-    // Qt's own panel makes its list when it is shown, and gives the sizes a column too narrow for "293.4 KiB".
+    // Qt's own panel makes its list when it is shown, and gives the size, the type and the date columns too little
+    // room for "293.4 KiB", "plain text document" or a date with its time: the panel is made wide enough for them.
+    dialog.resize(std::max(dialog.sizeHint().width(), panelWidth), dialog.sizeHint().height());
     QTimer::singleShot(0, &dialog, [&dialog] {
         for (auto* list : dialog.findChildren<QTreeView*>()) {
-            list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+            for (const int column : {sizeColumn, typeColumn, dateColumn}) {
+                list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            }
         }
     });
 }

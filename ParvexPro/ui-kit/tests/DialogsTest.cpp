@@ -173,34 +173,52 @@ TEST_F(DialogsTest, SavingAddsTheExtensionAndAsksBeforeReplacingThatFile) {
     EXPECT_EQ(save(), machine.disk / "other.safe");
 }
 
-TEST_F(DialogsTest, APanelShowsEachSizeWhole) {
+TEST_F(DialogsTest, APanelShowsEachSizeTypeAndDateWhole) {
     machine.disk.write("large.bin", std::string(300'000, 'x'));
-    int shown = 0;
-    int needed = 0;
+    machine.disk.write("notes.txt", "plain text");
+    struct Column {
+        int section;
+        int needed = 0;
+        int shown = 0;
+    };
+    std::vector<Column> columns{{1}, {2}, {3}}; // size, type, date modified
+    int widthOfAll = 0;
+    int widthOfList = 0;
     const ModalAnswer look([&](QWidget& dialog) {
         auto& list = *dialog.findChild<QTreeView*>("treeView");
-        const auto sizeIndex = [&] {
-            const QAbstractItemModel& model = *list.model();
+        const QAbstractItemModel& model = *list.model();
+        const auto text = [&](const QString& name, int section) {
             for (int row = 0; row < model.rowCount(list.rootIndex()); ++row) {
-                if (model.index(row, 0, list.rootIndex()).data().toString() == "large.bin") {
-                    return model.index(row, 1, list.rootIndex());
+                if (model.index(row, 0, list.rootIndex()).data().toString() == name) {
+                    return model.index(row, section, list.rootIndex()).data().toString();
                 }
             }
-            return QModelIndex();
+            return QString();
         };
+        const QStringList names{"large.bin", "notes.txt"};
         ASSERT_TRUE(waitUntil(
             [&] {
                 settle();
-                return !sizeIndex().data().toString().isEmpty();
+                return std::ranges::all_of(names, [&](const QString& name) { return !text(name, 3).isEmpty(); });
             },
             10s));
         settle();
-        needed = list.fontMetrics().horizontalAdvance(sizeIndex().data().toString());
-        shown = list.header()->sectionSize(1);
+        for (Column& column : columns) {
+            for (const QString& name : names) {
+                column.needed =
+                    std::max(column.needed, list.fontMetrics().horizontalAdvance(text(name, column.section)));
+            }
+            column.shown = list.header()->sectionSize(column.section);
+        }
+        widthOfAll = list.header()->length();
+        widthOfList = list.viewport()->width();
         static_cast<QDialog&>(dialog).reject();
     });
     EXPECT_EQ(dialogs.chooseToSave({.folder = machine.disk.path()}), std::nullopt);
-    EXPECT_GT(shown, needed);
+    for (const Column& column : columns) {
+        EXPECT_GT(column.shown, column.needed) << "column " << column.section;
+    }
+    EXPECT_LE(widthOfAll, widthOfList) << "the list scrolls sideways";
 }
 
 TEST_F(DialogsTest, AFolderToSaveIntoMayAlreadyExist) {

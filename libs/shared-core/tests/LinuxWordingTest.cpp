@@ -155,13 +155,15 @@ std::vector<Literal> programLiterals() {
 }
 
 /// What a user of this desktop would not recognise: the other system's name, its settings and their panes, its file
-/// manager, its way of reading the log and the names of its modifier keys.
+/// manager, its way of reading the log, the names of its modifier keys, its menu bar, its keychain and its driver
+/// interface.
 std::optional<std::string> foreignWord(std::string text) {
     for (const char* productName : {"Finder Context Menus", "Finder Actions", "Finder Extension"}) {
         text = text::replacingAll(text, productName, "");
     }
     static const std::regex foreign(R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
-                                    R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)");
+                                    R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
+                                    R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
 }
@@ -222,6 +224,9 @@ TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     EXPECT_EQ(foreignWord("Open Full Disk Access Settings..."), "Full Disk Access");
     EXPECT_EQ(foreignWord("Hyper = Command-Control-Option-Shift"), "Command");
     EXPECT_EQ(foreignWord("Optional, from the command line"), std::nullopt);
+    EXPECT_EQ(foreignWord("Show it in menu bar"), "menu bar");
+    EXPECT_EQ(foreignWord("The keychain is locked."), "The keychain");
+    EXPECT_EQ(foreignWord("keychainStatus"), std::nullopt);
 }
 
 } // namespace

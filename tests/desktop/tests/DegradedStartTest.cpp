@@ -31,7 +31,7 @@ TEST_P(DegradedStartTest, ItRunsAndEachFeatureSaysWhatIsMissing) {
 
     desktop.chooseFromStatusMenu({"Secure Pocket", "Open Secure Pocket"});
     desktop.waitForControl("Secure Pocket could not be opened.");
-    desktop.waitForControl("The keychain is not available.");
+    desktop.waitForControl("The keyring is not available.");
     desktop.click("OK");
     desktop.pressKey("Secure Pocket", "Escape");
     desktop.waitForWindowToClose("Secure Pocket");
