@@ -20,6 +20,7 @@ constexpr std::string_view locationSettingsAddress =
 
 WiFiFeature::WiFiFeature(const platform::Machine& machine, ui::Shell& shell)
     : shell_(shell),
+      scheduler_(machine.scheduler),
       workspace_(machine.workspace),
       controller_(WiFiRoamController::Services::of(machine, shell.sharedDiagnosticLog())) {}
 
@@ -27,6 +28,7 @@ void WiFiFeature::start() {
     changes_ = controller_.observe([this] { shell_.requestMenuRefresh("wifi state changed"); });
     controller_.locationAuthorizationDidChange = [this] { locationAuthorizationDidChange(); };
     controller_.start();
+    checkLocationSettings();
 }
 
 void WiFiFeature::stop() {
@@ -70,6 +72,7 @@ void WiFiFeature::refreshMenu() {
 
 void WiFiFeature::menuWillOpen() {
     controller_.menuWillOpen();
+    checkLocationSettings();
 }
 
 std::vector<ui::PermissionEntry> WiFiFeature::permissionEntries() {
@@ -119,8 +122,18 @@ std::string WiFiFeature::locationActionTitle() {
         return localizedString("Allow Location Access...");
     }
     // Where no settings hold the permission, there is nothing for the row or the button to do.
-    return workspace_.canOpen(*Url::parse(locationSettingsAddress)) ? localizedString("Open Location Settings...")
-                                                                    : std::string();
+    return canOpenLocationSettings_.value_or(false) ? localizedString("Open Location Settings...") : std::string();
+}
+
+void WiFiFeature::checkLocationSettings() {
+    // Finding the program that opens them may start other programs, which the opening menu must not wait for. Its
+    // rows show the last answer until the new one comes.
+    scheduler_.background([&workspace = workspace_] { return workspace.canOpen(*Url::parse(locationSettingsAddress)); },
+                          lifetime_.guard([this](bool canOpen) {
+                              if (std::exchange(canOpenLocationSettings_, canOpen) != canOpen) {
+                                  shell_.requestMenuRefresh("location settings checked");
+                              }
+                          }));
 }
 
 } // namespace parvex::wifi

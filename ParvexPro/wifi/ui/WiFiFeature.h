@@ -3,6 +3,7 @@
 #include "ParvexPro/ui-kit/Feature.h"
 #include "ParvexPro/ui-kit/Menus.h"
 #include "ParvexPro/wifi/WiFiRoamController.h"
+#include "libs/foundation/Lifetime.h"
 #include "platform/api/Machine.h"
 
 namespace parvex::wifi {
@@ -27,8 +28,10 @@ private:
     void askForLocationAccess(Wish wish);
     void locationAuthorizationDidChange();
     [[nodiscard]] std::string locationActionTitle();
+    void checkLocationSettings();
 
     ui::Shell& shell_;
+    platform::Scheduler& scheduler_;
     platform::Workspace& workspace_;
     WiFiRoamController controller_;
     Subscription changes_;
@@ -39,6 +42,9 @@ private:
     QAction* autoSwitchRow_ = nullptr;
     ui::MenuLabeledItemView* thresholdRow_ = nullptr;
     QAction* locationRow_ = nullptr;
+    /// Whether the settings that hold the permission can be opened here, as last learnt; unknown at first.
+    std::optional<bool> canOpenLocationSettings_;
+    Lifetime lifetime_;
 };
 
 } // namespace parvex::wifi

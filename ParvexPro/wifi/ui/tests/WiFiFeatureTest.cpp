@@ -98,6 +98,30 @@ TEST_F(WiFiFeatureTest, ARefusedPermissionLeadsToTheSystemsSettings) {
     EXPECT_EQ(feature.permissionEntries().front().buttonTitle, "");
 }
 
+TEST_F(WiFiFeatureTest, TheMenuOpensWithoutWaitingToLearnWhetherTheLocationSettingsOpen) {
+    location.authorization = Authorization::denied;
+    bool canOpen = true;
+    std::vector<bool> askedOnMainThread;
+    workspace.opens = [&](const Url&) {
+        askedOnMainThread.push_back(scheduler.isOnMainQueue());
+        return canOpen;
+    };
+    openMenu();
+    EXPECT_THAT(test::menuTitles(rows), Contains("Open Location Settings..."));
+
+    // Until the new answer comes, the rows keep the last one, and then they follow it.
+    canOpen = false;
+    scheduler.holdBackground();
+    openMenu();
+    feature.refreshMenu();
+    EXPECT_THAT(test::menuTitles(rows), Contains("Open Location Settings..."));
+    scheduler.releaseBackground();
+    EXPECT_TRUE(scheduler.advanceUntil(
+        [&] { return std::ranges::count(test::menuTitles(rows), "Open Location Settings...") == 0; }));
+    EXPECT_EQ(feature.permissionEntries().front().buttonTitle, "");
+    EXPECT_THAT(askedOnMainThread, AllOf(Not(IsEmpty()), Each(false)));
+}
+
 } // namespace
 
 } // namespace parvex::wifi
