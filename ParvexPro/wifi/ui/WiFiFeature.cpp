@@ -72,6 +72,11 @@ void WiFiFeature::refreshMenu() {
 
 void WiFiFeature::menuWillOpen() {
     controller_.menuWillOpen();
+}
+
+void WiFiFeature::menuDidClose() {
+    // Learnt for the next opening: a program started while the menu opens would slow it down, even in the
+    // background, as starting one copies the whole process.
     checkLocationSettings();
 }
 
@@ -126,8 +131,8 @@ std::string WiFiFeature::locationActionTitle() {
 }
 
 void WiFiFeature::checkLocationSettings() {
-    // Finding the program that opens them may start other programs, which the opening menu must not wait for. Its
-    // rows show the last answer until the new one comes.
+    // Finding the program that opens them starts other programs, which no row may wait for. The rows show the last
+    // answer until the new one comes.
     scheduler_.background([&workspace = workspace_] { return workspace.canOpen(*Url::parse(locationSettingsAddress)); },
                           lifetime_.guard([this](bool canOpen) {
                               if (std::exchange(canOpenLocationSettings_, canOpen) != canOpen) {

@@ -18,6 +18,7 @@ public:
     void buildMenu(ui::MenuSection section, QMenu& menu) override;
     void refreshMenu() override;
     void menuWillOpen() override;
+    void menuDidClose() override;
     [[nodiscard]] std::vector<ui::PermissionEntry> permissionEntries() override;
 
 private:

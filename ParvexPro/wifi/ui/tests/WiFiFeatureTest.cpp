@@ -92,6 +92,7 @@ TEST_F(WiFiFeatureTest, ARefusedPermissionLeadsToTheSystemsSettings) {
 
     // Where no settings hold the permission, neither the menu nor the permissions window offers to open them.
     workspace.opens = [](const Url&) { return false; };
+    feature.menuDidClose();
     openMenu();
     EXPECT_THAT(test::menuTitles(rows),
                 AllOf(Contains("Switch Automatically"), Not(Contains("Open Location Settings...")), Not(Contains(""))));
@@ -106,14 +107,19 @@ TEST_F(WiFiFeatureTest, TheMenuOpensWithoutWaitingToLearnWhetherTheLocationSetti
         askedOnMainThread.push_back(scheduler.isOnMainQueue());
         return canOpen;
     };
+    feature.menuDidClose();
     openMenu();
     EXPECT_THAT(test::menuTitles(rows), Contains("Open Location Settings..."));
 
-    // Until the new answer comes, the rows keep the last one, and then they follow it.
+    // Opening the menu asks nothing; what was learnt after the last closing shows until the new answer comes.
     canOpen = false;
-    scheduler.holdBackground();
+    const std::size_t asked = askedOnMainThread.size();
     openMenu();
     feature.refreshMenu();
+    EXPECT_EQ(askedOnMainThread.size(), asked);
+    scheduler.holdBackground();
+    feature.menuDidClose();
+    openMenu();
     EXPECT_THAT(test::menuTitles(rows), Contains("Open Location Settings..."));
     scheduler.releaseBackground();
     EXPECT_TRUE(scheduler.advanceUntil(
