@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -55,8 +56,9 @@ void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping groupin
     ::posix_spawnattr_setflags(&attributes, flags);
 }
 
-/// Between fork and exec, in a child of a threaded process: only calls that are safe there. Reports the error of the
-/// step that failed through `report`, which closes on exec.
+/// Between fork and exec, in a child of a threaded process that shares its memory: only calls that are safe there,
+/// and nothing that the parent would see changed. Reports the error of the step that failed through `report`, which
+/// closes on exec.
 [[noreturn]] void becomeChild(const std::vector<char*>& words, const char* workingFolder, const SpawnOptions& options,
                               pid_t parent, int report) {
     const auto fail = [report] [[noreturn]] {
@@ -103,7 +105,10 @@ void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping groupin
     fail();
 }
 
-/// Like `posix_spawn`, which cannot ask for the signal at the parent's end.
+/// Like `posix_spawn`, which cannot ask for the signal at the parent's end. The child shares our memory until it
+/// runs the program, as there: a copy of the whole process would take its time, and every page that we write
+/// afterwards would fault once. No handler of ours may run in the child meanwhile, so signals wait until it has
+/// reset them.
 pid_t forkAndExec(const Command& command, const std::vector<char*>& words, const SpawnOptions& options) {
     const char* workingFolder = command.workingFolder ? word(command, command.workingFolder->native()) : nullptr;
     std::array<int, 2> report{};
@@ -111,11 +116,16 @@ pid_t forkAndExec(const Command& command, const std::vector<char*>& words, const
         throw LaunchError(command.executable, errno);
     }
     const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
+    sigset_t all;
+    sigset_t former;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &former);
+    const pid_t child = ::vfork();
     if (child == 0) {
         becomeChild(words, workingFolder, options, parent, report[1]);
     }
     const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &former, nullptr);
     ::close(report[1]);
     int errorNumber = 0;
     const ssize_t count = child < 0 ? 0 : TEMP_FAILURE_RETRY(::read(report[0], &errorNumber, sizeof errorNumber));
