@@ -75,8 +75,7 @@ void WiFiFeature::menuWillOpen() {
 }
 
 void WiFiFeature::menuDidClose() {
-    // Learnt for the next opening: a program started while the menu opens would slow it down, even in the
-    // background, as starting one copies the whole process.
+    // Learnt for the next opening, so that the programs which the question starts do not run while the menu opens.
     checkLocationSettings();
 }
 
