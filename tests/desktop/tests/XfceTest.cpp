@@ -169,6 +169,9 @@ TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
         desktop->xdotool({"key", "Escape"});
         desktop->waitUntil("the menu to close", [&] { return !desktop->isMenuOpen(); });
     }
+    // Ours is the one icon: the toolkit's own would have found the same tray and stood beside it.
+    EXPECT_THAT(desktop->controls(),
+                testing::Not(testing::Contains(testing::Field(&Control::place, Control::Place::tray))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
