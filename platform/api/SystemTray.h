@@ -38,7 +38,7 @@ public:
         std::string name;
         /// At exactly that size, which is the tray's choice.
         std::function<TrayPixels(int width, int height)> draw;
-        /// Once a button that went down on the icon is let go there.
+        /// Once a button that went down on the icon is let go there; turning a wheel over it is no click.
         std::function<void()> clicked;
     };
 

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint32_t requestDock = 0;
 constexpr std::uint32_t xembedMapped = 1;
 constexpr std::uint16_t firstSide = 22;
+constexpr xcb_button_t lastPointerButton = 3;
 
 /// A visual whose pixels we write as they are: true colour of eight bits a channel, four bytes a pixel in our byte
 /// order, and at depth 32 the alpha in the top byte.
@@ -175,7 +176,8 @@ private:
                 ground_.clear();
             }
         } else if (const auto* press = eventAs<xcb_button_press_event_t>(event, XCB_BUTTON_PRESS)) {
-            if (press->event == window_) {
+            // Buttons from the fourth on are the turns of a wheel, which pass over the icon without choosing it.
+            if (press->event == window_ && press->detail <= lastPointerButton) {
                 pressed_ = press->detail;
             }
         } else if (const auto* release = eventAs<xcb_button_release_event_t>(event, XCB_BUTTON_RELEASE)) {

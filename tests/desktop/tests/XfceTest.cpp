@@ -169,6 +169,9 @@ TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
         desktop->xdotool({"key", "Escape"});
         desktop->waitUntil("the menu to close", [&] { return !desktop->isMenuOpen(); });
     }
+    // Ours is the one icon: the toolkit's own would have found the same tray and stood beside it.
+    EXPECT_THAT(desktop->controls(),
+                testing::Not(testing::Contains(testing::Field(&Control::place, Control::Place::tray))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,6 +183,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // The tray counts in pixels, the toolkit in points twice their size.
                     StatusMenuCase{"panelFirstScaled", XfceTest::Panel::first, PrivateDesktop::Appearance::light, 2}),
     [](const testing::TestParamInfo<StatusMenuCase>& info) { return info.param.name; });
+
+// The icon is drawn by us, so it changes only when we draw it again.
+TEST_F(XfceTest, TheIconInThePanelShowsThatTheDisplaysAreDimmedUntilAKeyIsPressed) {
+    start(Panel::first);
+    const Control icon = desktop->waitForStatusItem();
+    const auto iconPixels = [&] {
+        const std::string area = fmt::format("{}x{}+{}+{}", icon.width, icon.height, icon.x, icon.y);
+        return desktop->run({"import", "-silent", "-window", "root", "-crop", area, "txt:-"});
+    };
+    desktop->waitUntil("the icon to be drawn", [&] { return text::contains(iconPixels(), "srgb(59,111,224)"); });
+    const std::string usual = iconPixels();
+
+    desktop->chooseFromStatusMenu({"Dim Displays"});
+    desktop->waitUntil("the icon to change", [&] { return iconPixels() != usual; });
+    desktop->xdotool({"key", "shift"});
+    desktop->waitUntil("the usual icon", [&] { return iconPixels() == usual; });
+}
 
 TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
     start(Panel::absent);

@@ -82,6 +82,10 @@ TEST_F(X11SystemTrayTest, ATrayThatComesTakesInAnIconDrawnAtItsSizeThatEitherBut
     EXPECT_TRUE(runUntil([&] { return clickCount == 1; }));
     desktop.xdotool({"click", "3"});
     EXPECT_TRUE(runUntil([&] { return clickCount == 2; }));
+    // The wheel turned over the icon is no click; the press that follows it is.
+    desktop.xdotool({"click", "4", "click", "5", "click", "6", "click", "7", "click", "1"});
+    ASSERT_TRUE(runUntil([&] { return clickCount >= 3; }));
+    EXPECT_EQ(clickCount, 3);
 }
 
 TEST_F(X11SystemTrayTest, ATrayThatGoesIsNoLongerThereAndTheNextTakesInANewIcon) {
