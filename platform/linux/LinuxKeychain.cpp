@@ -140,7 +140,9 @@ private:
 
     void unlock(gpointer itemOrKeyring) const {
         GList objects{.data = itemOrKeyring};
-        if (libsecret().serviceUnlock(service_.get(), &objects, cancellable_, nullptr, nullptr) <= 0) {
+        // Not stoppable: GNOME Keyring aborts when the prompt of an unlock is dismissed, and would take every other
+        // program's secrets with it. A quit while it asks waits for the answer instead.
+        if (libsecret().serviceUnlock(service_.get(), &objects, nullptr, nullptr, nullptr) <= 0) {
             throw KeychainError(KeychainStatus::locked);
         }
     }
