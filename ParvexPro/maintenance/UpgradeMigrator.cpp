@@ -212,8 +212,16 @@ void UpgradeMigrator::quarantineOldBundle() {
     const std::string name = lastComponent(migration_.bundle.path);
     files.createFolders(folder);
     const Path target = folder / (files.exists(folder / name) ? state_.transactionID.text() + "-" + name : name);
-    files.move(migration_.bundle.path, target);
+    // Saved before the move, so that a crash right after it leaves a record by which the new edition sees that the
+    // bundle went where no other item was, and finishes the step: this one is gone and never starts again.
     state_.quarantinedBundlePath = target.string();
+    migration_.saveMigrationState(state_);
+    try {
+        files.move(migration_.bundle.path, target);
+    } catch (const Error&) {
+        state_.quarantinedBundlePath.reset();
+        throw;
+    }
 }
 
 void UpgradeMigrator::scheduleHandoff() {

@@ -77,17 +77,33 @@ ReceivedSettings importLegacyDefaults(const ParvexProMigration& migration, const
     return ReceivedSettings::imported;
 }
 
-void purgeRollbackQuarantine(const ParvexProMigration& migration, ParvexProMigrationState& state) {
+/// The recorded rollback copy, when it lies in the rollback folder. Any program of the app group can write the
+/// record, so its path is not taken on trust.
+std::optional<Path> quarantinedBundle(const ParvexProMigration& migration, const ParvexProMigrationState& state) {
     if (!state.quarantinedBundlePath) {
-        return;
+        return std::nullopt;
     }
-    // Any program of the app group can write the record, so its path is not taken on trust.
     const Path path = standardized(*state.quarantinedBundlePath);
     if (!isInside(path, migration.rollbackFolderURL()) ||
         migration.files.firstSymbolicLinkInPath(path, FileSystem::LastComponent::excluded)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+/// The legacy edition records where its bundle goes before it moves it there, to a name that nothing held. When a
+/// crash came between the move and the save of the next stage, the bundle is found there, and the step is done.
+bool wasQuarantinedBeforeACrash(const ParvexProMigration& migration, const ParvexProMigrationState& state) {
+    const auto path = state.stage == Stage::cleanedUp ? quarantinedBundle(migration, state) : std::nullopt;
+    return path && migration.files.typeOf(*path) == FileStatus::Type::folder;
+}
+
+void purgeRollbackQuarantine(const ParvexProMigration& migration, ParvexProMigrationState& state) {
+    const auto path = quarantinedBundle(migration, state);
+    if (!path) {
         return;
     }
-    migration.files.tryRemove(path);
+    migration.files.tryRemove(*path);
     state.quarantinedBundlePath.reset();
     migration.migrationLogger().notice("receiver: purged rollback quarantine");
 }
@@ -118,6 +134,9 @@ ReceivedSettings runReceiverLaunchStep(const ParvexProMigration& migration, plat
     }
     migration.removeLeftovers();
     auto state = migration.loadMigrationState();
+    if (state && wasQuarantinedBeforeACrash(migration, *state)) {
+        state->stage = Stage::quarantined;
+    }
     if (!state || state->stage != Stage::quarantined) {
         return ReceivedSettings::unchanged;
     }

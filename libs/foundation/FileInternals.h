@@ -4,6 +4,19 @@
 #include "libs/foundation/SystemCalls.h"
 
 #include <cerrno>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+namespace parvex {
+
+struct SweptFolders {
+    std::mutex mutex;
+    /// Device, inode and prefix.
+    std::set<std::tuple<std::uint64_t, std::uint64_t, std::string>> folders;
+};
+
+} // namespace parvex
 
 /// What the source files of `File` and `FileSystem` share. No one else includes this.
 namespace parvex::disk {

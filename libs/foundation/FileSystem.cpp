@@ -75,6 +75,9 @@ timespec makeTimespec(Date date) {
 
 } // namespace
 
+FileSystem::FileSystem(SystemCalls& calls, LeftoverReport leftoverRemoved)
+    : calls_(calls), leftoverRemoved_(std::move(leftoverRemoved)), sweptFolders_(std::make_shared<SweptFolders>()) {}
+
 std::optional<FileStatus> FileSystem::status(const Path& path, Links links) const {
     const auto item = locateUnlessAbsent(calls_, path, links);
     return item ? item->folder.statusOf(item->name, links) : std::nullopt;

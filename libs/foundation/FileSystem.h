@@ -40,6 +40,8 @@ struct FileContents {
     ByteView bytes;
 };
 
+struct SweptFolders;
+
 /// The one way to the disk. Operations throw `FileError`, never wait on a FIFO, and may be called from any thread.
 class FileSystem {
 public:
@@ -48,8 +50,7 @@ public:
     /// Told of every leftover that a sweep removes, to log it; called on the sweeping thread.
     using LeftoverReport = std::function<void(const Path&)>;
 
-    explicit FileSystem(SystemCalls& calls, LeftoverReport leftoverRemoved = {})
-        : calls_(calls), leftoverRemoved_(std::move(leftoverRemoved)) {}
+    explicit FileSystem(SystemCalls& calls, LeftoverReport leftoverRemoved = {});
 
     /// Nothing only when the item is known to be absent (ENOENT, ENOTDIR). Of a link itself, unless following.
     [[nodiscard]] std::optional<FileStatus> status(const Path& path, Links links = Links::refuseLast) const;
@@ -93,7 +94,8 @@ public:
                                                Links links = Links::refuse) const;
 
     /// Sibling temporary, fsync, rename, fsync of the folder, all relative to the folder's descriptor. A failure
-    /// leaves the old file and no temporary. Only a regular file is replaced.
+    /// leaves the old file and no temporary. Only a regular file is replaced. The first write with a prefix into a
+    /// folder removes the temporaries of that prefix that a crash left there and no one holds.
     void writeAtomically(const Path& path, ByteView bytes, const AtomicWriteOptions& options = {}) const;
     /// The same, for contents that are produced piece by piece.
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
@@ -160,6 +162,8 @@ private:
 
     SystemCalls& calls_;
     LeftoverReport leftoverRemoved_;
+    /// The folders, with the prefixes, whose temporaries an atomic write has swept; shared by copies.
+    std::shared_ptr<SweptFolders> sweptFolders_;
 };
 
 /// Reads whole regular files as `FileSystem::read` does, keeping the folder of the last one open: the files of one

@@ -1,5 +1,6 @@
 #include "libs/foundation/FileInternals.h"
 #include "libs/foundation/FileSystem.h"
+#include "libs/foundation/Uuid.h"
 
 #include <map>
 
@@ -12,6 +13,10 @@ using namespace disk;
 namespace {
 
 constexpr int temporaryNameAttempts = 16;
+constexpr std::string_view temporaryEnding = ".tmp";
+constexpr std::size_t uuidLength = 36;
+/// What `uniqueName` puts after the prefix of a temporary.
+constexpr std::size_t temporaryEndingLength = 1 + uuidLength + temporaryEnding.size();
 
 void requireReplaceable(const Folder& folder, const std::string& name) {
     if (const auto existing = folder.statusOf(name)) {
@@ -42,6 +47,51 @@ bool isStillNamed(const Folder& folder, const std::string& name, const File& fil
     return found && found->device == held.device && found->inode == held.inode;
 }
 
+/// Whether the name is one that `createTemporary` makes: the prefix as `uniqueName` writes it, a hyphen, a UUID and
+/// ".tmp". Nothing else of the folder, whatever its name begins with, is ever taken for one.
+bool isTemporaryName(std::string_view name, std::string_view ownPrefix) {
+    return name.size() == ownPrefix.size() + temporaryEndingLength && name.starts_with(ownPrefix) &&
+           name[ownPrefix.size()] == '-' && name.ends_with(temporaryEnding) &&
+           Uuid::parse(name.substr(ownPrefix.size() + 1, uuidLength)).has_value();
+}
+
+/// Removes the temporaries that writes with this prefix, cut short by a crash, left in the folder: those that no one
+/// holds locked, which a write under way, in this process or another, does until its rename. On a volume that keeps
+/// no locks none can be told from a write under way, and all stay.
+void removeLeftoverTemporaries(const FileSystem& files, SystemCalls& calls, const Folder& folder,
+                               const std::string& prefix) noexcept {
+    try {
+        const std::string sample = uniqueName(prefix, temporaryEnding);
+        const std::string_view ownPrefix = std::string_view(sample).substr(0, sample.size() - temporaryEndingLength);
+        for (const std::string& name : folder.names()) {
+            if (!isTemporaryName(name, ownPrefix)) {
+                continue;
+            }
+            try {
+                File held = folder.openItem(name, O_RDONLY | O_NOFOLLOW);
+                if (held.status().type != FileStatus::Type::regular || !held.tryLock() ||
+                    !isStillNamed(folder, name, held)) {
+                    continue;
+                }
+                if (attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }) == 0) {
+                    files.reportLeftover(folder.path() / name);
+                }
+            } catch (const FileError&) {
+                // Gone meanwhile, not ours to open, or on a volume without locks: it stays.
+            }
+        }
+    } catch (const std::exception&) {
+        // A folder that cannot be listed now is swept by a later write.
+    }
+}
+
+/// Whether a sweep of the folder's temporaries of that prefix is still to come in this process.
+bool isFirstWrite(SweptFolders& swept, const Folder& folder, const std::string& prefix) {
+    const FileStatus status = folder.status();
+    const std::lock_guard lock(swept.mutex);
+    return swept.folders.emplace(status.device, status.inode, prefix).second;
+}
+
 struct Temporary {
     File file;
     /// Held until the rename, so that a sweep of leftovers in this process or another leaves the temporary alone.
@@ -50,7 +100,7 @@ struct Temporary {
 
 Temporary createTemporary(SystemCalls& calls, const Folder& folder, const AtomicWriteOptions& options) {
     for (int attempts = 1;; ++attempts) {
-        const std::string name = uniqueName(options.temporaryPrefix, ".tmp");
+        const std::string name = uniqueName(options.temporaryPrefix, temporaryEnding);
         try {
             File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
             ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
@@ -83,6 +133,12 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
     const Location target = locate(calls_, options.links == Links::follow ? resolved(path) : path, options.links);
     const int folder = target.folder.descriptor();
     requireReplaceable(target);
+    // A write of this kind that a crash cut short left its partial file here. Once a process is enough: only a
+    // crash of another process can leave one later, and it goes at the next start of any process that writes there.
+    // Thousands of files written into one folder are so not each preceded by a listing of it.
+    if (isFirstWrite(*sweptFolders_, target.folder, options.temporaryPrefix)) {
+        removeLeftoverTemporaries(*this, calls_, target.folder, options.temporaryPrefix);
+    }
 
     auto [temporary, lock] = createTemporary(calls_, target.folder, options);
     const Path temporaryName = temporary.path().filename();

@@ -201,13 +201,12 @@ TEST_F(UpgradeTest, OnlyALegacyEditionWithAPayloadMigratesAndOnlyTheNewOneVerifi
 
 TEST(UpgradeResumption, ItFinishesAfterACrashAtEverySavedStage) {
     struct Crash {};
-    for (std::size_t savedCount = 1; savedCount <= 6; ++savedCount) {
+    // The sixth save names the rollback copy before the move, still at `cleanedUp`; a crash after the move is the
+    // new edition's to take up.
+    for (std::size_t savedCount = 1; savedCount <= 5; ++savedCount) {
         Install install;
         install.machine.systemCalls.fail(
             {.call = "renameAt", .path = "migration.v1", .skip = savedCount, .action = [] { throw Crash(); }});
-        if (savedCount == 5) {
-            install.machine.systemCalls.fail({.call = "renameAt", .path = "Rollback", .action = [] { throw Crash(); }});
-        }
         try {
             install.runLegacyEdition();
         } catch (const Crash&) {
@@ -219,6 +218,45 @@ TEST(UpgradeResumption, ItFinishesAfterACrashAtEverySavedStage) {
         install.expectUpgraded();
         EXPECT_EQ(install.machine.workspace.launches.size(), savedCount == 3 ? 2 : 1);
     }
+}
+
+TEST_F(UpgradeTest, ALegacyBundleMovedJustBeforeACrashIsTakenUpByTheNewEdition) {
+    struct Crash {};
+    const Path rolledBack = legacy.rollbackFolderURL() / "Tollick Pro.app";
+    machine.systemCalls.fail({.call = "renameAt", .path = "migration.v1", .code = 0, .action = [&] {
+                                  if (machine.disk.exists(rolledBack)) {
+                                      throw Crash();
+                                  }
+                              }});
+    EXPECT_THROW(runLegacyEdition(), Crash);
+    machine.systemCalls.reset();
+    ASSERT_EQ(state().stage, Stage::cleanedUp);
+
+    EXPECT_EQ(runNewEdition(), ReceivedSettings::imported);
+    EXPECT_EQ(state().stage, Stage::quarantined);
+    EXPECT_EQ(state().cleanLaunchCount, 1);
+    EXPECT_EQ(machine.defaults.standard().value("enabled"), Value(false));
+    runNewEdition();
+    runNewEdition();
+    EXPECT_EQ(state().stage, Stage::completed);
+    EXPECT_THAT(machine.disk.list(legacy.rollbackFolderURL()), IsEmpty());
+}
+
+TEST_F(UpgradeTest, ACleanedUpRecordWhoseBundleNeverMovedWaitsForTheLegacyEdition) {
+    struct Crash {};
+    machine.systemCalls.fail({.call = "renameAt", .path = "Rollback", .action = [] { throw Crash(); }});
+    EXPECT_THROW(runLegacyEdition(), Crash);
+    machine.systemCalls.reset();
+    ASSERT_EQ(state().stage, Stage::cleanedUp);
+
+    // Nor does an item put at the recorded path through a link count as the bundle.
+    machine.disk.makeLink(legacy.rollbackFolderURL() / "Tollick Pro.app", legacyBundle.path);
+    EXPECT_EQ(runNewEdition(), ReceivedSettings::unchanged);
+    EXPECT_EQ(state().stage, Stage::cleanedUp);
+    machine.disk.remove(legacy.rollbackFolderURL() / "Tollick Pro.app");
+
+    runLegacyEdition();
+    expectUpgraded();
 }
 
 /// The items under the folder, without those below `excluded`.
@@ -275,24 +313,20 @@ TEST(UpgradeCrashes, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
                 EXPECT_EQ(saved.value().stage, Stage::quarantined);
             }
 
-            // The next start: of the legacy edition while it is in its place, else of the new one.
+            // The next start: of the legacy edition while it is in its place, else of the new one, which then
+            // takes the settings over.
             if (machine.disk.exists(install.legacyBundle.path)) {
                 install.runLegacyEdition();
             } else {
                 install.runNewEdition();
+                EXPECT_FALSE(machine.disk.exists(*legacy.exportedDefaultsURL()));
             }
             EXPECT_EQ(test::treeOf(machine.bundle.path), payload);
             EXPECT_EQ(without(test::treeOf(legacy.newFolderURL()), "Rollback/"), legacyFolder);
             EXPECT_EQ(test::treeOf(rolledBack), legacyApp);
             EXPECT_FALSE(machine.disk.exists(install.legacyBundle.path));
-            // Between the move of the legacy bundle and the save of `quarantined`, a kill leaves a record one step
-            // behind that neither edition takes up again: the legacy one is gone, and the new one acts only on
-            // `quarantined`. Every item is whole; the settings wait in the state folder unimported.
-            if (install.state().stage == Stage::cleanedUp && inPlace.empty()) {
-                ++killPointsByStage["cleanedUpAfterTheMove"];
-            } else {
-                EXPECT_EQ(install.state().stage, Stage::quarantined);
-            }
+            EXPECT_EQ(install.state().stage, Stage::quarantined);
+            EXPECT_EQ(install.state().quarantinedBundlePath, rolledBack.string());
             const auto newKey = install.keychain.read({std::string(newVaultKeychainService), "vault-master-key"});
             EXPECT_EQ(toBytes(newKey.secret.view()), legacyKey);
             for (const auto& [path, contents] : machine.disk.tree("home")) {

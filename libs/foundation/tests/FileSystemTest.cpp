@@ -242,6 +242,41 @@ TEST_F(AtomicWrite, ReplacesOnlyARegularFile) {
     EXPECT_EQ(disk.read("real/file"), "new");
 }
 
+TEST_F(AtomicWrite, RemovesFirstTheUnheldTemporariesThatWritesOfItsKindLeftInTheFolder) {
+    std::vector<Path> reported;
+    const FileSystem reporting(calls, [&](const Path& path) { reported.push_back(path); });
+    const std::string uuid = "-0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9";
+    const Path leftover = disk.write(".parvex" + uuid + ".tmp", "partial");
+    const Path held = disk.write(".parvex-8D03A1F2-5E47-4C6B-9A10-3B2C1D0E4F56.tmp", "under way");
+    std::optional<File> writing = files.tryLockFile(held);
+    ASSERT_TRUE(writing);
+    // Only the writer's own names go; a folder, a link, another prefix or a name of the user's stay.
+    disk.makeFolder(".parvex-1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.tmp");
+    disk.makeLink(".parvex-2A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.tmp", "file");
+    for (const std::string& name :
+         {".other" + uuid + ".tmp", ".parvex-former" + uuid, ".parvex-replacing" + uuid + ".tmp", ".parvex" + uuid,
+          std::string(".parvex-notes.tmp"), "parvex" + uuid + ".tmp"}) {
+        disk.write(name, "kept");
+    }
+    Tree expected = disk.tree();
+    expected.erase(lastComponent(leftover));
+    expected["file"] = "new";
+
+    reporting.writeAtomically(disk / "file", asBytes("new"));
+    EXPECT_EQ(disk.tree(), expected);
+    EXPECT_THAT(reported, ElementsAre(leftover));
+
+    // The temporaries of another prefix go before the first write of that kind.
+    reporting.writeAtomically(disk / "file", asBytes("newer"), {.temporaryPrefix = ".other"});
+    EXPECT_FALSE(disk.exists(".other" + uuid + ".tmp"));
+    // What the writer held goes at the next start, when it is no one's.
+    writing.reset();
+    reporting.writeAtomically(disk / "file", asBytes("newest"));
+    EXPECT_TRUE(disk.exists(held));
+    FileSystem{calls}.writeAtomically(disk / "file", asBytes("newest"));
+    EXPECT_FALSE(disk.exists(held));
+}
+
 TEST_F(AtomicWrite, IsNotLedAstrayByALinkThatAppearsMeanwhile) {
     disk.makeFolder("folder");
     disk.makeFolder("elsewhere");

@@ -300,7 +300,8 @@ TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
     const StagingFolder running(files, disk.path(), ".SecureArchiveExtract-Notes");
     const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
     disk.write(left / "items/secret.txt", "plaintext");
-    const Path temporary = disk.write(".SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10.tmp", "partial");
+    const Path temporary =
+        disk.write(".SecureArchiveExtract-Notes-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10.tmp", "partial");
     disk.write(".SecureArchiveExtract-Notes", "the user's own");
     disk.write("SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10", "no prefix");
 
