@@ -5,6 +5,7 @@
 #include "libs/pocket-storage/SecurePocketVaultKeyProvider.h"
 #include "libs/shared-core/Localization.h"
 #include "libs/shared-core/Sanitizers.h"
+#include "platform/api/Scheduler.h"
 
 namespace parvex::pocket {
 namespace {
@@ -44,13 +45,22 @@ std::string keychainCause(const std::exception& error) {
     }
 }
 
-/// Absent when the work succeeds, else the cause that the user may be told, which may be empty.
-std::optional<std::string> failureOf(const std::function<void()>& work) {
+struct Failure {
+    /// The cause that the user may be told, which may be empty.
+    std::string cause;
+    /// The program quit while the work waited, which is nothing to tell.
+    bool isAbandoned = false;
+};
+
+/// Absent when the work succeeds.
+std::optional<Failure> failureOf(const std::function<void()>& work) {
     try {
         work();
         return std::nullopt;
+    } catch (const platform::AbandonedWait&) {
+        return Failure{.isAbandoned = true};
     } catch (const std::exception& error) {
-        return keychainCause(error);
+        return Failure{.cause = keychainCause(error)};
     }
 }
 
@@ -80,7 +90,9 @@ void SecurePocketWindowController::reloadPocketItems() {
     std::vector<SecurePocketVaultRecord> records;
     if (const auto failure = failureOf([&] { records = vaultStore_.loadRecords(); })) {
         view_.showRows({});
-        showPocketError("Secure Pocket items could not be loaded.", *failure);
+        if (!failure->isAbandoned) {
+            showPocketError("Secure Pocket items could not be loaded.", failure->cause);
+        }
         return;
     }
     view_.showStatus(localizedFormat("%d encrypted item(s)", records.size()));
@@ -163,7 +175,9 @@ void SecurePocketWindowController::importPackageFile(const Path& packageURL) {
 
 void SecurePocketWindowController::changeVault(std::string_view failureText, const std::function<void()>& work) {
     if (const auto failure = failureOf(work)) {
-        showPocketError(failureText, *failure);
+        if (!failure->isAbandoned) {
+            showPocketError(failureText, failure->cause);
+        }
     } else {
         reloadPocketItems();
     }

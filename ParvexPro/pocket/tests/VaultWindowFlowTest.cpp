@@ -106,6 +106,12 @@ TEST_F(VaultWindowFlowTest, WhileTheKeychainAsksForAPasswordTheWindowIsUpAndTheP
     EXPECT_THAT(alertMessages(), IsEmpty());
 }
 
+TEST_F(VaultWindowFlowTest, AKeychainWaitThatQuittingEndsIsNoFailure) {
+    machine.keychain.beforeOperation = [](auto, const auto&) { throw platform::AbandonedWait(); };
+    controller.showSecurePocketWindow();
+    EXPECT_THAT(alertMessages(), IsEmpty());
+}
+
 TEST_F(VaultWindowFlowTest, StaysLockedUntilItIsShownAgain) {
     controller.lockPocket();
     createNote({{"Hidden", "text"}});
