@@ -49,7 +49,7 @@ Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
             .image = icons_.menuItemImage(action, preferences),
         };
         menu.push_back(
-            isSafe ? makeSecureArchiveMenuItem(slot)
+            isSafe ? makeSecureArchiveMenuItem(slot, situation)
                    : makeMenuItem(menuItemTitle(action, preferences, snapshot->currentFolderURL), action.id, slot));
     }
     return menu;
@@ -84,18 +84,19 @@ MenuBuilder::installedApps(std::span<const FinderContextMenuAction> actions,
     return apps.empty() ? FinderAppInstallationDetector::Names{} : installationDetector_.installedIdentifiers(apps);
 }
 
-bool MenuBuilder::isDecryptableSelection(const FinderSelection& selection) const {
+bool MenuBuilder::isDecryptableSelection(const FinderSelection& selection, Situation situation) const {
     if (selection.urls().size() != 1) {
         return false;
     }
     const Path& item = selection.urls().front().path;
-    return std::ranges::count(decryptableExtensions, text::lowercased(pathExtension(item))) > 0 &&
-           !pathResolver_.isDirectory(item);
+    const std::string extension = text::lowercased(pathExtension(item));
+    return std::ranges::count(decryptableExtensions, extension) > 0 &&
+           (extension != "dmg" || situation.opensDiskImages) && !pathResolver_.isDirectory(item);
 }
 
-MenuItem MenuBuilder::makeSecureArchiveMenuItem(const Slot& slot) {
+MenuItem MenuBuilder::makeSecureArchiveMenuItem(const Slot& slot, Situation situation) {
     const FinderSelection& selection = *slot.snapshot->selection;
-    if (isDecryptableSelection(selection)) {
+    if (isDecryptableSelection(selection, situation)) {
         const bool isPlain = CompatibleArchiveEncryption::isEncrypted(files_, selection.urls().front().path) == false;
         return makeMenuItem(isPlain ? localizedString("Extract…") : localizedString("Decrypt…"),
                             Relay::secureArchiveDecryptRequestIdentifier, slot);

@@ -16,6 +16,8 @@ public:
     struct Situation {
         /// Whether a server for Secure Links is configured.
         bool offersSecureLinks = false;
+        /// Whether the disk-image tool can run; without it a disk image is just a file.
+        bool opensDiskImages = false;
     };
 
     [[nodiscard]] Menu buildFinderMenu(const SharedMenuSnapshot& snapshot,
@@ -37,8 +39,8 @@ private:
     [[nodiscard]] FinderAppInstallationDetector::Names
     installedApps(std::span<const FinderContextMenuAction> actions,
                   const FinderFeaturePreferenceSnapshot& preferences) const;
-    [[nodiscard]] bool isDecryptableSelection(const FinderSelection& selection) const;
-    [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot);
+    [[nodiscard]] bool isDecryptableSelection(const FinderSelection& selection, Situation situation) const;
+    [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot, Situation situation);
     [[nodiscard]] MenuItem makeMenuItem(const std::string& title, std::string_view actionID, const Slot& slot);
 
     const FileSystem& files_;

@@ -1,5 +1,6 @@
 #include "finder-extension/ParvexProFinderSync.h"
 
+#include "libs/finder-features/DiskImageTool.h"
 #include "libs/finder-features/FinderContextMenuResolvers.h"
 #include "libs/shared-core/Localization.h"
 #include "libs/shared-core/TreskBaseUrl.h"
@@ -33,6 +34,7 @@ FinderContextMenuTargetKind targetKindOf(MenuKind kind) {
 
 ParvexProFinderSync::ParvexProFinderSync(const ExtensionServices& services, FinderSyncHost& host)
     : configuration_(services.configuration),
+      processes_(services.processes),
       host_(host),
       defaults_(services.defaults),
       log_(configuration_.logger(services.systemLog)),
@@ -78,7 +80,8 @@ Menu ParvexProFinderSync::menuForMenuKind(MenuKind kind) {
     logMenuSnapshot(log_, snapshot, "menu", std::nullopt);
     return builder_.buildFinderMenu(
         snapshot, preferences,
-        {.offersSecureLinks = resolvedTreskBaseURL(defaults_, configuration_.bundle).has_value()});
+        {.offersSecureLinks = resolvedTreskBaseURL(defaults_, configuration_.bundle).has_value(),
+         .opensDiskImages = canRunDiskImageTool(processes_)});
 }
 
 void ParvexProFinderSync::run(const MenuItem& item) {

@@ -3,6 +3,7 @@
 #include "finder-extension/ActionDispatcher.h"
 #include "finder-extension/MenuBuilder.h"
 #include "libs/finder-features/FinderFeaturePreferences.h"
+#include "platform/api/Processes.h"
 #include "platform/api/Volumes.h"
 
 namespace parvex::finder {
@@ -19,6 +20,7 @@ struct ExtensionServices {
     platform::Workspace& workspace;
     platform::OpenedUrls& openedUrls;
     platform::Volumes& volumes;
+    const platform::Processes& processes;
 };
 
 /// The extension as its host calls it. Ownership and preferences are read anew, once, for each menu and each click.
@@ -43,6 +45,7 @@ private:
     [[nodiscard]] SharedMenuSnapshot makeMenuSnapshot(MenuKind kind) const;
 
     const ExtensionConfiguration configuration_;
+    const platform::Processes& processes_;
     FinderSyncHost& host_;
     platform::DefaultsSuites& defaults_;
     platform::Logger log_;

@@ -39,6 +39,7 @@ void run() {
         .workspace = core.workspace,
         .openedUrls = core.openedUrls,
         .volumes = volumes,
+        .processes = core.processes,
     };
     File output(core.systemCalls, STDOUT_FILENO, "standard output");
     HostConnection connection(services, [&](ByteView line) { output.write(line); });

@@ -1,13 +1,14 @@
 #include "ParvexPro/safes/EncryptedDiskImages.h"
 
 #include "ParvexPro/safes/CompatibleEncryptedArchiveError.h"
+#include "libs/finder-features/DiskImageTool.h"
 #include "libs/foundation/Coding.h"
 #include "libs/foundation/PropertyList.h"
 
 namespace parvex::safes {
 namespace {
 
-constexpr std::string_view diskImageTool = "/usr/bin/hdiutil";
+using finder::diskImageTool;
 
 struct SystemEntity {
     std::string mountPoint;

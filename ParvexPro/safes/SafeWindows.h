@@ -4,6 +4,8 @@
 #include "libs/foundation/Lifetime.h"
 #include "libs/secure-archive/SecureArchiveTypes.h"
 
+#include <span>
+
 namespace parvex::safes {
 
 /// The panel of one running operation. Destroying it closes it.
@@ -23,8 +25,11 @@ public:
 
     enum class Target { newFile, existingFile };
 
-    [[nodiscard]] virtual std::optional<Operation> chooseArchiveOperation() = 0;
-    [[nodiscard]] virtual std::optional<SecureArchiveFileFormat> chooseEncryptedFileType(Target target) = 0;
+    /// `formats` are the ones this system can make, in the order of `allFileFormats`; only they are offered.
+    [[nodiscard]] virtual std::optional<Operation>
+    chooseArchiveOperation(std::span<const SecureArchiveFileFormat> formats) = 0;
+    [[nodiscard]] virtual std::optional<SecureArchiveFileFormat>
+    chooseEncryptedFileType(Target target, std::span<const SecureArchiveFileFormat> formats) = 0;
     /// The top-most items that the user left checked; never empty.
     [[nodiscard]] virtual std::optional<PathSelection> chooseItems(const std::vector<SecureArchiveListedEntry>& entries,
                                                                    const std::string& archiveName) = 0;

@@ -3,6 +3,7 @@
 #include "ParvexPro/safes/ErrorMessages.h"
 #include "ParvexPro/safes/RestoreClashes.h"
 #include "libs/finder-features/CompatibleArchiveEncryption.h"
+#include "libs/finder-features/DiskImageTool.h"
 #include "libs/foundation/Text.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "libs/shared-core/Localization.h"
@@ -44,10 +45,20 @@ SecureArchiveFinderCoordinator::SecureArchiveFinderCoordinator(const Services& s
       runner_(services.scheduler, appBundleIdentifier(services.bundle) + ".secure-archive", services.workspace,
               dialogs_, windows) {}
 
+std::vector<Format> SecureArchiveFinderCoordinator::offeredFileFormats() const {
+    std::vector<Format> formats(allFileFormats.begin(), allFileFormats.end());
+    // The 7-Zip tool can be installed while the chooser is up, and is reported when missing; the disk-image tool
+    // cannot be.
+    if (!finder::canRunDiskImageTool(services_.processes)) {
+        std::erase(formats, Format::dmg);
+    }
+    return formats;
+}
+
 void SecureArchiveFinderCoordinator::encryptToNewFile(const FinderOpenRequest& request) {
     runFlow([&](const Access& access) {
         const std::vector<Path> sources = resolveSources(request, *access);
-        const auto operation = windows_.chooseArchiveOperation();
+        const auto operation = windows_.chooseArchiveOperation(offeredFileFormats());
         if (!operation) {
             return;
         }
@@ -69,7 +80,7 @@ void SecureArchiveFinderCoordinator::encryptToNewFile(const FinderOpenRequest& r
 void SecureArchiveFinderCoordinator::addToExistingArchive(const FinderOpenRequest& request) {
     runFlow([&](const Access& access) {
         const std::vector<Path> sources = resolveSources(request, *access);
-        const auto format = windows_.chooseEncryptedFileType(SafeWindows::Target::existingFile);
+        const auto format = windows_.chooseEncryptedFileType(SafeWindows::Target::existingFile, offeredFileFormats());
         const auto chosen = format ? dialogs_.chooseExistingArchive(*format) : std::nullopt;
         if (!chosen) {
             return;

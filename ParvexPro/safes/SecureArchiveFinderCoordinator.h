@@ -51,6 +51,8 @@ private:
     void openEncryptedDiskImage(const Path& image, const Access& access);
     void decryptCompatibleArchive(const Path& archive, const Access& access);
     [[nodiscard]] std::optional<Path> chooseRestoreDestination(const Path& archive, const Access& access);
+    /// The formats whose tools can run here, asked afresh for each flow so that no restart is needed.
+    [[nodiscard]] std::vector<SecureArchiveFileFormat> offeredFileFormats() const;
 
     // These run on the queue.
     void performCreate(const SafeWindows::Operation& operation, std::span<const Path> sources, const Path& destination,

@@ -24,7 +24,7 @@ void menuAndClick(benchmark::State& state, int itemCount, std::string_view click
     const auto& usual = fixture.services;
     HostConnection connection({usual.configuration, usual.folders, files, usual.scheduler, usual.defaults,
                                usual.distributedNotifications, usual.systemLog, usual.workspace, usual.openedUrls,
-                               usual.volumes},
+                               usual.volumes, usual.processes},
                               [](ByteView line) { benchmark::DoNotOptimize(line); });
     const auto serve = [&] {
         fixture.machine.systemLog.clear();

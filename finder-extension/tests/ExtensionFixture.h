@@ -41,6 +41,7 @@ struct ExtensionFixture {
         .workspace = machine.workspace,
         .openedUrls = machine.openedUrls,
         .volumes = volumes,
+        .processes = machine.processes,
     };
 };
 

@@ -138,6 +138,21 @@ TEST_F(ParvexProFinderSyncTest, OnlyAnArchiveKnownToBePlainIsExtracted) {
               "__secure_archive_add__ /a.safe /b.safe in /");
 }
 
+TEST_F(ParvexProFinderSyncTest, ADiskImageIsDecryptedOnlyWhereItsToolCanRun) {
+    const struct {
+        bool isInstalled;
+        std::string_view title;
+    } cases[] = {{false, "Compress / Encrypt"}, {true, "Decrypt…"}, {false, "Compress / Encrypt"}};
+    for (const auto& [isInstalled, title] : cases) {
+        if (isInstalled) {
+            machine.processes.install("/usr/bin/hdiutil");
+        } else {
+            machine.processes.uninstall("/usr/bin/hdiutil");
+        }
+        EXPECT_EQ(menuFor({"/f/Tax 2024.DMG"}).at(4).title, title) << isInstalled;
+    }
+}
+
 TEST_F(ParvexProFinderSyncTest, AClickActsOnWhatItsMenuWasMadeFor) {
     const Menu menu = menuFor({"/f/a", "/g/b"});
     menuFor({"/elsewhere/c"});

@@ -62,6 +62,8 @@ public:
     [[nodiscard]] virtual ProcessResult run(const Command& command) = 0;
     /// Starts a program that outlives us and inherits none of our descriptors.
     virtual void launchDetached(const Path& executable, const std::vector<std::string>& arguments) = 0;
+    /// Whether running the program could start it here: what stands at its path, or in its place, is executable.
+    [[nodiscard]] virtual bool canRun(const Path& executable) const = 0;
 
     [[nodiscard]] virtual int currentProcessIdentifier() const = 0;
     [[nodiscard]] virtual std::optional<std::string> environmentVariable(std::string_view name) const = 0;

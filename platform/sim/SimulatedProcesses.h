@@ -24,6 +24,8 @@ public:
 
     [[nodiscard]] ProcessResult run(const Command& command) override;
     void launchDetached(const Path& executable, const std::vector<std::string>& arguments) override;
+    /// Only an installed tool can run.
+    [[nodiscard]] bool canRun(const Path& executable) const override { return tools_.contains(executable); }
     [[nodiscard]] int currentProcessIdentifier() const override { return processIdentifier; }
     [[nodiscard]] std::optional<std::string> environmentVariable(std::string_view name) const override;
 

@@ -20,12 +20,13 @@ using testing::StartsWith;
 /// A user who cancels whatever is asked.
 class CancellingSafeWindows final : public safes::SafeWindows {
 public:
-    std::optional<Operation> chooseArchiveOperation() override {
+    std::optional<Operation> chooseArchiveOperation(std::span<const safes::SecureArchiveFileFormat>) override {
         asked.emplace_back("operation");
         return std::nullopt;
     }
 
-    std::optional<safes::SecureArchiveFileFormat> chooseEncryptedFileType(Target) override {
+    std::optional<safes::SecureArchiveFileFormat>
+    chooseEncryptedFileType(Target, std::span<const safes::SecureArchiveFileFormat>) override {
         asked.emplace_back("type");
         return std::nullopt;
     }

@@ -31,8 +31,14 @@ struct ScriptedWindows final : SafeWindows {
         Shown& shown;
     };
 
-    std::optional<Operation> chooseArchiveOperation() override { return operation; }
-    std::optional<Format> chooseEncryptedFileType(Target) override { return operation->choice.format; }
+    std::optional<Operation> chooseArchiveOperation(std::span<const Format> formats) override {
+        offered.emplace_back(formats.begin(), formats.end());
+        return operation;
+    }
+    std::optional<Format> chooseEncryptedFileType(Target, std::span<const Format> formats) override {
+        offered.emplace_back(formats.begin(), formats.end());
+        return operation->choice.format;
+    }
     std::optional<PathSelection> chooseItems(const std::vector<SecureArchiveListedEntry>&,
                                              const std::string&) override {
         return items;
@@ -44,6 +50,7 @@ struct ScriptedWindows final : SafeWindows {
     std::optional<Operation> operation = Operation{.password = "pw"};
     std::optional<PathSelection> items = PathSelection{"docs"};
     std::deque<Shown> panels;
+    std::vector<std::vector<Format>> offered; ///< the formats of each chooser, in the order asked
 };
 
 struct SafeFlows : testing::Test, test::SimulatedMachine {
@@ -244,6 +251,30 @@ TEST_F(SafeFlows, OnlyAnEncryptedArchiveAsksForAPassword) {
     decrypt(disk / "secret.7z", restored / "again");
     EXPECT_EQ(disk.read("restored/docs/a.txt"), "A");
     EXPECT_EQ(disk.read("restored/again/docs/a.txt"), "A");
+}
+
+TEST_F(SafeFlows, BothChoosersOfferADiskImageOnlyWhereItsToolCanRun) {
+    const struct {
+        bool isInstalled;
+        std::vector<Format> offered;
+    } cases[] = {
+        {false, {Format::safe, Format::sevenZip, Format::zip}},
+        {true, {Format::safe, Format::sevenZip, Format::dmg, Format::zip}},
+    };
+    windows.operation = std::nullopt;
+    for (const auto& [isInstalled, offered] : cases) {
+        if (isInstalled) {
+            processes.install("/usr/bin/hdiutil");
+        }
+        windows.offered.clear();
+        coordinator.encryptToNewFile(request({docs}));
+        windows.operation = {{Format::safe}, "pw"};
+        dialogs.willOpen({});
+        coordinator.addToExistingArchive(request({docs}));
+        windows.operation = std::nullopt;
+        EXPECT_THAT(windows.offered, ElementsAre(offered, offered)) << isInstalled;
+    }
+    EXPECT_THAT(dialogs.alerts, IsEmpty());
 }
 
 TEST_F(SafeFlows, ADiskImageIsOpenedWithoutAPanel) {

@@ -35,12 +35,12 @@ Alert chooserAlert(std::string_view title, std::string message, std::string_view
 
 } // namespace
 
-ArchiveOperationSplitController::ArchiveOperationSplitController()
+ArchiveOperationSplitController::ArchiveOperationSplitController(std::span<const Format> formats)
     : passwordField_(passwordField(localized("Password"))),
       confirmationField_(passwordField(localized("Confirm Password"))) {
     const std::string message =
         localizedString("Choose a format, then encrypt it with a password or compress it without one.");
-    alert_.emplace(chooserAlert("Compress or Encrypt", message, "Encrypt"), makeColumns());
+    alert_.emplace(chooserAlert("Compress or Encrypt", message, "Encrypt"), makeColumns(formats));
     alert_->shouldAnswer = [this](std::size_t button) { return button != 0 || confirmArchiveOperation(); };
     rows_.buttons().front()->setChecked(true);
     passwordField_->setFocus();
@@ -57,9 +57,9 @@ std::optional<SafeWindows::Operation> ArchiveOperationSplitController::run() {
     return operation;
 }
 
-QWidget* ArchiveOperationSplitController::makeColumns() {
+QWidget* ArchiveOperationSplitController::makeColumns(std::span<const Format> formats) {
     ui::LayoutItems encrypt{sectionHeaderLabel(localized("Encrypt (password)"))};
-    for (const Format format : allFileFormats) {
+    for (const Format format : formats) {
         encrypt.emplace_back(makeRow({format, ArchiveCreateOperation::encrypt}));
     }
     encrypt.insert(encrypt.end(), {spaceAbovePassword, passwordField_, confirmationField_});
@@ -106,11 +106,12 @@ bool ArchiveOperationSplitController::confirmArchiveOperation() {
     return !problem;
 }
 
-ArchiveFormatChoiceController::ArchiveFormatChoiceController(SafeWindows::Target target)
+ArchiveFormatChoiceController::ArchiveFormatChoiceController(SafeWindows::Target target,
+                                                             std::span<const Format> formats)
     : alert_(chooserAlert(target == SafeWindows::Target::existingFile ? "Choose Existing Encrypted File Type"
                                                                       : "Choose New Encrypted File Type",
                           {}, "Continue"),
-             makeRows()) {
+             makeRows(formats)) {
     rows_.buttons().front()->setChecked(true);
     rows_.buttons().front()->setFocus();
 }
@@ -119,9 +120,9 @@ std::optional<Format> ArchiveFormatChoiceController::run() {
     return alert_.run().isFirstButton() ? std::optional(selectedFormat_) : std::nullopt;
 }
 
-QWidget* ArchiveFormatChoiceController::makeRows() {
+QWidget* ArchiveFormatChoiceController::makeRows(std::span<const Format> formats) {
     ui::LayoutItems rows;
-    for (const Format format : allFileFormats) {
+    for (const Format format : formats) {
         rows.emplace_back(new ArchiveFormatRowView(format, typeRowWidth, std::nullopt, rows_,
                                                    [this, format] { selectedFormat_ = format; }));
     }

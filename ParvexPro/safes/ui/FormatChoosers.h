@@ -10,12 +10,13 @@ namespace parvex::safes {
 /// The "Compress or Encrypt" alert, which also collects the new password. Run once.
 class ArchiveOperationSplitController {
 public:
-    ArchiveOperationSplitController();
+    /// Rows only for `formats`; the Safe, which is always among them, is the starting choice.
+    explicit ArchiveOperationSplitController(std::span<const SecureArchiveFileFormat> formats);
 
     [[nodiscard]] std::optional<SafeWindows::Operation> run();
 
 private:
-    [[nodiscard]] QWidget* makeColumns();
+    [[nodiscard]] QWidget* makeColumns(std::span<const SecureArchiveFileFormat> formats);
     [[nodiscard]] QWidget* makeRow(ArchiveOperationChoice choice);
     void selectChoice(ArchiveOperationChoice choice);
     void updateOperationControls();
@@ -32,12 +33,12 @@ private:
 /// The alert that asks only for the type of file. Run once.
 class ArchiveFormatChoiceController {
 public:
-    explicit ArchiveFormatChoiceController(SafeWindows::Target target);
+    ArchiveFormatChoiceController(SafeWindows::Target target, std::span<const SecureArchiveFileFormat> formats);
 
     [[nodiscard]] std::optional<SecureArchiveFileFormat> run();
 
 private:
-    [[nodiscard]] QWidget* makeRows();
+    [[nodiscard]] QWidget* makeRows(std::span<const SecureArchiveFileFormat> formats);
 
     SecureArchiveFileFormat selectedFormat_ = SecureArchiveFileFormat::safe;
     QButtonGroup rows_;

@@ -8,12 +8,14 @@
 
 namespace parvex::safes {
 
-std::optional<SafeWindows::Operation> WidgetSafeWindows::chooseArchiveOperation() {
-    return ArchiveOperationSplitController().run();
+std::optional<SafeWindows::Operation>
+WidgetSafeWindows::chooseArchiveOperation(std::span<const SecureArchiveFileFormat> formats) {
+    return ArchiveOperationSplitController(formats).run();
 }
 
-std::optional<SecureArchiveFileFormat> WidgetSafeWindows::chooseEncryptedFileType(Target target) {
-    return ArchiveFormatChoiceController(target).run();
+std::optional<SecureArchiveFileFormat>
+WidgetSafeWindows::chooseEncryptedFileType(Target target, std::span<const SecureArchiveFileFormat> formats) {
+    return ArchiveFormatChoiceController(target, formats).run();
 }
 
 std::optional<PathSelection> WidgetSafeWindows::chooseItems(const std::vector<SecureArchiveListedEntry>& entries,

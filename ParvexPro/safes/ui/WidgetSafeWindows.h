@@ -7,8 +7,10 @@ namespace parvex::safes {
 /// The real windows. It holds nothing, so each owner of a coordinator simply keeps one beside it.
 class WidgetSafeWindows final : public SafeWindows {
 public:
-    [[nodiscard]] std::optional<Operation> chooseArchiveOperation() override;
-    [[nodiscard]] std::optional<SecureArchiveFileFormat> chooseEncryptedFileType(Target target) override;
+    [[nodiscard]] std::optional<Operation>
+    chooseArchiveOperation(std::span<const SecureArchiveFileFormat> formats) override;
+    [[nodiscard]] std::optional<SecureArchiveFileFormat>
+    chooseEncryptedFileType(Target target, std::span<const SecureArchiveFileFormat> formats) override;
     [[nodiscard]] std::optional<PathSelection> chooseItems(const std::vector<SecureArchiveListedEntry>& entries,
                                                            const std::string& archiveName) override;
     [[nodiscard]] std::unique_ptr<ProgressPanel> showProgress(const std::string& title,

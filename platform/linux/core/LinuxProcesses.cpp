@@ -14,8 +14,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace parvex::platform {
 
@@ -229,6 +231,17 @@ void LinuxProcesses::launchDetached(const Path& executable, const std::vector<st
                               {.grouping = SpawnOptions::Grouping::ownSession});
     // Unreaped, a program that has ended would still look alive. The thread holds nothing, so it may outlive us.
     std::thread([child] { TEMP_FAILURE_RETRY(::waitpid(child, nullptr, 0)); }).detach();
+}
+
+bool LinuxProcesses::canRun(const Path& executable) const {
+    try {
+        const Command local = withStandIns({.executable = executable}, currentHelpers());
+        struct stat status{};
+        return ::stat(local.executable.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               ::access(local.executable.c_str(), X_OK) == 0;
+    } catch (const LaunchError&) {
+        return false;
+    }
 }
 
 Path LinuxProcesses::currentHelpers() const {

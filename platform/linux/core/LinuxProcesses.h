@@ -14,6 +14,7 @@ public:
     /// A time-out also kills what the program has started.
     [[nodiscard]] ProcessResult run(const Command& command) override;
     void launchDetached(const Path& executable, const std::vector<std::string>& arguments) override;
+    [[nodiscard]] bool canRun(const Path& executable) const override;
     [[nodiscard]] int currentProcessIdentifier() const override;
     [[nodiscard]] std::optional<std::string> environmentVariable(std::string_view name) const override;
 

@@ -36,7 +36,7 @@ TEST(SafeWindows, EncryptingNeedsAConfirmedPassword) {
         type(find<QLineEdit>(alert, "Confirm Password"), " ");
         press(alert, Qt::Key_Return);
     });
-    const auto operation = WidgetSafeWindows().chooseArchiveOperation();
+    const auto operation = WidgetSafeWindows().chooseArchiveOperation(allFileFormats);
     ASSERT_TRUE(operation);
     EXPECT_EQ(operation->choice, ArchiveOperationChoice{});
     EXPECT_EQ(operation->password, " ");
@@ -52,7 +52,7 @@ TEST(SafeWindows, CompressingDropsThePassword) {
         EXPECT_EQ(std::ranges::count_if(alert.findChildren<QRadioButton*>(), &QRadioButton::isChecked), 1);
         click(alert, "Compress");
     });
-    const auto operation = WidgetSafeWindows().chooseArchiveOperation();
+    const auto operation = WidgetSafeWindows().chooseArchiveOperation(allFileFormats);
     ASSERT_TRUE(operation);
     EXPECT_EQ(operation->choice, (ArchiveOperationChoice{Format::sevenZip, ArchiveCreateOperation::compress}));
     EXPECT_EQ(operation->password, std::nullopt);
@@ -65,9 +65,25 @@ TEST(SafeWindows, TheTypeChooserAnswersReturnAndEscape) {
             snapshot(alert, "safes-type");
             press(alert, key);
         });
-        EXPECT_EQ(WidgetSafeWindows().chooseEncryptedFileType(SafeWindows::Target::existingFile),
+        EXPECT_EQ(WidgetSafeWindows().chooseEncryptedFileType(SafeWindows::Target::existingFile, allFileFormats),
                   key == Qt::Key_Return ? std::optional(Format::dmg) : std::nullopt);
     }
+}
+
+TEST(SafeWindows, AFormatThatCannotBeMadeHasNoRow) {
+    constexpr std::array withoutDiskImage{Format::safe, Format::sevenZip, Format::zip};
+    const auto expectNoDiskImage = [](QWidget& alert) {
+        EXPECT_THAT(visibleTexts(alert), testing::Not(Contains("DMG")));
+        EXPECT_THAT(visibleTexts(alert), Contains("7z"));
+        press(alert, Qt::Key_Escape);
+    };
+    {
+        const ModalAnswer user(expectNoDiskImage);
+        EXPECT_EQ(WidgetSafeWindows().chooseArchiveOperation(withoutDiskImage), std::nullopt);
+    }
+    const ModalAnswer user(expectNoDiskImage);
+    EXPECT_EQ(WidgetSafeWindows().chooseEncryptedFileType(SafeWindows::Target::existingFile, withoutDiskImage),
+              std::nullopt);
 }
 
 TEST(SafeWindows, TheContentsWindowReturnsTheTopmostCheckedItems) {

@@ -78,6 +78,25 @@ TEST_F(LinuxProcessesTest, SaysWhyALaunchFailed) {
     EXPECT_EQ(launchErrorOf({"/bin/true", {std::string("a\0b", 3)}}), EINVAL);
 }
 
+TEST_F(LinuxProcessesTest, CanRunOnlyWhatWouldStart) {
+    folder.writeExecutable("It's Pro.app/Contents/Helpers/open", "#!/bin/sh\n");
+    const struct {
+        Path executable;
+        bool canRun;
+    } cases[] = {
+        {"/bin/true", true},
+        {folder / "missing", false},
+        {folder.write("plain"), false},
+        {folder.makeFolder("folder"), false},
+        {"/usr/bin/open", true},       // its stand-in
+        {"/usr/bin/pluginkit", false}, // a stand-in that is not there
+        {"/usr/bin/hdiutil", false},   // no stand-in, whatever lies at its path
+    };
+    for (const auto& [executable, canRun] : cases) {
+        EXPECT_EQ(processes.canRun(executable), canRun) << executable;
+    }
+}
+
 TEST_F(LinuxProcessesTest, EveryWayOfNamingOpenReachesTheStandIn) {
     const test::ScopedEnvironment environment({{"HOME", folder.path()}, {"ZDOTDIR", folder.path()}});
     folder.write(".zprofile", "PATH=/usr/bin:/bin");
