@@ -70,6 +70,14 @@ TEST(Base64, WritesAndReadsSlashesEscapedAsJsonMay) {
          {"+\\/8", "Zm\\9v", "+/8=\\", "\\+/8=", "+\\\\/8=", "Zm9v\n", "Zg=\\=", "Zm9vY", "Z==="}) {
         EXPECT_EQ(base64::decodeEscapingSlashes(refused), std::nullopt) << refused;
     }
+    // The same faults deep in a long text, after runs that hold no escape, and in every place of a run.
+    const std::string run(64, 'A');
+    for (const std::string fault : {"\\9", "\\\\/", "\n", "=", "\\"}) {
+        for (std::size_t place = 0; place < 9; ++place) {
+            const std::string refused = run + run.substr(0, place) + fault + run;
+            EXPECT_EQ(base64::decodeEscapingSlashes(refused), std::nullopt) << refused;
+        }
+    }
 }
 
 TEST(Uuid, ReadsEitherCaseAndWritesUpperCase) {
