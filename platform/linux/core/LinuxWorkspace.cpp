@@ -9,6 +9,8 @@
 #include <csignal>
 #include <set>
 
+#include <fmt/format.h>
+
 namespace parvex::platform {
 namespace {
 
@@ -319,6 +321,82 @@ void LinuxWorkspace::launch(const DesktopEntry& entry, const OpenOptions& option
 }
 
 std::string LinuxWorkspace::defaultHandler(const std::string& mimeType) const {
+    // Looking at what the answer depends on takes a few dozen stat calls, the script that gives it tens of
+    // milliseconds.
+    std::string sources = handlerSources();
+    {
+        const std::scoped_lock lock(handlersLock_);
+        if (const auto known = handlers_.find(mimeType); known != handlers_.end() && known->second.sources == sources) {
+            return known->second.handler;
+        }
+    }
+    // Two callers may both ask; the state taken before asking keeps an answer from outliving a change made meanwhile.
+    std::string handler = askDefaultHandler(mimeType);
+    const std::scoped_lock lock(handlersLock_);
+    handlers_.insert_or_assign(mimeType, KnownHandler{std::move(sources), handler});
+    return handler;
+}
+
+std::string LinuxWorkspace::handlerSources() const {
+    const auto variable = [&](std::string_view name, std::string_view fallback = {}) {
+        const auto value = processes_.environmentVariable(name);
+        return value && !value->empty() ? *value : std::string(fallback);
+    };
+    const std::string home = variable("HOME");
+    const std::string desktops = variable("XDG_CURRENT_DESKTOP");
+    const std::string menuPrefix = variable("XDG_MENU_PREFIX");
+    // Without a desktop named, xdg-mime guesses one from these.
+    std::string sources = fmt::format("{}\n{}\n{}\n{}\n{}\n", desktops, menuPrefix, variable("KDE_SESSION_VERSION"),
+                                      variable("KDE_FULL_SESSION"), variable("DESKTOP_SESSION"));
+    const auto add = [&](const Path& path) {
+        sources += path.native();
+        try {
+            if (const auto status = files_.status(path, Links::follow)) {
+                sources += fmt::format(" {} {} {} {} {}\n", static_cast<int>(status->type), status->size,
+                                       status->modified.time_since_epoch().count(), status->device, status->inode);
+            } else {
+                sources += " -\n";
+            }
+        } catch (const FileError&) {
+            sources += " ?\n";
+        }
+    };
+    // Each folder's mimeapps.list comes after the desktop-specific ones, which are named in lower case.
+    std::vector<std::string> listNames;
+    for (const std::string_view desktop : text::split(desktops, ':', text::EmptyPieces::drop)) {
+        listNames.push_back(text::lowercased(desktop) + "-mimeapps.list");
+    }
+    listNames.emplace_back("mimeapps.list");
+    const auto folders = [&](std::string_view user, std::string_view userFallback, std::string_view system,
+                             std::string_view systemFallback) {
+        std::vector<Path> paths{variable(user, home + std::string(userFallback))};
+        const std::string systemFolders = variable(system, systemFallback);
+        for (const std::string_view folder : text::split(systemFolders, ':', text::EmptyPieces::drop)) {
+            paths.emplace_back(folder);
+        }
+        return paths;
+    };
+    for (const Path& folder : folders("XDG_CONFIG_HOME", "/.config", "XDG_CONFIG_DIRS", "/etc/xdg")) {
+        for (const std::string& name : listNames) {
+            add(folder / name);
+        }
+    }
+    for (const Path& folder :
+         folders("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share/:/usr/share/")) {
+        // The folder's own time changes as desktop entries come and go, which the answer checks for.
+        add(folder / "applications");
+        for (const std::string& name : listNames) {
+            add(folder / "applications" / name);
+        }
+        for (const std::string& prefix : std::set<std::string>{menuPrefix, ""}) {
+            add(folder / "applications" / (prefix + "defaults.list"));
+            add(folder / "applications" / (prefix + "mimeinfo.cache"));
+        }
+    }
+    return sources;
+}
+
+std::string LinuxWorkspace::askDefaultHandler(const std::string& mimeType) const {
     try {
         const auto answer = processes_.run(
             {.executable = program("xdg-mime"), .arguments = {"query", "default", mimeType}, .timeout = toolTimeout});

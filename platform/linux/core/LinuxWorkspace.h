@@ -7,6 +7,9 @@
 #include "platform/api/Workspace.h"
 #include "platform/linux/core/DesktopApplications.h"
 
+#include <map>
+#include <mutex>
+
 namespace parvex::platform {
 
 /// Knows two kinds of application: our family's ".app" bundles, and everything else by its desktop entry, whose path
@@ -47,8 +50,12 @@ private:
     void openBundle(const Bundle& bundle, const OpenOptions& options);
     void openEntry(const DesktopEntry& entry, const OpenOptions& options);
     void launch(const DesktopEntry& entry, const OpenOptions& options, const std::optional<Path>& workingFolder);
-    /// The desktop id of the application that opens that type; empty when there is none.
+    /// The desktop id of the application that opens that type; empty when there is none. Asks xdg-mime again only
+    /// when a file it reads or the desktop it reads for may have changed.
     [[nodiscard]] std::string defaultHandler(const std::string& mimeType) const;
+    [[nodiscard]] std::string askDefaultHandler(const std::string& mimeType) const;
+    /// Stands for the state of everything xdg-mime's answer depends on: equal states give equal answers.
+    [[nodiscard]] std::string handlerSources() const;
     [[nodiscard]] bool hasHandler(const Url& url) const;
     [[nodiscard]] bool showInFileManager(const std::vector<Path>& items);
     [[nodiscard]] Path program(std::string_view name) const;
@@ -62,6 +69,13 @@ private:
     const Folders& folders_;
     const DesktopFolders& desktopFolders_;
     DesktopApplications entries_;
+
+    struct KnownHandler {
+        std::string sources;
+        std::string handler;
+    };
+    mutable std::mutex handlersLock_;
+    mutable std::map<std::string, KnownHandler, std::less<>> handlers_;
 };
 
 } // namespace parvex::platform

@@ -201,6 +201,34 @@ TEST_F(LinuxWorkspaceTest, DoesNotOpenThroughAHandlerThatIsGone) {
     EXPECT_FALSE(disk.exists("calls"));
 }
 
+TEST_F(LinuxWorkspaceTest, AsksForTheDefaultHandlerAgainOnlyWhenWhatItReadsChanges) {
+    disk.writeExecutable("bin/xdg-mime", fmt::format("#!/bin/sh\necho \"$*\" >>'{}'\nexec /usr/bin/xdg-mime \"$@\"\n",
+                                                     (disk / "calls").string()));
+    writeEntry("browser", "Exec=true %u");
+    const Path list =
+        disk.write("home/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/x=browser.desktop\n");
+    const std::string asked = "query default x-scheme-handler/x";
+    environment.set("XDG_CURRENT_DESKTOP", std::nullopt);
+
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
+    EXPECT_THAT(calls(1), ElementsAre(asked));
+    core.files.setModificationDate(list, core.files.status(list)->modified + 1s);
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
+    EXPECT_THAT(calls(1), ElementsAre(asked));
+
+    // A desktop's own list is read once that desktop is named; an entry it names counts once it is installed.
+    disk.write("home/.config/xfce-mimeapps.list", "[Default Applications]\nx-scheme-handler/x=gone.desktop\n");
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
+    EXPECT_FALSE(disk.exists("calls"));
+    environment.set("XDG_CURRENT_DESKTOP", "XFCE");
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
+    EXPECT_THAT(calls(1), ElementsAre(asked));
+    writeEntry("gone", "Exec=true %u");
+    EXPECT_TRUE(workspace.canOpen(urls[1]));
+    EXPECT_THAT(calls(1), ElementsAre(asked));
+}
+
 TEST_F(LinuxWorkspaceTest, OpensTheDesktopsOwnSettingsWhereItHasThem) {
     const Url appearance = *Url::parse("x-apple.systempreferences:com.apple.Appearance-Settings.extension");
     writeRecorder("bin/gnome-control-center");
