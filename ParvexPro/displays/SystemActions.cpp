@@ -58,6 +58,15 @@ void SystemActions::openLoginItemsSettings() {
     workspace_.open(Url::parse(platform::loginItemsPane).value());
 }
 
+bool SystemActions::canOpenAppearanceSettings() const {
+    return workspace_.canOpen(Url::parse(appearancePane).value()) ||
+           workspace_.canOpen(Url::fromPath(Path(systemSettings)));
+}
+
+bool SystemActions::canOpenLoginItemsSettings() const {
+    return workspace_.canOpen(Url::parse(platform::loginItemsPane).value());
+}
+
 void SystemActions::readLoginItemStatus() {
     const platform::ServiceStatus status = loginItem_.status();
     context_.state.startAtLogin.set(status == enabled || status == requiresApproval);

@@ -17,6 +17,9 @@ public:
     void requestSleep();
     void openAppearanceSettings();
     void openLoginItemsSettings();
+    /// Whether something here would open them; a row that could only fail is not offered.
+    [[nodiscard]] bool canOpenAppearanceSettings() const;
+    [[nodiscard]] bool canOpenLoginItemsSettings() const;
 
     /// Makes `startAtLogin` show what the system says, and changes nothing there.
     void readLoginItemStatus();

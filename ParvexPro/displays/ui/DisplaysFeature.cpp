@@ -92,8 +92,10 @@ void DisplaysFeature::addSettings(QMenu& menu) {
         // The system may have refused, and the tick has already moved.
         refreshMenu();
     });
-    ui::addAction(menu, ui::localized("Login Items Settings..."), [&actions] { actions.openLoginItemsSettings(); });
-    ui::addAction(menu, ui::localized("Appearance..."), [&actions] { actions.openAppearanceSettings(); });
+    rows_.loginItemsSettings =
+        ui::addAction(menu, ui::localized("Login Items Settings..."), [&actions] { actions.openLoginItemsSettings(); });
+    rows_.appearanceSettings =
+        ui::addAction(menu, ui::localized("Appearance..."), [&actions] { actions.openAppearanceSettings(); });
 }
 
 void DisplaysFeature::refreshMenu() {
@@ -131,6 +133,9 @@ void DisplaysFeature::menuWillOpen() {
     keyboardLevel_ = keyboardBacklight_.keyboardBacklightState().value;
     // The desktop's session settings switch the entry off and on behind our back.
     controller_.systemActions().readLoginItemStatus();
+    // A settings program may have come or gone since the menu was last open.
+    rows_.loginItemsSettings->setEnabled(controller_.systemActions().canOpenLoginItemsSettings());
+    rows_.appearanceSettings->setEnabled(controller_.systemActions().canOpenAppearanceSettings());
 }
 
 std::optional<std::string> DisplaysFeature::statusSymbol() const {

@@ -34,6 +34,8 @@ private:
         ui::MenuLabeledItemView* contrast = nullptr;
         ui::MenuLabeledItemView* keyboardBrightness = nullptr;
         QAction* startAtLogin = nullptr;
+        QAction* loginItemsSettings = nullptr;
+        QAction* appearanceSettings = nullptr;
     };
 
     void addSwitches(QMenu& menu);

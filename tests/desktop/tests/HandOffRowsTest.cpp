@@ -7,8 +7,7 @@
 namespace parvex::test {
 namespace {
 
-/// Rows that hand off to a settings program, a mail program or a browser, on a desktop that has none of them. Login
-/// Items Settings... is left out: it says nothing either way.
+/// Rows that hand off to a settings program, a mail program or a browser, on a desktop that has none of them.
 class HandOffRowsTest : public testing::Test {
 protected:
     struct Row {
@@ -45,7 +44,7 @@ protected:
     PrivateDesktop desktop;
 };
 
-TEST_F(HandOffRowsTest, EachRowSaysWhatCouldNotOpen) {
+TEST_F(HandOffRowsTest, EachRowSaysWhatCouldNotOpenOrIsNotOffered) {
     // A mail program that was removed and left its default behind: xdg-open would take it and fail after we handed off.
     writeFile(desktop.home() / ".local/share/applications/defaults.list",
               "[Default Applications]\nx-scheme-handler/mailto=removed-mail.desktop\n");
@@ -53,15 +52,22 @@ TEST_F(HandOffRowsTest, EachRowSaysWhatCouldNotOpen) {
 
     const std::string noAddress = "No address for it is configured in this build.";
     for (const Row& row : std::vector<Row>{
-             {{"Settings", "Appearance..."},
-              "Could not open your desktop's settings",
-              "Open Appearance to choose Light, Dark, or Auto"},
              {{"Help", "Report a Bug..."}, "Could not open email app", noAddress},
              {{"Help", "Suggest a Feature..."}, "Could not open email app", noAddress},
              {{"Help", "Send Feedback..."}, "Could not open email app", noAddress},
              {{"Help", "Privacy Notice"}, "Could not open privacy notice", noAddress},
          }) {
         expectAnswer(row);
+    }
+
+    // Without a settings program the rows that would open it are not offered.
+    desktop.chooseFromStatusMenu({"Settings"});
+    for (const char* name : {"Appearance...", "Startup Applications..."}) {
+        desktop.waitUntil(fmt::format("\"{}\" to be shown disabled", name), [&] {
+            return std::ranges::any_of(desktop.controls(), [&](const Control& control) {
+                return control.place == Control::Place::menu && control.name == name && !control.isEnabled;
+            });
+        });
     }
 }
 

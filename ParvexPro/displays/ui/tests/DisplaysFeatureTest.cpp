@@ -108,5 +108,27 @@ TEST_F(DisplaysFeatureTest, StartAtLoginShowsWhatTheDesktopSaysWhenTheMenuOpens)
     EXPECT_EQ(machine.loginItem.unregisterCount, 0);
 }
 
+/// A settings row is offered only while something here opens its pane, or the settings program in its place.
+TEST_F(DisplaysFeatureTest, SettingsRowsThatNothingHereOpensAreDisabled) {
+    const auto isSettingsProgram = [](const Url& url) { return url.isFile(); };
+    const auto isLoginItemsPane = [](const Url& url) { return url.text() == platform::loginItemsPane; };
+    const struct {
+        std::function<bool(const Url&)> opens;
+        bool loginItems;
+        bool appearance;
+    } cases[] = {
+        {[](const Url&) { return false; }, false, false},
+        {isSettingsProgram, false, true},
+        {isLoginItemsPane, true, false},
+        {{}, true, true},
+    };
+    for (const auto& [opens, loginItems, appearance] : cases) {
+        machine.workspace.opens = opens;
+        openMenu();
+        EXPECT_EQ(test::menuAction(*menu, "Login Items Settings...").isEnabled(), loginItems);
+        EXPECT_EQ(test::menuAction(*menu, "Appearance...").isEnabled(), appearance);
+    }
+}
+
 } // namespace
 } // namespace parvex::displays
