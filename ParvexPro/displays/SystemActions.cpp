@@ -67,6 +67,15 @@ bool SystemActions::canOpenLoginItemsSettings() const {
     return workspace_.canOpen(Url::parse(platform::loginItemsPane).value());
 }
 
+void SystemActions::checkSettingsInBackground(platform::Scheduler& scheduler) const {
+    // Only the workspace is used: the machine waits for the job before its services go.
+    scheduler.background([&workspace = workspace_] {
+        (void)workspace.canOpen(Url::parse(appearancePane).value());
+        (void)workspace.canOpen(Url::fromPath(Path(systemSettings)));
+        (void)workspace.canOpen(Url::parse(platform::loginItemsPane).value());
+    });
+}
+
 void SystemActions::readLoginItemStatus() {
     const platform::ServiceStatus status = loginItem_.status();
     context_.state.startAtLogin.set(status == enabled || status == requiresApproval);

@@ -3,6 +3,7 @@
 #include "ParvexPro/displays/DisplayContext.h"
 #include "platform/api/Power.h"
 #include "platform/api/RegisteredService.h"
+#include "platform/api/Scheduler.h"
 #include "platform/api/Workspace.h"
 
 namespace parvex::displays {
@@ -20,6 +21,8 @@ public:
     /// Whether something here would open them; a row that could only fail is not offered.
     [[nodiscard]] bool canOpenAppearanceSettings() const;
     [[nodiscard]] bool canOpenLoginItemsSettings() const;
+    /// Asks both once in the background, so that the first menu finds the workspace's answers remembered.
+    void checkSettingsInBackground(platform::Scheduler& scheduler) const;
 
     /// Makes `startAtLogin` show what the system says, and changes nothing there.
     void readLoginItemStatus();

@@ -21,6 +21,7 @@ ui::MenuLabeledItemView* addPercentSlider(QMenu& menu, const QString& title, ui:
 
 DisplaysFeature::DisplaysFeature(const platform::Machine& machine, ui::Shell& shell)
     : shell_(shell),
+      scheduler_(machine.scheduler),
       displays_(machine.displays),
       keyCatcherWindows_(machine.keyboard),
       controller_(BlackoutController::Services::of(machine, keyCatcherWindows_, shell.sharedDiagnosticLog())),
@@ -33,6 +34,7 @@ void DisplaysFeature::start() {
     keyboardLevel_ = keyboardBacklight_.keyboardBacklightState().value;
     // The desktop's session settings switch the entry off and on behind our back.
     controller_.systemActions().readLoginItemStatus();
+    controller_.systemActions().checkSettingsInBackground(scheduler_);
 }
 
 void DisplaysFeature::stop() {

@@ -48,6 +48,7 @@ private:
     void setKeyboardBrightness(double level);
 
     ui::Shell& shell_;
+    platform::Scheduler& scheduler_;
     const platform::Displays& displays_;
     TemporaryDimKeyCatcherWindows keyCatcherWindows_;
     BlackoutController controller_;
