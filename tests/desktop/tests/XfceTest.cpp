@@ -1,5 +1,8 @@
 #include "libs/foundation/Text.h"
+#include "tests/desktop/DummyXorg.h"
 #include "tests/desktop/PrivateDesktop.h"
+
+#include <regex>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -57,6 +60,94 @@ TEST_F(XfceTest, TheFirstArrangementOfATerminalIsExact) {
     desktop->xdotool({"key", "ctrl+alt+Left"});
     desktop->waitForFrame("Terminal", {area.x, area.y, std::floor(area.width / 2), area.height});
 }
+
+/// The numbers of every match of `pattern` in `text`, a match at a time.
+std::vector<std::vector<double>> numbersOf(const std::string& text, const std::string& pattern) {
+    std::vector<std::vector<double>> matches;
+    const std::regex expression(pattern);
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), expression); match != std::sregex_iterator();
+         ++match) {
+        std::vector<double> numbers;
+        for (std::size_t index = 1; index < match->size(); ++index) {
+            numbers.push_back(std::stod((*match)[index]));
+        }
+        matches.push_back(numbers);
+    }
+    return matches;
+}
+
+/// The display less the strips that the panel reserves across it, as its struts say.
+Rect workAreaOf(PrivateDesktop& desktop, const Rect& display, double rootWidth, double rootHeight) {
+    const std::string property =
+        desktop.run({"xprop", "-id", desktop.waitForWindow("xfce4-panel"), "_NET_WM_STRUT_PARTIAL"});
+    const auto struts = numbersOf(property, R"(= (\d+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+), (\d+), )"
+                                            R"((\d+), (\d+), (\d+), (\d+))");
+    if (struts.size() != 1) {
+        throw std::runtime_error("The panel reserves no edge: " + property);
+    }
+    const std::vector<double>& strut = struts.front();
+    // Left, right, top and bottom: each a width, and later its first and last pixel along that edge.
+    const auto crosses = [&](int edge, double start, double length) {
+        return strut[edge] > 0 && strut[4 + 2 * edge] < start + length && strut[5 + 2 * edge] >= start;
+    };
+    double left = display.x;
+    double top = display.y;
+    double right = display.x + display.width;
+    double bottom = display.y + display.height;
+    if (crosses(0, display.y, display.height)) {
+        left = std::max(left, strut[0]);
+    }
+    if (crosses(1, display.y, display.height)) {
+        right = std::min(right, rootWidth - strut[1]);
+    }
+    if (crosses(2, display.x, display.width)) {
+        top = std::max(top, strut[2]);
+    }
+    if (crosses(3, display.x, display.width)) {
+        bottom = std::min(bottom, rootHeight - strut[3]);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+/// Two displays side by side under xfwm4, the panel on the first only, so that the second's work area is all of it.
+/// The parameter is the display that the terminal starts on, counted from the left.
+class XfceTwoDisplaysTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(XfceTwoDisplaysTest, TheFirstArrangementOfATerminalIsExact) {
+    DummyXorg server;
+    server.plugIn("DUMMY1", 1280);
+    PrivateDesktop desktop(
+        {.tray = PrivateDesktop::Tray::absent, .session = Session::xfce, .display = server.display()});
+    ChildProcess& application = desktop.launchApplication();
+    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+    desktop.startTray();
+
+    auto monitors = numbersOf(server.xrandr({"--listmonitors"}), R"((\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+))");
+    ASSERT_EQ(monitors.size(), 2U);
+    std::ranges::sort(monitors, {}, [](const std::vector<double>& monitor) { return monitor[2]; });
+    double rootWidth = 0;
+    double rootHeight = 0;
+    for (const auto& monitor : monitors) {
+        rootWidth = std::max(rootWidth, monitor[2] + monitor[0]);
+        rootHeight = std::max(rootHeight, monitor[3] + monitor[1]);
+    }
+    const std::vector<double>& monitor = monitors.at(GetParam());
+    const Rect display{monitor[2], monitor[3], monitor[0], monitor[1]};
+    desktop.launch({"xfce4-terminal", "--disable-server", "--title", "Terminal", "--geometry",
+                    fmt::format("80x24+{}+{}", display.x + 40, display.y + 60)});
+    desktop.xdotool({"windowactivate", "--sync", desktop.waitForWindow("Terminal")});
+    const Rect area = workAreaOf(desktop, display, rootWidth, rootHeight);
+
+    desktop.xdotool({"key", "ctrl+alt+Return"});
+    desktop.waitForFrame("Terminal", area);
+    desktop.xdotool({"key", "ctrl+alt+Left"});
+    desktop.waitForFrame("Terminal", {area.x, area.y, std::floor(area.width / 2), area.height});
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, XfceTwoDisplaysTest, testing::Values(0U, 1U),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return info.param == 0 ? "first" : "second";
+                         });
 
 TEST_F(XfceTest, AShortcutThatTheWindowManagerLetsGoIsTaken) {
     start();
