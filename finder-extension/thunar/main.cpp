@@ -184,9 +184,10 @@ private:
             const Path folder = platform::userFolders(files_).caches / "parvex/menu-icons";
             std::string name = fmt::format("parvex-menu-{:016x}", fnv1aHash(image));
             const Path file = folder / fmt::format("{}.{}", name, extension);
+            // Written whole or not at all: an image cut short by a crash would be taken for a finished one.
             if (!files_.exists(file)) {
                 files_.createFolders(folder);
-                files_.rewriteInPlace(file, image);
+                files_.writeAtomically(file, image);
                 ++newImageCount_;
             }
             searchedFolder(folder);
