@@ -110,6 +110,20 @@ void TemporaryFolder::remove(const Path& item) const {
     fs::remove_all(path_ / item);
 }
 
+void TemporaryFolder::restore(const Path& folder, const Tree& tree) const {
+    remove(folder);
+    makeFolder(folder);
+    for (const auto& [name, contents] : tree) {
+        if (name.ends_with('/')) {
+            makeFolder(folder / name);
+        } else if (contents.starts_with("-> ")) {
+            makeLink(folder / name, contents.substr(3));
+        } else {
+            write(folder / name, contents);
+        }
+    }
+}
+
 bool TemporaryFolder::exists(const Path& item) const {
     return fs::exists(fs::symlink_status(path_ / item));
 }

@@ -36,6 +36,8 @@ public:
     Path makeLink(const Path& link, const Path& destination) const;
     Path makeFifo(const Path& fifo) const;
     void remove(const Path& item) const;
+    /// Makes `folder` hold `tree` and nothing else, as `tree` read it: folders, links and files.
+    void restore(const Path& folder, const Tree& tree) const;
 
     [[nodiscard]] std::string read(const Path& file) const { return readFile(path_ / file); }
     /// A dangling link exists.

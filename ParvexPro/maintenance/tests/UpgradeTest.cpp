@@ -288,11 +288,7 @@ TEST(UpgradeCrashes, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
     const std::size_t killPoints = test::forEveryCrash(
         machine.systemCalls,
         [&] {
-            machine.disk.remove("home");
-            for (const auto& [path, contents] : home) {
-                path.ends_with('/') ? machine.disk.makeFolder("home" / Path(path))
-                                    : machine.disk.write("home" / Path(path), contents);
-            }
+            machine.disk.restore("home", home);
             test::writeFile(keychainFile, keychain);
             install.migrator.reset();
         },
@@ -356,14 +352,7 @@ TEST(UpgradeCrashes, AKillInAnyLaunchOfTheNewEditionLosesNoSettingAndTheNextStar
     };
 
     const std::size_t killPoints = test::forEveryCrash(
-        machine.systemCalls,
-        [&] {
-            machine.disk.remove("home");
-            for (const auto& [path, contents] : home) {
-                path.ends_with('/') ? machine.disk.makeFolder("home" / Path(path))
-                                    : machine.disk.write("home" / Path(path), contents);
-            }
-        },
+        machine.systemCalls, [&] { machine.disk.restore("home", home); },
         [&] {
             for (int count = 0; count < 3; ++count) {
                 launch();

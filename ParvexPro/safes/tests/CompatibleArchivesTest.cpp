@@ -140,10 +140,7 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
             systemCalls,
             [&] {
                 disk.remove("to");
-                for (const auto& [path, contents] : old) {
-                    path.ends_with('/') ? disk.makeFolder("to/out" / Path(path))
-                                        : disk.write("to/out" / Path(path), contents);
-                }
+                disk.restore("to/out", old);
             },
             [&] {
                 systemCalls.refuseExchange(!canExchange);

@@ -19,7 +19,7 @@ protected:
         const test::Tree before = disk.tree("vault");
         const Titles oldTitles = titles(store);
         return test::forEveryCrash(
-            systemCalls, [&] { restore("vault", before); }, [&] { operation(makeStore(disk / "vault")); },
+            systemCalls, [&] { disk.restore("vault", before); }, [&] { operation(makeStore(disk / "vault")); },
             [&](const CrashRun& run) {
                 std::ignore = VaultFolder::removeLeftovers(files, disk / "vault");
                 const Titles found = titles(makeStore(disk / "vault"));
@@ -27,14 +27,6 @@ protected:
                     << testing::PrintToString(found);
                 expectNoTemporary("vault");
             });
-    }
-
-    void restore(const Path& folder, const test::Tree& tree) const {
-        disk.remove(folder);
-        disk.makeFolder(folder);
-        for (const auto& [name, contents] : tree) {
-            name.ends_with('/') ? disk.makeFolder(folder / name) : disk.write(folder / name, contents);
-        }
     }
 
     void expectNoTemporary(const Path& folder) const {
@@ -67,7 +59,7 @@ TEST_F(VaultCrashTest, AnExportLeavesTheFormerFileOrTheWholePackage) {
     const std::string package = disk.read("expected");
     const Path destination = disk / "out/package.qnpocket";
     const std::size_t killPoints = test::forEveryCrash(
-        systemCalls, [&] { restore("out", {{"package.qnpocket", "former"}}); },
+        systemCalls, [&] { disk.restore("out", {{"package.qnpocket", "former"}}); },
         [&] { store.exportPackage(sampleID, destination); },
         [&](const CrashRun& run) {
             // What the next export into the folder sweeps first.

@@ -18,18 +18,11 @@ protected:
         test::forEveryFailure([&](test::FailingRun& run) {
             if (run.attempt(systemCalls, [&] { operation(store); })) {
                 EXPECT_EQ(titles(store), newTitles);
-                restore(before);
+                disk.restore("vault", before);
             } else {
                 EXPECT_EQ(disk.tree("vault"), before);
             }
         });
-    }
-
-    void restore(const test::Tree& tree) const {
-        disk.remove("vault");
-        for (const auto& [name, contents] : tree) {
-            name.ends_with('/') ? disk.makeFolder("vault/" + name) : disk.write("vault/" + name, contents);
-        }
     }
 
     Uuid sampleID;
