@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -154,6 +155,55 @@ std::optional<std::string_view> withoutPadding(std::string_view text, Alphabet a
     return text;
 }
 
+/// Decodes the standard form with escaped slashes to `output`, which has room for three bytes for every four
+/// characters and three more, and gives the number of bytes. The output may be the text's own memory, starting at or
+/// before the text: each piece is copied out before any byte is written for it, so the writing stays behind the
+/// reading.
+std::optional<std::size_t> decodeEscapingSlashesTo(std::string_view text, std::uint8_t* output) {
+    std::size_t paddingCount = 0;
+    for (; paddingCount < 2 && text.ends_with(padding); ++paddingCount) {
+        text.remove_suffix(1);
+    }
+    std::uint32_t allBits = 0;
+    std::size_t digitCount = 0;
+    // Each piece is unescaped into the cache and decoded from there; a short group waits for the next piece.
+    constexpr std::size_t pieceLength = 4096;
+    std::array<std::uint8_t, pieceLength + groupDigits + 16> digits{};
+    std::size_t waiting = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t length = std::min(pieceLength, text.size() - start);
+        if (start + length < text.size() && text[start + length - 1] == '\\') {
+            --length; // the escape goes whole into the next piece
+        }
+        const auto unescaped =
+            unescapeSlashes(text.substr(start, length), reinterpret_cast<char*>(digits.data() + waiting));
+        if (!unescaped) {
+            return std::nullopt;
+        }
+        start += length;
+        digitCount += *unescaped;
+        const std::size_t available = waiting + *unescaped;
+        std::size_t used = 0;
+        for (; available - used >= groupDigits; used += groupDigits, output += groupBytes) {
+            allBits |= standardTables.decodeGroup(digits.data() + used, output);
+        }
+        waiting = available - used;
+        std::memmove(digits.data(), digits.data() + used, waiting);
+    }
+    std::array<std::uint8_t, groupDigits> last{'A', 'A', 'A', 'A'};
+    std::copy_n(digits.begin(), waiting, last.begin());
+    allBits |= standardTables.decodeGroup(last.data(), output);
+    if ((allBits & foreignBit) != 0 || (digitCount + paddingCount) % groupDigits != 0) {
+        return std::nullopt;
+    }
+    return digitCount * groupBytes / groupDigits;
+}
+
+/// The room that `decodeEscapingSlashesTo` needs for a text of that length.
+constexpr std::size_t decodingRoom(std::size_t length) {
+    return length * groupBytes / groupDigits + groupBytes;
+}
+
 } // namespace
 
 std::string encode(ByteView bytes, Alphabet alphabet) {
@@ -194,47 +244,29 @@ void appendEncodedEscapingSlashes(Bytes& output, ByteView bytes) {
 }
 
 std::optional<Bytes> decodeEscapingSlashes(std::string_view text) {
-    std::size_t paddingCount = 0;
-    for (; paddingCount < 2 && text.ends_with(padding); ++paddingCount) {
-        text.remove_suffix(1);
-    }
     // The bytes may have a little spare room: the escapes are found on the way, so that the text is read once.
-    Bytes bytes(text.size() * groupBytes / groupDigits + groupBytes);
-    std::uint8_t* output = bytes.data();
-    std::uint32_t allBits = 0;
-    std::size_t digitCount = 0;
-    // Each piece is unescaped into the cache and decoded from there; a short group waits for the next piece.
-    constexpr std::size_t pieceLength = 4096;
-    std::array<std::uint8_t, pieceLength + groupDigits + 16> digits{};
-    std::size_t waiting = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t length = std::min(pieceLength, text.size() - start);
-        if (start + length < text.size() && text[start + length - 1] == '\\') {
-            --length; // the escape goes whole into the next piece
-        }
-        const auto unescaped =
-            unescapeSlashes(text.substr(start, length), reinterpret_cast<char*>(digits.data() + waiting));
-        if (!unescaped) {
-            return std::nullopt;
-        }
-        start += length;
-        digitCount += *unescaped;
-        const std::size_t available = waiting + *unescaped;
-        std::size_t used = 0;
-        for (; available - used >= groupDigits; used += groupDigits, output += groupBytes) {
-            allBits |= standardTables.decodeGroup(digits.data() + used, output);
-        }
-        waiting = available - used;
-        std::memmove(digits.data(), digits.data() + used, waiting);
-    }
-    std::array<std::uint8_t, groupDigits> last{'A', 'A', 'A', 'A'};
-    std::copy_n(digits.begin(), waiting, last.begin());
-    allBits |= standardTables.decodeGroup(last.data(), output);
-    if ((allBits & foreignBit) != 0 || (digitCount + paddingCount) % groupDigits != 0) {
+    Bytes bytes(decodingRoom(text.size()));
+    const auto size = decodeEscapingSlashesTo(text, bytes.data());
+    if (!size) {
         return std::nullopt;
     }
-    bytes.resize(digitCount * groupBytes / groupDigits);
+    bytes.resize(*size);
     return bytes;
+}
+
+bool decodeEscapingSlashesInPlace(Bytes& buffer, std::size_t textBegin, std::size_t textLength) {
+    if (textBegin > buffer.size() || textLength > buffer.size() - textBegin) {
+        throw std::out_of_range("The text does not lie in the buffer.");
+    }
+    // Only a very short text at the very start can need more room than it takes.
+    buffer.resize(std::max(buffer.size(), decodingRoom(textLength)));
+    const std::string_view text(reinterpret_cast<const char*>(buffer.data() + textBegin), textLength);
+    const auto size = decodeEscapingSlashesTo(text, buffer.data());
+    if (!size) {
+        return false;
+    }
+    buffer.resize(*size);
+    return true;
 }
 
 std::optional<Bytes> decode(std::string_view text, Alphabet alphabet) {

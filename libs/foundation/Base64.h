@@ -20,6 +20,10 @@ void appendEncodedEscapingSlashes(Bytes& output, ByteView bytes);
 [[nodiscard]] std::optional<Bytes> decode(std::string_view text, Alphabet alphabet = Alphabet::standard);
 /// The standard form, in which any "/" may stand escaped as "\/", read in one pass; any other backslash gives nothing.
 [[nodiscard]] std::optional<Bytes> decodeEscapingSlashes(std::string_view text);
+/// The same into the text's own buffer, so that no second buffer is needed: the text is `textLength` characters at
+/// `textBegin`, and the bytes go to the buffer's start, to which the buffer is then cut. False when the text is no
+/// such Base64; the buffer's contents are then unspecified.
+[[nodiscard]] bool decodeEscapingSlashesInPlace(Bytes& buffer, std::size_t textBegin, std::size_t textLength);
 
 /// The length of the padded text for that many bytes.
 [[nodiscard]] constexpr std::uint64_t encodedSize(std::uint64_t byteCount) {

@@ -49,6 +49,22 @@ TEST(Base64, IgnoresNoCharacter) {
     }
 }
 
+/// Read both ways, the second in the text's own buffer with other characters before and after it: they must agree.
+std::optional<Bytes> decodedEscapingSlashes(std::string_view text) {
+    auto decoded = base64::decodeEscapingSlashes(text);
+    for (const std::size_t before : {0, 1, 9}) {
+        Bytes buffer(before, '{');
+        append(buffer, asBytes(text));
+        buffer.push_back('}');
+        const bool isDecoded = base64::decodeEscapingSlashesInPlace(buffer, before, text.size());
+        EXPECT_EQ(isDecoded, decoded.has_value()) << text.substr(0, 80) << " after " << before;
+        if (isDecoded && decoded) {
+            EXPECT_TRUE(buffer == *decoded) << text.substr(0, 80) << " after " << before;
+        }
+    }
+    return decoded;
+}
+
 TEST(Base64, WritesAndReadsSlashesEscapedAsJsonMay) {
     // Every length up to and past a piece of the writer, with slashes in every place of a group and at the ends.
     Bytes bytes;
@@ -60,22 +76,31 @@ TEST(Base64, WritesAndReadsSlashesEscapedAsJsonMay) {
             expected += digit == '/' ? "\\/" : std::string(1, digit);
         }
         ASSERT_EQ(asText(written), expected) << size;
-        ASSERT_EQ(base64::decodeEscapingSlashes(asText(written)), bytes) << size;
+        ASSERT_EQ(decodedEscapingSlashes(asText(written)), bytes) << size;
         bytes.push_back(static_cast<std::uint8_t>(size % 7 == 0 ? 0xFF : size * 37));
     }
-    EXPECT_EQ(base64::decodeEscapingSlashes("+/8="), (Bytes{0xFB, 0xFF}));
-    EXPECT_EQ(base64::decodeEscapingSlashes("+\\/8="), (Bytes{0xFB, 0xFF}));
-    EXPECT_EQ(base64::decodeEscapingSlashes("\\/\\/\\/\\/"), (Bytes{0xFF, 0xFF, 0xFF}));
+    // Past the pieces of the reader, with an escape cut by each of their ends.
+    for (std::size_t slashes = 0; slashes < 6; ++slashes) {
+        const std::string text =
+            std::string(4096 - slashes, 'A') + "\\/\\/\\/\\/" + std::string(4096 + slashes, 'B') + "AA==";
+        const auto decoded = decodedEscapingSlashes(text);
+        ASSERT_TRUE(decoded) << slashes;
+        EXPECT_EQ(base64::encode(*decoded),
+                  std::string(4096 - slashes, 'A') + "////" + std::string(4096 + slashes, 'B') + "AA==");
+    }
+    EXPECT_EQ(decodedEscapingSlashes("+/8="), (Bytes{0xFB, 0xFF}));
+    EXPECT_EQ(decodedEscapingSlashes("+\\/8="), (Bytes{0xFB, 0xFF}));
+    EXPECT_EQ(decodedEscapingSlashes("\\/\\/\\/\\/"), (Bytes{0xFF, 0xFF, 0xFF}));
     for (const char* refused :
          {"+\\/8", "Zm\\9v", "+/8=\\", "\\+/8=", "+\\\\/8=", "Zm9v\n", "Zg=\\=", "Zm9vY", "Z==="}) {
-        EXPECT_EQ(base64::decodeEscapingSlashes(refused), std::nullopt) << refused;
+        EXPECT_EQ(decodedEscapingSlashes(refused), std::nullopt) << refused;
     }
     // The same faults deep in a long text, after runs that hold no escape, and in every place of a run.
     const std::string run(64, 'A');
     for (const std::string fault : {"\\9", "\\\\/", "\n", "=", "\\"}) {
         for (std::size_t place = 0; place < 9; ++place) {
             const std::string refused = run + run.substr(0, place) + fault + run;
-            EXPECT_EQ(base64::decodeEscapingSlashes(refused), std::nullopt) << refused;
+            EXPECT_EQ(decodedEscapingSlashes(refused), std::nullopt) << refused;
         }
     }
 }
