@@ -3,6 +3,7 @@
 #include "libs/crypto/OpenSsl.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace parvex::crypto {
 
@@ -15,6 +16,8 @@ enum class Direction { decrypt = 0, encrypt = 1 };
 constexpr std::string_view operation = "AES-GCM";
 /// OpenSSL counts in `int`.
 constexpr std::size_t largestUpdate = std::size_t{1} << 30;
+/// Small enough to stay in the cache between its opening and its move over the nonce.
+constexpr std::size_t inPlacePiece = std::size_t{64} << 10;
 
 } // namespace
 
@@ -95,6 +98,31 @@ bool AesGcm::openInto(std::span<std::uint8_t> plaintext, ByteView sealed, ByteVi
         }
     }
     wipe(plaintext);
+    return false;
+}
+
+bool AesGcm::openInPlace(std::span<std::uint8_t> sealed, ByteView additionalData) {
+    if (sealed.size() < overhead) {
+        return false;
+    }
+    const std::size_t size = sealed.size() - overhead;
+    std::array<std::uint8_t, tagSize> tag{};
+    std::ranges::copy(sealed.last(tagSize), tag.begin());
+    context_->start(Direction::decrypt, sealed.first(nonceSize), additionalData);
+    require(library().EVP_CIPHER_CTX_ctrl(context_->cipher.get(), EVP_CTRL_AEAD_SET_TAG, tagSize, tag.data()),
+            operation);
+    // Piece by piece, so that the move back over the nonce finds the bytes still in the cache rather than passing
+    // over the whole message a second time. The cipher itself only works on its input's own place.
+    for (std::size_t offset = 0; offset < size; offset += inPlacePiece) {
+        const std::size_t count = std::min(inPlacePiece, size - offset);
+        std::uint8_t* const piece = sealed.data() + nonceSize + offset;
+        context_->update(piece, {piece, count});
+        std::memmove(sealed.data() + offset, piece, count);
+    }
+    if (succeeded(context_->finish())) {
+        return true;
+    }
+    wipe(sealed.first(size));
     return false;
 }
 

@@ -25,13 +25,10 @@ void ItemCipher::openInPlace(Bytes& sealed, std::string_view additionalData) {
     if (sealed.size() < crypto::AesGcm::overhead) {
         throw CipherError(CipherError::Case::incorrectParameterSize);
     }
-    const std::span<std::uint8_t> plaintext(sealed.data() + crypto::AesGcm::nonceSize,
-                                            sealed.size() - crypto::AesGcm::overhead);
-    if (!cipher_.openInto(plaintext, sealed, asBytes(additionalData))) {
+    if (!cipher_.openInPlace(sealed, asBytes(additionalData))) {
         throw CipherError(CipherError::Case::authenticationFailure);
     }
-    sealed.erase(sealed.begin(), sealed.begin() + crypto::AesGcm::nonceSize);
-    sealed.resize(plaintext.size());
+    sealed.resize(sealed.size() - crypto::AesGcm::overhead);
 }
 
 Bytes ItemCipher::openBytes(ByteView sealed, std::string_view additionalData) {

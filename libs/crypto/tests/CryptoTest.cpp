@@ -83,11 +83,31 @@ TEST(AesGcm, RefusesAnyAlterationAndLeavesNoPlaintext) {
         Bytes plaintext(message.size());
         EXPECT_FALSE(cipher.openInto(plaintext, altered, asBytes("label"))) << index;
         EXPECT_THAT(plaintext, testing::Each(0));
+        EXPECT_FALSE(cipher.openInPlace(altered, asBytes("label"))) << index;
+        EXPECT_THAT(std::vector(altered.begin(), altered.begin() + std::ssize(message)), testing::Each(0));
         EXPECT_FALSE(cipher.open(ByteView(sealed).first(index), asBytes("label"))) << index;
     }
     EXPECT_FALSE(cipher.open(sealed, asBytes("other")));
     EXPECT_FALSE(AesGcm(SecretBytes::random(AesGcm::keySize)).open(sealed, asBytes("label")));
     EXPECT_EQ(cipher.open(sealed, asBytes("label")), message);
+}
+
+TEST(AesGcm, OpensInTheSealedBytesOwnPlace) {
+    AesGcm cipher(SecretBytes::random(AesGcm::keySize));
+    // Below, at and past the ends of the pieces in which it works.
+    for (const std::size_t size : {0, 1, 65'535, 65'536, 65'537, 200'003}) {
+        const Bytes message = randomBytes(size);
+        Bytes sealed = cipher.seal(message, asBytes("label"));
+        ASSERT_TRUE(cipher.openInPlace(sealed, asBytes("label"))) << size;
+        EXPECT_TRUE(std::equal(message.begin(), message.end(), sealed.begin())) << size;
+        Bytes lastByteAltered = cipher.seal(message, asBytes("label"));
+        lastByteAltered.back() ^= 1;
+        EXPECT_FALSE(cipher.openInPlace(lastByteAltered, asBytes("label"))) << size;
+        EXPECT_THAT(std::vector(lastByteAltered.begin(), lastByteAltered.begin() + std::ssize(message)),
+                    testing::Each(0));
+    }
+    Bytes tooShort(AesGcm::overhead - 1);
+    EXPECT_FALSE(cipher.openInPlace(tooShort, {}));
 }
 
 TEST(AesGcm, RefusesKeysAndBuffersOfTheWrongSize) {
