@@ -56,5 +56,67 @@ TEST_F(ItemFileTest, RefusesWhatTheJsonReaderRefuses) {
     }
 }
 
+/// Bytes whose Base64 has slashes at irregular places, and a run of them: the same in every run of the test.
+Bytes slashyData(std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    for (std::size_t at = 0; at < size; ++at) {
+        seed = seed * 1'103'515'245 + 12'345;
+        bytes[at] = at % 1000 < 30 ? 0xFF : static_cast<std::uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+SecurePocketEncryptedItem itemOfSizes(std::size_t manifestSize, std::initializer_list<std::size_t> payloadSizes) {
+    SecurePocketEncryptedItem item{.id = Uuid::random(), .encryptedManifest = slashyData(manifestSize, 1)};
+    for (const std::size_t size : payloadSizes) {
+        const auto seed = static_cast<std::uint32_t>(item.encryptedPayloads.size() + 2);
+        item.encryptedPayloads.push_back({"payload-" + std::to_string(seed), slashyData(size, seed),
+                                          static_cast<std::int64_t>(size), static_cast<std::int64_t>(size)});
+    }
+    return item;
+}
+
+TEST_F(ItemFileTest, TakesEachLargeDatumWhereverItLies) {
+    // The longest datum may be the manifest, a payload among others, the last one, or one of two as long.
+    for (const SecurePocketEncryptedItem& copy :
+         {itemOfSizes(300'001, {5'000, 200'002}), itemOfSizes(6'000, {5'000, 300'001, 200'002, 7}),
+          itemOfSizes(4'000, {5'000, 200'002, 300'001}), itemOfSizes(10, {300'001, 300'001}), itemOfSizes(10, {})}) {
+        SecurePocketEncryptedItem item = copy;
+        EXPECT_EQ(decodeItemFile(encodeItemFile(item)), copy);
+    }
+}
+
+/// A foreign character or a digit too many, and any escape that does not spell a digit, are refused: in the shorter
+/// datum, and in the longest, which is read in place, at every place of the blocks in which its text is judged.
+TEST_F(ItemFileTest, RefusesEveryOtherEscapeThatIsNoBase64AndReadsThoseThatAre) {
+    const SecurePocketEncryptedItem copy = itemOfSizes(10, {5'000, 20'000});
+    SecurePocketEncryptedItem item = copy;
+    const std::string written(asText(encodeItemFile(item)));
+    const std::size_t shorterData = written.find("\"ciphertext\":\"") + 14;
+    const std::size_t longerData = written.find("\"ciphertext\":\"", shorterData) + 14;
+    std::vector<std::size_t> places{written.find("\\/", shorterData)};
+    ASSERT_LT(places[0], longerData);
+    constexpr std::size_t blockSize = 64;
+    for (std::size_t offset = 0; offset < blockSize; ++offset) {
+        std::size_t place = written.find("\\/", longerData);
+        while (place != std::string::npos && (place - longerData) % blockSize != offset) {
+            place = written.find("\\/", place + 2);
+        }
+        ASSERT_NE(place, std::string::npos) << offset;
+        places.push_back(place);
+    }
+    for (const std::size_t place : places) {
+        const auto with = [&](std::string_view escape) {
+            return toBytes(std::string(written).replace(place, 2, escape));
+        };
+        EXPECT_EQ(decodeItemFile(with("\\u002f")), copy) << place;
+        EXPECT_EQ(decodeItemFile(with("\\u002F")), copy) << place;
+        EXPECT_EQ(decodeItemFile(with("/")), copy) << place;
+        for (const char* refused : {"!", "//", "\\x", "\\\\", "\\\"", "\\u00zz", "\\/\\", "\\n", "\\"}) {
+            EXPECT_THROW(std::ignore = decodeItemFile(with(refused)), CodingError) << place << " " << refused;
+        }
+    }
+}
+
 } // namespace
 } // namespace parvex::pocket
