@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 
 namespace parvex {
 
@@ -17,6 +18,19 @@ namespace {
 constexpr int noDescriptor = -1;
 constexpr std::uint64_t smallestReadBuffer = 4096;
 constexpr std::uint64_t readAheadBytes = 64;
+constexpr std::uint64_t readPiece = std::uint64_t{1} << 20;
+constexpr std::uintptr_t hugePageSize = std::uintptr_t{2} << 20;
+
+/// Asks for the whole pages of a large buffer to be huge: a read into fresh memory otherwise spends most of its time
+/// taking one page fault every 4 KiB. Only advice; where the system has no huge pages, nothing changes.
+void adviseHugePages(Bytes& buffer) {
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (start + hugePageSize - 1) & ~(hugePageSize - 1);
+    const std::uintptr_t last = (start + buffer.capacity()) & ~(hugePageSize - 1);
+    if (last >= first + 4 * hugePageSize) {
+        static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+    }
+}
 
 std::string reasonFor(Case kind, int code) {
     switch (kind) {
@@ -84,12 +98,18 @@ Bytes File::readUpTo(std::uint64_t limit) {
 
     Bytes bytes;
     std::size_t filled = 0;
+    std::uint64_t room = 0;
     while (filled == bytes.size() && filled < limit) {
-        // A little room after the end lets a parser that reads ahead take the bytes where they are.
-        bytes.reserve(std::min(capacity, limit) + readAheadBytes);
-        bytes.resize(std::min(capacity, limit));
+        if (filled == room) {
+            room = std::min(capacity, limit);
+            // A little room after the end lets a parser that reads ahead take the bytes where they are.
+            bytes.reserve(room + readAheadBytes);
+            adviseHugePages(bytes);
+            capacity = std::max(capacity * 2, smallestReadBuffer);
+        }
+        // Piece by piece, so that the read fills each piece while its zeroing still holds it in the cache.
+        bytes.resize(std::min<std::uint64_t>(room, filled + readPiece));
         filled += read(std::span(bytes).subspan(filled));
-        capacity = std::max(capacity * 2, smallestReadBuffer);
     }
     bytes.resize(filled);
     return bytes;

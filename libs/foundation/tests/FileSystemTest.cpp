@@ -145,14 +145,25 @@ TEST_F(FileAccess, ReadsUpToTheLimitEvenWhenTheFileGrows) {
     EXPECT_THAT([&] { return files.read(file, 4); },
                 testing::Throws<FileError>(testing::Field(&FileError::byteCount, 5)));
 
-    const auto readWhileGrowing = [&](std::uint64_t limit) {
+    const auto readWhileGrowing = [&](std::size_t grownSize, std::uint64_t limit) {
         disk.write("file", "12345");
-        calls.fail(
-            {.call = "read", .code = 0, .times = 1, .action = [&] { disk.write("file", std::string(9000, 'x')); }});
+        calls.fail({.call = "read", .code = 0, .times = 1, .action = [&] {
+                        disk.write("file", std::string(grownSize, 'x'));
+                    }});
         return files.read(file, limit);
     };
-    EXPECT_EQ(readWhileGrowing(9000).size(), 9000);
-    EXPECT_THAT([&] { return readWhileGrowing(8999); }, failsWith(Case::tooLarge));
+    EXPECT_EQ(readWhileGrowing(9000, 9000).size(), 9000);
+    EXPECT_THAT([&] { return readWhileGrowing(9000, 8999); }, failsWith(Case::tooLarge));
+    // Past the pieces in which a large file is read.
+    constexpr std::size_t large = (std::size_t{9} << 20) + 7;
+    EXPECT_EQ(readWhileGrowing(large, large), Bytes(large, 'x'));
+    EXPECT_THAT([&] { return readWhileGrowing(large, large - 1); }, failsWith(Case::tooLarge));
+    std::string text(large, '\0');
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        text[at] = static_cast<char>('a' + at % 23);
+    }
+    EXPECT_TRUE(files.read(disk.write("large", text), large) == toBytes(text));
+    EXPECT_THAT([&] { return files.read(disk / "large", large - 1); }, failsWith(Case::tooLarge));
 }
 
 TEST_F(FileAccess, RewritesInPlaceAndKeepsPermissions) {
