@@ -115,9 +115,35 @@ std::optional<std::size_t> unescapeSlashes(std::string_view text, char* output) 
     std::size_t read = 0;
     std::size_t written = 0;
 #ifdef __SSE2__
-    // Escapes are rare enough that a block of 16 characters mostly holds none.
+    // Escapes are rare enough that a block of 16 characters mostly holds none or one. Either is taken without a
+    // branch that depends on the characters: the block is stored, and then what follows its one backslash (or, for
+    // none, what follows the block) is stored over that backslash.
     constexpr std::size_t blockSize = 16;
     const __m128i backslash = _mm_set1_epi8('\\');
+    unsigned misplaced = 0;
+    while (read + 2 * blockSize < text.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + read));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, backslash)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(output + written), block);
+        if ((found & (found - 1)) != 0) {
+            // Two or more: the first is taken alone, and the block read again after it.
+            const auto before = static_cast<std::size_t>(std::countr_zero(found));
+            misplaced |= text[read + before + 1] != '/' ? 1U : 0U;
+            read += before + 1;
+            written += before;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(std::countr_zero(found | 1U << blockSize));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(output + written + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + read + at + 1)));
+        const unsigned escapes = found != 0 ? 1 : 0;
+        misplaced |= escapes & (text[read + at + 1] != '/' ? 1U : 0U);
+        read += blockSize;
+        written += blockSize - escapes;
+    }
+    if (misplaced != 0) {
+        return std::nullopt;
+    }
     while (read + blockSize <= text.size()) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + read));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(output + written), block);
