@@ -84,10 +84,10 @@ void CindralEscapeClosingWindow::closeEvent(QCloseEvent* event) {
     callGuarded(onClose);
 }
 
-void CindralEscapeClosingWindow::fitToContent() {
+QSize CindralEscapeClosingWindow::fitToContent() {
     const QLayout* root = layout();
     if (root == nullptr) {
-        return;
+        return size();
     }
     const int width = std::max(contentSize_.width(), root->minimumSize().width());
     const bool wraps = root->hasHeightForWidth();
@@ -101,6 +101,7 @@ void CindralEscapeClosingWindow::fitToContent() {
     } else {
         resize(size);
     }
+    return size;
 }
 
 bool CindralEscapeClosingWindow::isFramed() const {
@@ -115,18 +116,22 @@ void CindralEscapeClosingWindow::keepInsideWorkArea() {
     if (!isFramed() || isMaximized() || isFullScreen()) {
         return;
     }
-    const QRect area = availableArea(frameGeometry().center());
-    const int decorations = decorationHeight();
-    if (frameGeometry().height() > area.height()) {
-        // A window that the user cannot resize is fitted again, now that the frame's height is known.
-        if (sizing_ == Sizing::fitsContent) {
-            fitToContent();
-        } else if (height() > minimumHeight()) {
-            resize(width(), std::max(minimumHeight(), area.height() - decorations));
-        }
-    }
     const QRect frame = frameGeometry();
-    if (const QRect inside = keptInside(frame, area); inside != frame) {
+    const QRect area = availableArea(frame.center());
+    const QSize former = size();
+    QSize fitted = former;
+    if (sizing_ == Sizing::fitsContent) {
+        // Fitted again now that the frame's height is known: shorter where the frame would not fit, and taller where
+        // the allowance kept room that the frame does not take. Placed only after that, so that it never grows later
+        // across the area's edge.
+        fitted = fitToContent();
+    } else if (frame.height() > area.height() && height() > minimumHeight()) {
+        fitted.setHeight(std::max(minimumHeight(), area.height() - decorationHeight()));
+        resize(fitted);
+    }
+    // The window manager keeps the frame's top left where it is as the window changes size.
+    const QRect changed(frame.topLeft(), frame.size() + (fitted - former));
+    if (const QRect inside = keptInside(changed, area); inside != changed) {
         move(inside.topLeft());
     }
 }

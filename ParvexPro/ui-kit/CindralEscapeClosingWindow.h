@@ -37,9 +37,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fitToContent();
-    /// Once the window manager has framed it as it comes up, the frame is moved, and shortened where it can be, to lie
-    /// in the area that panels leave free.
+    /// Gives the size that the window now has.
+    QSize fitToContent();
+    /// Once the window manager has framed it as it comes up, the window is fitted to the frame's real height, and the
+    /// frame is moved to lie in the area that panels leave free.
     void keepInsideWorkArea();
     [[nodiscard]] bool isFramed() const;
     [[nodiscard]] int decorationHeight() const;

@@ -215,6 +215,9 @@ void PrivateDesktop::startWindowManager() {
         startXfwm4();
         return;
     }
+    if (options_.session == Session::bare) {
+        return;
+    }
     const Path configuration = folder_.path() / "openbox.xml";
     const Path readyMark = folder_.path() / "openbox-is-ready";
     std::ofstream(configuration) << windowManagerConfiguration;
@@ -233,6 +236,14 @@ void PrivateDesktop::startXfwm4() {
 }
 
 Rect PrivateDesktop::workArea() {
+    if (options_.session == Session::bare) {
+        const std::string size = xdotool({"getdisplaygeometry"});
+        std::smatch match;
+        if (!std::regex_search(size, match, std::regex(R"((\d+) (\d+))"))) {
+            throw std::runtime_error("There is no screen size: " + size);
+        }
+        return {0, 0, std::stod(match[1]), std::stod(match[2])};
+    }
     const std::string property = run({"xprop", "-root", "_NET_WORKAREA"});
     std::smatch match;
     if (!std::regex_search(property, match, std::regex(R"(= (\d+), (\d+), (\d+), (\d+))"))) {

@@ -21,6 +21,7 @@ public:
     enum class Session {
         openbox, ///< with trayer for a tray
         xfce,    ///< xfwm4 without its compositor, its settings store, and xfce4-panel with its Status Tray on top
+        bare,    ///< no window manager, so that windows are never framed; trayer for a tray
     };
     enum class Launch {
         later, ///< as for a user who has seen what the first launch shows
@@ -57,7 +58,7 @@ public:
     std::string run(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);
     ChildProcess& startTray();
-    /// The part of the screen that panels leave free, in pixels.
+    /// The part of the screen that panels leave free, in pixels; without a window manager, which would say, the screen.
     [[nodiscard]] Rect workArea();
     /// Runs `xfconf-query` with these arguments, in a session of Xfce.
     void xfconfQuery(std::vector<std::string> arguments);
