@@ -288,18 +288,28 @@ void X11SystemTray::handle(const xcb_generic_event_t& event) {
 }
 
 void X11SystemTray::findManager() {
+    const xcb_window_t former = manager_;
+    xcb_window_t manager = selectionOwner();
+    while (manager != manager_) {
+        manager_ = manager;
+        managerEvents_.reset();
+        if (manager_ == XCB_WINDOW_NONE) {
+            break;
+        }
+        managerEvents_ = connection_->selectEvents(manager_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        // A tray that went between the question and the watch would send no notice of its going, so the question is
+        // asked again once the watch stands; the selection has lost an owner that is gone.
+        manager = selectionOwner();
+    }
+    if (manager_ != former) {
+        changed_.emit();
+    }
+}
+
+xcb_window_t X11SystemTray::selectionOwner() {
     const auto owner =
         connection_->reply(xcb_get_selection_owner_reply, xcb_get_selection_owner(connection_->get(), selection_));
-    const xcb_window_t manager = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
-    if (manager == manager_) {
-        return;
-    }
-    manager_ = manager;
-    managerEvents_.reset();
-    if (manager_ != XCB_WINDOW_NONE) {
-        managerEvents_ = connection_->selectEvents(manager_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    }
-    changed_.emit();
+    return owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 } // namespace parvex::platform

@@ -21,6 +21,7 @@ private:
 
     void handle(const xcb_generic_event_t& event);
     void findManager();
+    [[nodiscard]] xcb_window_t selectionOwner();
 
     X11Connection* connection_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/X11SystemTray.h"
 
+#include "platform/linux/x11/tests/XRequestInterceptor.h"
 #include "platform/sim/SimulatedSystemLog.h"
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/WaitUntil.h"
@@ -113,6 +114,47 @@ TEST_F(X11SystemTrayTest, ATrayThatGoesIsNoLongerThereAndTheNextTakesInANewIcon)
     });
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(runUntil([&] { return isDrawn && !icon->frame().isEmpty(); }));
+}
+
+// A tray that goes away at that moment sends no notice of its going to a client that only then watches its window.
+TEST_F(X11SystemTrayTest, ATrayThatGoesBetweenTheQuestionOfItsOwnerAndTheWatchOfItIsKnownToBeGone) {
+    XRequestInterceptor interceptor(display);
+    const auto watching = X11Connection::open(runLoop, interceptor.display());
+    ASSERT_NE(watching, nullptr);
+    X11SystemTray late{watching.get()};
+    ASSERT_FALSE(late.isPresent());
+
+    // A tray of the test's own: a window that takes the selection and says so, and is gone before it is watched.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owner(xcb_connect(display.c_str(), nullptr),
+                                                                             xcb_disconnect);
+    xcb_connection_t* c = owner.get();
+    const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t manager = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, manager, screen.root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = connection->atom("_NET_SYSTEM_TRAY_S0");
+    xcb_set_selection_owner(c, manager, selection, XCB_CURRENT_TIME);
+    interceptor.holdBack(XCB_CHANGE_WINDOW_ATTRIBUTES, manager, [&] {
+        xcb_destroy_window(c, manager);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    });
+    xcb_client_message_event_t announcement{};
+    announcement.response_type = XCB_CLIENT_MESSAGE;
+    announcement.format = 32;
+    announcement.window = screen.root;
+    announcement.type = connection->atom("MANAGER");
+    announcement.data.data32[0] = XCB_CURRENT_TIME;
+    announcement.data.data32[1] = selection;
+    announcement.data.data32[2] = manager;
+    xcb_send_event(c, 0, screen.root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&announcement));
+    xcb_flush(c);
+
+    ASSERT_TRUE(runUntil([&] { return interceptor.hasHeldBack(); }));
+    EXPECT_FALSE(late.isPresent());
+    EXPECT_EQ(late.addIcon({}), nullptr);
+
+    desktop.startTray();
+    EXPECT_TRUE(runUntil([&] { return late.isPresent(); }));
 }
 
 } // namespace
