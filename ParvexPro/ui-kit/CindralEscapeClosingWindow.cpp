@@ -5,12 +5,16 @@
 #include "ParvexPro/ui-kit/Placement.h"
 #include "ParvexPro/ui-kit/Strings.h"
 
+#include <QScopedValueRollback>
+
 namespace parvex::ui {
 namespace {
 
 constexpr QMargins contentMargins(24, 22, 24, 18);
 /// Left free of the screen's height for the window's frame, until the window manager has told its size.
 constexpr int frameAllowance = 40;
+/// Enough for a window manager that frames a window in a corner first and then where it was asked to.
+constexpr int placementMoves = 4;
 
 QPushButton* defaultButtonOf(const QWidget& window) {
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
@@ -43,12 +47,22 @@ void CindralEscapeClosingWindow::setContent(LayoutItem content) {
     fitToContent();
 }
 
-void CindralEscapeClosingWindow::present() {
+void CindralEscapeClosingWindow::present(Placement placement) {
     // Placed anew each time it comes up; where the user moves it afterwards is the user's choice.
-    isBeingPlaced_ = isBeingPlaced_ || !isVisible();
-    if (!std::exchange(wasPresented_, true)) {
+    const bool comesUp = !isVisible();
+    const bool isFirst = !std::exchange(wasPresented_, true);
+    if (isFirst) {
         fitToContent();
-        centerOnScreen(*this);
+    }
+    std::optional<QPoint> centre;
+    if (isFirst || placement == Placement::centred) {
+        centre = availableArea().center();
+        centerOn(*this, *centre);
+    }
+    if (comesUp) {
+        isBeingPlaced_ = true;
+        centre_ = centre;
+        placementsLeft_ = placementMoves;
     }
     bringForward(*this);
 }
@@ -62,8 +76,8 @@ bool CindralEscapeClosingWindow::event(QEvent* event) {
         fitToContent();
     }
     const bool result = QWidget::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isBeingPlaced_ && isFramed()) {
-        isBeingPlaced_ = false;
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isBeingPlaced_ && !isRefitting_ &&
+        isFramed()) {
         keepInsideWorkArea();
     }
     return result;
@@ -114,25 +128,40 @@ int CindralEscapeClosingWindow::decorationHeight() const {
 
 void CindralEscapeClosingWindow::keepInsideWorkArea() {
     if (!isFramed() || isMaximized() || isFullScreen()) {
+        isBeingPlaced_ = false;
         return;
     }
     const QRect frame = frameGeometry();
-    const QRect area = availableArea(frame.center());
+    const QRect area = availableArea(centre_.value_or(frame.center()));
     const QSize former = size();
     QSize fitted = former;
-    if (sizing_ == Sizing::fitsContent) {
-        // Fitted again now that the frame's height is known: shorter where the frame would not fit, and taller where
-        // the allowance kept room that the frame does not take. Placed only after that, so that it never grows later
-        // across the area's edge.
-        fitted = fitToContent();
-    } else if (frame.height() > area.height() && height() > minimumHeight()) {
-        fitted.setHeight(std::max(minimumHeight(), area.height() - decorationHeight()));
-        resize(fitted);
+    {
+        // The resize comes back at once as an event, which must not place the window from the former frame.
+        const QScopedValueRollback isRefitting(isRefitting_, true);
+        if (sizing_ == Sizing::fitsContent) {
+            // Fitted again now that the frame's height is known: shorter where the frame would not fit, and taller
+            // where the allowance kept room that the frame does not take. Placed only after that, so that it never
+            // grows later across the area's edge.
+            fitted = fitToContent();
+        } else if (frame.height() > area.height() && height() > minimumHeight()) {
+            fitted.setHeight(std::max(minimumHeight(), area.height() - decorationHeight()));
+            resize(fitted);
+        }
     }
-    // The window manager keeps the frame's top left where it is as the window changes size.
+    // The window manager keeps the frame's top left where it is as the window changes size. It may first frame the
+    // window for a moment somewhere else, such as across the screen's corner: then it is placed again, centred where
+    // it was centred, until a frame of the window manager's lies inside the area.
     const QRect changed(frame.topLeft(), frame.size() + (fitted - former));
-    if (const QRect inside = keptInside(changed, area); inside != changed) {
-        move(inside.topLeft());
+    if (area.contains(changed) || --placementsLeft_ <= 0) {
+        isBeingPlaced_ = false;
+    }
+    QRect wanted = changed;
+    if (centre_ && isBeingPlaced_) {
+        wanted.moveCenter(*centre_);
+    }
+    wanted = keptInside(wanted, area);
+    if (wanted.topLeft() != frame.topLeft()) {
+        move(wanted.topLeft());
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace parvex::ui {
 
 /// The window of settings and other small tasks. Escape and Command-period close it, and Return presses its default
@@ -22,8 +24,13 @@ public:
     /// Fills the window, inside the usual margins. Called once.
     void setContent(LayoutItem content);
 
-    /// Shows the window in front and activates it. The first time it is centred.
-    void present();
+    enum class Placement {
+        centredTheFirstTime, ///< and afterwards where it was
+        centred,
+    };
+
+    /// Shows the window in front and activates it, centred on the screen that the pointer is on as the placement says.
+    void present(Placement placement = Placement::centredTheFirstTime);
 
     /// A "Done" button that closes this window and answers Return.
     [[nodiscard]] QWidget* doneButton();
@@ -48,7 +55,10 @@ private:
     QSize contentSize_;
     Sizing sizing_;
     bool wasPresented_ = false;
-    bool isBeingPlaced_ = false; ///< from coming up until the window manager has framed it
+    bool isBeingPlaced_ = false;   ///< from coming up until the window manager has framed it where it belongs
+    std::optional<QPoint> centre_; ///< where the frame is centred while it is placed
+    bool isRefitting_ = false;
+    int placementsLeft_ = 0; ///< moves still made while it is placed, for a window manager that has other ideas
 };
 
 } // namespace parvex::ui

@@ -25,8 +25,7 @@ AudioMixerSettingsWindowController::AudioMixerSettingsWindowController(AudioMixe
 
 void AudioMixerSettingsWindowController::showWindow() {
     refreshControls();
-    centerOnScreen(window_);
-    window_.present();
+    window_.present(CindralEscapeClosingWindow::Placement::centred);
 }
 
 LayoutItem AudioMixerSettingsWindowController::generalSection() {

@@ -1,7 +1,6 @@
 #include "ParvexPro/finder/ui/FinderActionsWindow.h"
 
 #include "ParvexPro/finder/ui/PermissionSections.h"
-#include "ParvexPro/ui-kit/Placement.h"
 #include "libs/finder-features/SupportedFinderApps.h"
 
 #include <QEvent>
@@ -65,8 +64,7 @@ FinderActionsWindow::FinderActionsWindow(Controller& controller, FinderPermissio
 
 void FinderActionsWindow::showWindow() {
     refreshFinderActionsWindow();
-    ui::centerOnScreen(*this);
-    present();
+    present(Placement::centred);
 }
 
 bool FinderActionsWindow::event(QEvent* event) {

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndLiesWhollyInsideIt) {
+TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndComesUpCentredWhollyInsideIt) {
     const PlacementCase& placement = GetParam();
     PrivateDesktop desktop({.appearance = placement.appearance, .session = placement.session});
     ChildProcess& application = desktop.launchApplication();
@@ -38,13 +38,23 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndL
         return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
                frame.y + frame.height <= area.y + area.height;
     };
-    // Once framed it is fitted again, taking all the height that its frame leaves, and no more.
-    desktop.waitUntil("the window as tall as the work area and inside it", [&] {
+    // Once framed it is fitted again, taking all the height that its frame leaves, and no more; and each time it
+    // comes up it is centred.
+    const auto isPlaced = [&] {
         const Rect frame = desktop.frameOf("Finder Context Menus");
-        return liesInside(frame) && (placement.session == Session::bare || frame.height == area.height);
-    });
+        const double offCentre = (frame.x + frame.width / 2) - (area.x + area.width / 2);
+        return liesInside(frame) && std::abs(offCentre) <= 1 &&
+               (placement.session == Session::bare || frame.height == area.height);
+    };
+    desktop.waitUntil("the window centred, as tall as the work area and inside it", isPlaced);
     const Control done = desktop.waitForControl("Done");
     EXPECT_LE(done.y + done.height, area.y + area.height);
+
+    desktop.click(done);
+    desktop.waitForWindowToClose("Finder Context Menus");
+    desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    desktop.waitForControl("Done");
+    desktop.waitUntil("the window centred, as tall as the work area and inside it once more", isPlaced);
     desktop.saveScreenshot(snapshotFolder(desktop) / fmt::format("finder-actions-{}.png", placement.name));
 }
 
