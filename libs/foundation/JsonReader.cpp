@@ -165,6 +165,21 @@ void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> read
     }
 }
 
+/// For a few names: most differ in length, and so are told apart without reading them.
+bool hasEqualPair(std::span<const std::string_view> names) {
+    for (std::size_t later = 1; later < names.size(); ++later) {
+        if (std::find(names.begin(), names.begin() + later, names[later]) != names.begin() + later) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasEqualNeighbours(std::vector<std::string_view>& names) {
+    std::ranges::sort(names);
+    return std::ranges::adjacent_find(names) != names.end();
+}
+
 } // namespace
 
 template <class Action>
@@ -202,9 +217,7 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
         Cursor cursor(&value, Place::value, depth);
         member(name, cursor);
     }
-    const std::span<std::string_view> names = many.empty() ? std::span(few).first(count) : std::span(many);
-    std::ranges::sort(names);
-    if (std::ranges::adjacent_find(names) != names.end()) {
+    if (many.empty() ? hasEqualPair(std::span(few).first(count)) : hasEqualNeighbours(many)) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
     }
 }

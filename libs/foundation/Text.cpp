@@ -54,6 +54,8 @@ DecodedScalar lastScalar(std::string_view text) {
     return start + scalar.size == text.size() ? scalar : DecodedScalar{replacementCharacter, 1, false};
 }
 
+} // namespace
+
 bool isAscii(std::string_view text) {
     constexpr std::uint64_t highBits = 0x8080'8080'8080'8080;
     std::uint64_t allBits = 0;
@@ -66,6 +68,8 @@ bool isAscii(std::string_view text) {
     }
     return (allBits & highBits) == 0;
 }
+
+namespace {
 
 bool hasCategory(char32_t scalar, std::uint32_t mask) {
     return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & mask) != 0;
@@ -354,7 +358,21 @@ std::string composed(std::string_view text) {
 }
 
 std::string foldedKey(std::string_view text) {
-    return isAscii(text) ? withAsciiLettersMoved(text, 'A', 'a') : lowercased(composed(text));
+    std::string key;
+    appendFoldedKey(key, text);
+    return key;
+}
+
+void appendFoldedKey(std::string& keys, std::string_view text) {
+    if (!isAscii(text)) {
+        keys += lowercased(composed(text));
+        return;
+    }
+    const std::size_t start = keys.size();
+    keys.resize(start + text.size());
+    std::ranges::transform(text, keys.begin() + static_cast<std::ptrdiff_t>(start), [](char character) {
+        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+    });
 }
 
 namespace {

@@ -25,6 +25,7 @@ using ScalarTest = bool (*)(char32_t);
 [[nodiscard]] bool isAsciiLetter(char32_t scalar);
 [[nodiscard]] bool isAsciiAlphanumeric(char32_t scalar);
 
+[[nodiscard]] bool isAscii(std::string_view text);
 [[nodiscard]] bool isValidUtf8(std::string_view text);
 [[nodiscard]] std::u32string scalars(std::string_view text);
 [[nodiscard]] std::string fromScalars(std::u32string_view scalars);
@@ -48,6 +49,8 @@ using ScalarTest = bool (*)(char32_t);
 [[nodiscard]] std::string composed(std::string_view text);
 /// NFC, then lower case: two names with one key are the same name inside our formats.
 [[nodiscard]] std::string foldedKey(std::string_view text);
+/// The same, after what `keys` holds already, so that the keys of many texts can share one allocation.
+void appendFoldedKey(std::string& keys, std::string_view text);
 
 enum class Collation {
     caseInsensitive, ///< as a list of names is sorted for people

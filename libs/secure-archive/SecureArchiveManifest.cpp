@@ -8,6 +8,7 @@
 #include "libs/secure-archive/SecureArchiveError.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <deque>
 
@@ -130,8 +131,22 @@ private:
     unsigned seen_ = 0;
 };
 
+/// The shortest texts of an entry and of a chunk: a manifest of that many bytes holds at most so many of each.
+constexpr std::size_t shortestEntryText =
+    std::string_view(R"({"chunks":[],"id":"","kind":"file","path":"","size":0},)").size();
+constexpr std::size_t shortestChunkText =
+    std::string_view(R"({"encryptedSize":0,"index":0,"offset":0,"plainOffset":0,"plainSize":0},)").size();
+
 class ManifestReader {
 public:
+    /// Takes at once all the room that a manifest of that length can fill within the format's limits, so that a
+    /// full one is never copied as it grows. Room that is not written to costs no memory.
+    explicit ManifestReader(std::size_t textSize) {
+        using Constants = SecureArchiveConstants;
+        manifest_.reserve(std::min(textSize / shortestEntryText, Constants::maximumManifestEntryCount), textSize,
+                          std::min(textSize / shortestChunkText, Constants::maximumManifestChunkCount));
+    }
+
     SecureArchiveManifest read(json::Cursor& root) {
         manifestMembers_.read(root, [this](std::size_t member, json::Cursor& value) {
             switch (member) {
@@ -184,12 +199,93 @@ template <class Text>
 SecureArchiveManifest decoded(const Text& text) {
     try {
         SecureArchiveManifest manifest;
-        json::read(text, [&manifest](json::Cursor& root) { manifest = ManifestReader().read(root); });
+        json::read(text, [&](json::Cursor& root) { manifest = ManifestReader(text.size()).read(root); });
         return manifest;
     } catch (const CodingError&) {
         throw SecureArchiveError(SecureArchiveError::Case::invalidArchive);
     }
 }
+
+/// The folded keys of all the paths of a manifest in one text, each ending where the next begins.
+class FoldedKeyText {
+public:
+    explicit FoldedKeyText(const SecureArchiveManifest& manifest) {
+        ends_.reserve(manifest.size());
+        for (const SecureArchiveEntry& entry : manifest) {
+            text::appendFoldedKey(text_, entry.path);
+            ends_.push_back(text_.size());
+        }
+    }
+
+    [[nodiscard]] std::string_view operator[](std::size_t place) const {
+        const std::size_t start = place == 0 ? 0 : ends_[place - 1];
+        return std::string_view(text_).substr(start, ends_[place] - start);
+    }
+
+    /// The key of the folder above that place's path. Folding ASCII changes each byte alone, so the key of an ASCII
+    /// path begins with its parent's; any other parent is folded anew.
+    [[nodiscard]] std::string_view parentKey(std::size_t place, std::string_view path) {
+        const std::string_view parent = parentPath(path);
+        if (text::isAscii(path)) {
+            return (*this)[place].substr(0, parent.size());
+        }
+        other_ = text::foldedKey(parent);
+        return other_;
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+    std::string other_;
+};
+
+/// The places of a manifest's entries by a text of each, which `textOf` gives: a table of a fixed size, open
+/// addressed, so that a hundred thousand entries cost no allocation each.
+template <class TextOf>
+class PlaceTable {
+public:
+    PlaceTable(std::size_t count, TextOf textOf) : slots_(std::bit_ceil(2 * count + 1)), textOf_(std::move(textOf)) {}
+
+    /// False, and nothing inserted, when the table holds an equal text already.
+    bool insert(std::string_view text, std::size_t place) {
+        const std::size_t hash = std::hash<std::string_view>()(text);
+        Slot& slot = slots_[search(text, hash)];
+        if (slot.place != empty) {
+            return false;
+        }
+        slot = {static_cast<std::uint32_t>(place), tagOf(hash)};
+        return true;
+    }
+
+    [[nodiscard]] std::optional<std::size_t> find(std::string_view text) const {
+        const std::uint32_t place = slots_[search(text, std::hash<std::string_view>()(text))].place;
+        return place == empty ? std::nullopt : std::optional<std::size_t>(place);
+    }
+
+private:
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+
+    struct Slot {
+        std::uint32_t place = empty;
+        std::uint32_t tag = 0;
+    };
+
+    static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+    /// The slot of the equal text, or the free one where it belongs. The table is never more than half full.
+    [[nodiscard]] std::size_t search(std::string_view text, std::size_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+            const Slot& slot = slots_[index];
+            if (slot.place == empty || (slot.tag == tagOf(hash) && textOf_(slot.place) == text)) {
+                return index;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    TextOf textOf_;
+};
 
 void validateChunks(const SecureArchiveEntry& entry, std::uint64_t contentByteCount, std::size_t chunkSize,
                     std::vector<ByteRange>& ranges) {
@@ -305,25 +401,35 @@ void validateManifest(const SecureArchiveManifest& manifest, std::uint64_t conte
     require(manifest.version == SecureArchiveManifest::currentVersion && !manifest.archiveID.empty());
     require(!manifest.empty() && manifest.size() <= limits.maxManifestEntryCount);
 
-    std::unordered_set<std::string_view> identifiers(manifest.size());
-    std::unordered_map<std::string, Kind> kinds(manifest.size());
+    FoldedKeyText keys(manifest);
+    PlaceTable identifiers(manifest.size(), [&manifest](std::size_t place) { return manifest[place].id; });
+    PlaceTable folded(manifest.size(), [&keys](std::size_t place) { return keys[place]; });
     std::vector<ByteRange> ranges;
     ranges.reserve(std::min(manifest.chunkCount(), limits.maxManifestChunkCount));
-    for (const SecureArchiveEntry& entry : manifest) {
+    for (std::size_t place = 0; place < manifest.size(); ++place) {
+        const SecureArchiveEntry entry = manifest[place];
         SecureArchivePathValidator::validateRelativePath(entry.path);
-        require(!entry.id.empty() && identifiers.insert(entry.id).second);
-        require(kinds.emplace(foldedPathKey(entry.path), entry.kind).second);
+        require(!entry.id.empty() && identifiers.insert(entry.id, place));
+        require(folded.insert(keys[place], place));
         require(entry.kind == Kind::file || entry.chunks.empty());
         require(ranges.size() + entry.chunks.size() <= limits.maxManifestChunkCount);
         validateChunks(entry, contentByteCount, limits.chunkSize, ranges);
     }
     requireNoOverlap(std::move(ranges));
 
-    // The parent is enough: it is an entry too, and so has its own parent checked.
-    for (const SecureArchiveEntry& entry : manifest) {
-        if (const std::string_view parent = parentPath(entry.path); !parent.empty()) {
-            const auto found = kinds.find(foldedPathKey(parent));
-            require(found != kinds.end() && found->second == Kind::directory);
+    // The parent is enough: it is an entry too, and so has its own parent checked. The items of a folder mostly
+    // follow one another, so the folder found last is asked first.
+    std::string_view lastFolder;
+    for (std::size_t place = 0; place < manifest.size(); ++place) {
+        const std::string_view path = manifest[place].path;
+        if (parentPath(path).empty()) {
+            continue;
+        }
+        const std::string_view parentKey = keys.parentKey(place, path);
+        if (parentKey != lastFolder) {
+            const auto found = folded.find(parentKey);
+            require(found && manifest[*found].kind == Kind::directory);
+            lastFolder = keys[*found];
         }
     }
 }

@@ -154,6 +154,16 @@ TEST_F(SafeFormat, RefusesDamagedAndHostileSafesAndLeavesNothingBehind) {
         {"colliding identifiers", edited([](Draft& safe) { safe.entries[3].id = safe.entries[0].id; }), invalid},
         {"no parent", edited([](Draft& safe) { safe.entries[3].path = "lost/c"; }), invalid},
         {"file as a parent", edited([](Draft& safe) { safe.entries[3].path = "A/c"; }), invalid},
+        {"composed and decomposed paths", edited([](Draft& safe) {
+             safe.entries[0].path = "\u00E9";
+             safe.entries[1].path = "e\u0301";
+         }),
+         invalid},
+        {"file as a parent, composed the other way", edited([](Draft& safe) {
+             safe.entries[0].path = "\u00C4";
+             safe.entries[3].path = "a\u0308/c";
+         }),
+         invalid},
         {"folder with a size", edited([](Draft& safe) { safe.entries[2].size = 1; }), invalid},
         {"folder with chunks", edited([](Draft& safe) { safe.entries[1].kind = safe.entries[2].kind; }), invalid},
         {"huge size", edited([](Draft& safe) { safe.entries[0].size = largest; }), invalid},
@@ -201,6 +211,15 @@ TEST_F(SafeFormat, AcceptsMovedChunksAndAFolderSpelledInAnotherCase) {
     });
     disk.write(safe, bytes.insert(bytes.size() - 1024 - crypto::AesGcm::overhead, "padding"));
     EXPECT_EQ(contentsOfSafe(), disk.tree("source"));
+}
+
+TEST_F(SafeFormat, FindsTheFolderOfAnItemWhateverTheCaseAndCompositionOfEither) {
+    disk.write(safe, edited([](Draft& safe) {
+                   safe.entries[2].path = "\u00C9T\u00C9";
+                   safe.entries[3].path = "e\u0301te\u0301/c";
+               }));
+    const auto listed = manager.listContents(safe, password).entries;
+    EXPECT_THAT(listed, testing::Contains(SecureArchiveListedEntry{"e\u0301te\u0301/c", Kind::file, 0}));
 }
 
 TEST_F(SafeFormat, RefusesAWrongPasswordAndWhatIsNoPlainFile) {
