@@ -1,6 +1,8 @@
 #include "libs/foundation/Json.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 #include <simdjson.h>
 
@@ -25,9 +27,33 @@ std::size_t endOfString(std::string_view text, std::size_t opening) {
     return text.size();
 }
 
+/// Counts the characters that can begin a value, in strings too: a bound that most texts keep within, found without
+/// following the strings. The counters of a byte each, in blocks that cannot overflow them, make vector code.
+std::size_t valueCountBound(std::string_view text) {
+    constexpr std::size_t lanes = 16;
+    constexpr std::size_t rounds = std::numeric_limits<std::uint8_t>::max();
+    const auto opensValue = [](char character) {
+        return static_cast<std::uint8_t>((character == ',') | (character == '[') | (character == '{'));
+    };
+    std::size_t count = 1;
+    for (; text.size() >= lanes * rounds; text.remove_prefix(lanes * rounds)) {
+        std::array<std::uint8_t, lanes> counters{};
+        for (std::size_t round = 0; round < rounds; ++round) {
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                counters[lane] += opensValue(text[round * lanes + lane]);
+            }
+        }
+        count += std::accumulate(counters.begin(), counters.end(), std::size_t{0});
+    }
+    for (const char character : text) {
+        count += opensValue(character);
+    }
+    return count;
+}
+
 /// Counts the places where a value can begin. It comes before the parser, whose own tables grow with the count too.
 void checkValueCount(std::string_view text) {
-    if (text.size() < maximumValueCount) {
+    if (text.size() < maximumValueCount || valueCountBound(text) <= maximumValueCount) {
         return;
     }
     std::size_t count = 1;

@@ -59,8 +59,18 @@ enum class Collation {
 [[nodiscard]] std::weak_ordering collate(std::string_view left, std::string_view right, Collation collation);
 /// Bytes that compare as `collate` compares the texts, for sorting many: a key is made once, a comparison often.
 [[nodiscard]] std::string collationKey(std::string_view text, Collation collation);
-/// The same, after what `keys` holds already, so that the keys of many texts can share one allocation.
-void appendCollationKey(std::string& keys, std::string_view text, Collation collation);
+/// The keys of many texts, in one text. Keys of one set compare as `collate` compares their texts; texts of
+/// printable ASCII alone are keyed without the collator, from a table that it gives.
+class CollationKeys {
+public:
+    CollationKeys(std::span<const std::string_view> texts, Collation collation);
+
+    [[nodiscard]] std::string_view operator[](std::size_t index) const;
+
+private:
+    std::string keys_;
+    std::vector<std::size_t> ends_; ///< each key ends where the next begins
+};
 
 enum class EmptyPieces { keep, drop };
 [[nodiscard]] std::vector<std::string_view> split(std::string_view text, char separator, EmptyPieces emptyPieces);

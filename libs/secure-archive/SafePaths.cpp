@@ -147,22 +147,11 @@ bool isListedBefore(std::string_view left, std::string_view right) {
 }
 
 std::vector<std::size_t> listedOrder(std::span<const std::string_view> texts) {
-    // The keys of all the texts in one text, each ending where the next begins.
-    std::string keys;
-    std::vector<std::size_t> ends;
-    ends.reserve(texts.size());
-    for (const std::string_view text : texts) {
-        text::appendCollationKey(keys, text, text::Collation::standard);
-        ends.push_back(keys.size());
-    }
-    const auto keyOf = [&](std::size_t place) {
-        const std::size_t start = place == 0 ? 0 : ends[place - 1];
-        return std::string_view(keys).substr(start, ends[place] - start);
-    };
+    const text::CollationKeys keys(texts, text::Collation::standard);
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
-        return std::pair(keyOf(left), texts[left]) < std::pair(keyOf(right), texts[right]);
+        return std::pair(keys[left], texts[left]) < std::pair(keys[right], texts[right]);
     });
     return order;
 }

@@ -1,5 +1,7 @@
 #include "libs/foundation/Text.h"
 
+#include <random>
+
 #include <gmock/gmock.h>
 
 namespace parvex::text {
@@ -82,6 +84,45 @@ TEST(Text, ACollationKeyOrdersAsTheCollationDoes) {
                           collate(left, right, collation))
                     << left << " against " << right;
             }
+        }
+    }
+}
+
+TEST(Text, TheKeysOfManyTextsOrderAsTheCollationDoes) {
+    // Printable ASCII alone is keyed from the collator's table; a set with any other text by the collator itself.
+    std::vector<std::string> texts{"",     "a",    "A",   "a 2", "A 10", "a 010", "a10b", "x/y",     "x 9/1.txt",
+                                   "x 10", "x 9a", "0",   "00",  "007",  "7",     "07 b", "~",       " ",
+                                   "a.b",  "a-b",  "a_b", "ab",  "a/",   "a/b c", "a b",  "x999999", "x0000000000001"};
+    std::mt19937 random(22);
+    constexpr std::string_view often = "0123456789 /.-_aAzZ";
+    const auto piece = [&] {
+        std::string text(random() % 7, ' ');
+        for (char& character : text) {
+            character = random() % 2 == 0 ? often[random() % often.size()] : static_cast<char>(' ' + random() % 95);
+        }
+        return text;
+    };
+    // No run of more than six digits, which only the collator keys.
+    for (int count = 0; count < 200; ++count) {
+        texts.push_back(piece() + often[10 + random() % 9] + piece());
+    }
+    const std::vector<std::string> others{"\u00C9clair", "eclair", "x1000000", std::string(255, '9'), "tab\t"};
+    for (const Collation collation : {Collation::caseInsensitive, Collation::standard}) {
+        for (const bool withOthers : {false, true}) {
+            std::vector<std::string_view> set(texts.begin(), texts.end());
+            if (withOthers) {
+                set.insert(set.end(), others.begin(), others.end());
+            }
+            const CollationKeys keys(set, collation);
+            std::vector<std::string> misordered;
+            for (std::size_t left = 0; left < set.size(); ++left) {
+                for (std::size_t right = 0; right < set.size(); ++right) {
+                    if ((keys[left] <=> keys[right]) != collate(set[left], set[right], collation)) {
+                        misordered.push_back(std::string(set[left]) + " against " + std::string(set[right]));
+                    }
+                }
+            }
+            EXPECT_THAT(misordered, testing::IsEmpty()) << withOthers;
         }
     }
 }
