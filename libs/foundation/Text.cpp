@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
@@ -537,6 +538,11 @@ CollationKeys::CollationKeys(std::span<const std::string_view> texts, Collation 
     ends_.reserve(texts.size());
     const PlainCollation& plain = plainCollationFor(collation);
     const bool isPlain = std::ranges::all_of(texts, [&](std::string_view text) { return plain.covers(text); });
+    if (isPlain) {
+        // A number takes two bytes more than its digits; room that is not written to costs nothing.
+        keys_.reserve(2 * std::transform_reduce(texts.begin(), texts.end(), std::size_t{0}, std::plus<>(),
+                                                [](std::string_view text) { return text.size(); }));
+    }
     for (const std::string_view text : texts) {
         if (isPlain) {
             plain.appendKey(keys_, text);
