@@ -1,7 +1,8 @@
-// Whole programs against each other on tmpfs: safe-driver, age, and 7zz without compression. "Time" is the wall
-// clock; the counters are the program's own processor time and peak memory.
+// Whole programs against each other on tmpfs, or on the disk of TMPDIR when it is set: safe-driver, age, and 7zz
+// without compression. "Time" is the wall clock; the counters are the program's own processor time and peak memory.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -63,6 +64,12 @@ rusage runCommand(std::string_view command) {
     return usage;
 }
 
+fs::path workFolder() {
+    const char* const folder = std::getenv("TMPDIR");
+    return fs::path(folder != nullptr && *folder != '\0' ? folder : "/dev/shm") /
+           fmt::format("safes-bench-{}", getpid());
+}
+
 /// The working folder, which holds the sources of one workload at a time.
 class Workbench {
 public:
@@ -95,7 +102,7 @@ public:
     }
 
 private:
-    fs::path path_ = fmt::format("/dev/shm/safes-bench-{}", getpid());
+    fs::path path_ = workFolder();
     std::string_view prepared_;
 };
 
