@@ -244,12 +244,22 @@ private:
 template <class TextOf>
 class PlaceTable {
 public:
-    PlaceTable(std::size_t count, TextOf textOf) : slots_(std::bit_ceil(2 * count + 1)), textOf_(std::move(textOf)) {}
+    PlaceTable(std::size_t count, TextOf textOf) : slots_(std::bit_ceil(2 * count + 1)), textOf_(std::move(textOf)) {
+        hashes_.reserve(count);
+        for (std::size_t place = 0; place < count; ++place) {
+            hashes_.push_back(hashOf(textOf_(place)));
+        }
+    }
 
-    /// False, and nothing inserted, when the table holds an equal text already.
-    bool insert(std::string_view text, std::size_t place) {
-        const std::size_t hash = std::hash<std::string_view>()(text);
-        Slot& slot = slots_[search(text, hash)];
+    /// Puts in the text of that place; false, and nothing put in, when the table holds an equal text already. Taken
+    /// in order, the places ahead have their slots fetched meanwhile, which spares most of the waits for memory.
+    bool insert(std::size_t place) {
+        constexpr std::size_t lookAhead = 16;
+        if (place + lookAhead < hashes_.size()) {
+            __builtin_prefetch(&slots_[hashes_[place + lookAhead] & (slots_.size() - 1)]);
+        }
+        const std::size_t hash = hashes_[place];
+        Slot& slot = slots_[search(textOf_(place), hash)];
         if (slot.place != empty) {
             return false;
         }
@@ -258,7 +268,7 @@ public:
     }
 
     [[nodiscard]] std::optional<std::size_t> find(std::string_view text) const {
-        const std::uint32_t place = slots_[search(text, std::hash<std::string_view>()(text))].place;
+        const std::uint32_t place = slots_[search(text, hashOf(text))].place;
         return place == empty ? std::nullopt : std::optional<std::size_t>(place);
     }
 
@@ -270,6 +280,7 @@ private:
         std::uint32_t tag = 0;
     };
 
+    static std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
     static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
     /// The slot of the equal text, or the free one where it belongs. The table is never more than half full.
@@ -285,6 +296,7 @@ private:
 
     std::vector<Slot> slots_;
     TextOf textOf_;
+    std::vector<std::size_t> hashes_; ///< of the text of each place
 };
 
 void validateChunks(const SecureArchiveEntry& entry, std::uint64_t contentByteCount, std::size_t chunkSize,
@@ -409,8 +421,8 @@ void validateManifest(const SecureArchiveManifest& manifest, std::uint64_t conte
     for (std::size_t place = 0; place < manifest.size(); ++place) {
         const SecureArchiveEntry entry = manifest[place];
         SecureArchivePathValidator::validateRelativePath(entry.path);
-        require(!entry.id.empty() && identifiers.insert(entry.id, place));
-        require(folded.insert(keys[place], place));
+        require(!entry.id.empty() && identifiers.insert(place));
+        require(folded.insert(place));
         require(entry.kind == Kind::file || entry.chunks.empty());
         require(ranges.size() + entry.chunks.size() <= limits.maxManifestChunkCount);
         validateChunks(entry, contentByteCount, limits.chunkSize, ranges);
