@@ -122,7 +122,8 @@ bool AesGcm::openInPlace(std::span<std::uint8_t> sealed, ByteView additionalData
     if (succeeded(context_->finish())) {
         return true;
     }
-    wipe(sealed.first(size));
+    // The last piece's plaintext also stays where its ciphertext lay, in the nonce's length past the moved bytes.
+    wipe(sealed.first(nonceSize + size));
     return false;
 }
 

@@ -27,7 +27,7 @@ public:
     /// On false, `plaintext` has been wiped. It may be the very bytes of the ciphertext inside `sealed`.
     [[nodiscard]] bool openInto(std::span<std::uint8_t> plaintext, ByteView sealed, ByteView additionalData);
     /// Opens the sealed bytes where they lie: the plaintext ends up at their start, `overhead` bytes shorter. On false,
-    /// that place has been wiped.
+    /// all but the tag has been wiped.
     [[nodiscard]] bool openInPlace(std::span<std::uint8_t> sealed, ByteView additionalData);
 
 private:

@@ -84,7 +84,8 @@ TEST(AesGcm, RefusesAnyAlterationAndLeavesNoPlaintext) {
         EXPECT_FALSE(cipher.openInto(plaintext, altered, asBytes("label"))) << index;
         EXPECT_THAT(plaintext, testing::Each(0));
         EXPECT_FALSE(cipher.openInPlace(altered, asBytes("label"))) << index;
-        EXPECT_THAT(std::vector(altered.begin(), altered.begin() + std::ssize(message)), testing::Each(0));
+        // Nothing before the tag is left: neither where the plaintext goes nor where the ciphertext lay.
+        EXPECT_THAT(std::vector(altered.begin(), altered.end() - AesGcm::tagSize), testing::Each(0)) << index;
         EXPECT_FALSE(cipher.open(ByteView(sealed).first(index), asBytes("label"))) << index;
     }
     EXPECT_FALSE(cipher.open(sealed, asBytes("other")));
@@ -103,8 +104,8 @@ TEST(AesGcm, OpensInTheSealedBytesOwnPlace) {
         Bytes lastByteAltered = cipher.seal(message, asBytes("label"));
         lastByteAltered.back() ^= 1;
         EXPECT_FALSE(cipher.openInPlace(lastByteAltered, asBytes("label"))) << size;
-        EXPECT_THAT(std::vector(lastByteAltered.begin(), lastByteAltered.begin() + std::ssize(message)),
-                    testing::Each(0));
+        EXPECT_THAT(std::vector(lastByteAltered.begin(), lastByteAltered.end() - AesGcm::tagSize), testing::Each(0))
+            << size;
     }
     Bytes tooShort(AesGcm::overhead - 1);
     EXPECT_FALSE(cipher.openInPlace(tooShort, {}));
