@@ -21,13 +21,20 @@ constexpr std::uint64_t readAheadBytes = 64;
 constexpr std::uint64_t readPiece = std::uint64_t{1} << 20;
 constexpr std::uintptr_t hugePageSize = std::uintptr_t{2} << 20;
 
+/// The C library maps memory of its own for any block of at least this size, and gives it back when it is freed; a
+/// smaller block may lie in the shared heap, whose advice would outlive the buffer.
+constexpr std::uint64_t alwaysMappedBytes = std::uint64_t{32} << 20;
+
 /// Asks for the whole pages of a large buffer to be huge: a read into fresh memory otherwise spends most of its time
 /// taking one page fault every 4 KiB. Only advice; where the system has no huge pages, nothing changes.
 void adviseHugePages(Bytes& buffer) {
+    if (buffer.capacity() < alwaysMappedBytes) {
+        return;
+    }
     const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
     const std::uintptr_t first = (start + hugePageSize - 1) & ~(hugePageSize - 1);
     const std::uintptr_t last = (start + buffer.capacity()) & ~(hugePageSize - 1);
-    if (last >= first + 4 * hugePageSize) {
+    if (last > first) {
         static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
     }
 }
