@@ -38,6 +38,8 @@ struct AtomicWriteOptions {
 struct FileContents {
     Path path;
     ByteView bytes;
+    /// When set, writes the contents piece by piece in place of `bytes`; throwing abandons the whole write.
+    std::function<void(File&)> produce;
 };
 
 struct SweptFolders;
@@ -100,9 +102,10 @@ public:
     /// The same, for contents that are produced piece by piece.
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
-    /// Replaces each file atomically, as above, and makes them durable together, at the cost of one sync of the volume
-    /// in place of two for each file. Every new content is first written to a staging folder (`stagingParent`);
-    /// once the volume has been synced, each file takes its name in order, and each folder is synced. A failure before
+    /// Replaces each file atomically, as above, and makes them durable together: a few files with a sync of each, whose
+    /// writing out starts as soon as it is written, many with one sync of the volume in place of two for each file.
+    /// Every new content is first written to a staging folder (`stagingParent`); once all are durable, each file takes
+    /// its name in order, and each folder is synced. A failure before
     /// the first rename leaves every old file; `replaced` hears of each file as it takes its name, so that a caller can
     /// put those back when a later one fails. The files lie on one volume; `beforeReplacing` runs before the first
     /// rename.

@@ -13,6 +13,10 @@ using namespace disk;
 namespace {
 
 constexpr int temporaryNameAttempts = 16;
+/// A write of up to this many files syncs each of them; one of more, their volume once. A sync of each of thousands
+/// would wait for the disk thousands of times, while a sync of the volume also waits for whatever else is on its way
+/// to the disk, such as the files of other programs, however much that is.
+constexpr std::size_t filesSyncedEach = 16;
 constexpr std::string_view temporaryEnding = ".tmp";
 constexpr std::size_t uuidLength = 36;
 /// What `uniqueName` puts after the prefix of a temporary.
@@ -190,13 +194,32 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
     const Folder& parent = ownParent ? *ownParent : *targets.front().folder;
     const StagingFolder staging(*this, parent.path(), options.temporaryPrefix);
     const Folder temporaries = parent.openFolder(staging.path().filename().string(), Links::refuse);
+    const bool syncsEach = targets.size() <= filesSyncedEach;
+    std::vector<File> written;
     for (std::size_t index = 0; index < targets.size(); ++index) {
         File temporary = temporaries.openItem(std::to_string(index), O_WRONLY | O_CREAT | O_EXCL, options.permissions);
-        temporary.write(targets[index].contents->bytes);
-        temporary.close();
+        if (const FileContents& contents = *targets[index].contents; contents.produce) {
+            contents.produce(temporary);
+        } else {
+            temporary.write(contents.bytes);
+        }
+        if (syncsEach) {
+            // The disk takes this file while the next is written; only a sync of the file reports a failure.
+            static_cast<void>(calls_.startWriteback(temporary.descriptor()));
+            written.push_back(std::move(temporary));
+        } else {
+            temporary.close();
+        }
     }
-    const File volume = temporaries.openItem(".", O_RDONLY | O_DIRECTORY);
-    require(Case::sync, staging.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
+    if (syncsEach) {
+        for (File& temporary : written) {
+            temporary.sync();
+            temporary.close();
+        }
+    } else {
+        const File volume = temporaries.openItem(".", O_RDONLY | O_DIRECTORY);
+        require(Case::sync, staging.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
+    }
 
     if (options.beforeReplacing) {
         options.beforeReplacing();

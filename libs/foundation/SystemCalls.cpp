@@ -43,6 +43,10 @@ int SystemCalls::syncVolume(int descriptor) {
     return ::syncfs(descriptor);
 }
 
+int SystemCalls::startWriteback(int descriptor) {
+    return ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int SystemCalls::statusAt(int folder, const char* path, struct stat* status, int flags) {
     return ::fstatat(folder, path, status, flags);
 }

@@ -19,6 +19,8 @@ public:
     virtual int truncate(int descriptor, off_t size);
     virtual int sync(int descriptor);
     virtual int syncVolume(int descriptor);
+    /// Starts writing a file's changed contents to the disk, and waits for none of it.
+    virtual int startWriteback(int descriptor);
     virtual int statusAt(int folder, const char* path, struct stat* status, int flags);
     virtual ssize_t readFolder(int descriptor, void* buffer, size_t count);
     virtual ssize_t readLinkAt(int folder, const char* path, char* buffer, size_t count);

@@ -136,6 +136,10 @@ int FaultySystemCalls::syncVolume(int descriptor) {
     return fails("syncVolume", {descriptor}) ? -1 : SystemCalls::syncVolume(descriptor);
 }
 
+int FaultySystemCalls::startWriteback(int descriptor) {
+    return fails("startWriteback", {descriptor}) ? -1 : SystemCalls::startWriteback(descriptor);
+}
+
 int FaultySystemCalls::statusAt(int folder, const char* path, struct stat* status, int flags) {
     return fails("statusAt", {folder, path}) ? -1 : SystemCalls::statusAt(folder, path, status, flags);
 }

@@ -49,6 +49,7 @@ public:
     int truncate(int descriptor, off_t size) override;
     int sync(int descriptor) override;
     int syncVolume(int descriptor) override;
+    int startWriteback(int descriptor) override;
     int statusAt(int folder, const char* path, struct stat* status, int flags) override;
     ssize_t readFolder(int descriptor, void* buffer, size_t count) override;
     ssize_t readLinkAt(int folder, const char* path, char* buffer, size_t count) override;

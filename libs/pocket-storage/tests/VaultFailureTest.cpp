@@ -49,9 +49,15 @@ TEST_F(VaultFailureTest, Deleting) {
     expectOldOrNew([&](const auto& vault) { vault.deleteItem(sampleID); }, {});
 }
 
-// Syncing each of thousands of small files on its own made adding them take seconds. One sync of the volume makes
-// them all durable, before any takes its name and before the index names them.
+// Syncing each of thousands of small files on its own made adding them take seconds, while one sync of the volume for
+// the few files of a large item waited for whatever else was on its way to the disk. A few files are synced each, many
+// with one sync of the volume; all of them before any takes its name, and before the index names them.
 TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem) {
+    struct Syncs {
+        std::size_t files = 0;
+        std::size_t volumes = 0;
+        bool operator==(const Syncs&) const = default;
+    };
     const auto syncsToAdd = [&](int fileCount) {
         std::vector<Path> chosen;
         for (int number = 0; number < fileCount; ++number) {
@@ -59,19 +65,27 @@ TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem
         }
         const std::size_t blobsBefore = disk.list("vault/Blobs").size();
         std::size_t blobsInPlace = 0;
-        std::size_t volumeSyncsBeforeIndex = 0;
+        Syncs beforeTheFirstName;
         systemCalls.reset();
+        const auto syncsSoFar = [&] {
+            return Syncs{systemCalls.callCount("sync"), systemCalls.callCount("syncVolume")};
+        };
+        systemCalls.fail({.call = "renameAt", .path = "Blobs", .code = 0, .times = 1, .action = [&] {
+                              beforeTheFirstName = syncsSoFar();
+                          }});
         systemCalls.fail({.call = "renameAt", .path = "VaultIndex.json", .code = 0, .action = [&] {
                               blobsInPlace = disk.list("vault/Blobs").size();
-                              volumeSyncsBeforeIndex = systemCalls.callCount("syncVolume");
                           }});
         store.addFileItem(chosen);
         EXPECT_EQ(blobsInPlace, blobsBefore + fileCount + 1);
-        EXPECT_EQ(volumeSyncsBeforeIndex, 1);
-        return systemCalls.callCount("sync");
+        return std::pair(beforeTheFirstName, syncsSoFar());
     };
     store.ensureVaultLayout();
-    EXPECT_EQ(syncsToAdd(2), syncsToAdd(40));
+    // The files' blobs, the manifest's and the item's file.
+    EXPECT_EQ(syncsToAdd(2).first, (Syncs{.files = 4}));
+    const auto [beforeTheFirstName, all] = syncsToAdd(40);
+    EXPECT_EQ(beforeTheFirstName, (Syncs{.volumes = 1}));
+    EXPECT_EQ(all, syncsToAdd(20).second);
 }
 
 // The sweep before each write of an item lists the vault's root, which holds a handful of names, and not the blobs,
