@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <fmt/format.h>
+
 namespace parvex::pocket {
 namespace {
 
@@ -233,22 +235,16 @@ LiftedData liftSealedData(Bytes text) {
     return lifted;
 }
 
-Value& memberOf(Value& object, std::string_view name) {
-    for (Value::Member& member : *object.as<Value::Object>()) {
-        if (member.name == name) {
-            return member.value;
-        }
-    }
-    throw CodingError(CodingError::Case::keyNotFound, std::string(name));
-}
+/// How much sealed data is encoded at once: whole groups of three bytes, so that only the last piece is padded.
+constexpr std::size_t encodedPieceBytes = 3 * 16 * 1024;
 
-/// Swaps each sealed datum of the item with the tree's place for it.
-void swapSealedData(SecurePocketEncryptedItem& item, Value& tree) {
-    std::swap(item.encryptedManifest, *memberOf(tree, "encryptedManifest").as<Bytes>());
-    auto& payloads = *memberOf(tree, "encryptedPayloads").as<Value::Array>();
-    for (std::size_t position = 0; position < payloads.size(); ++position) {
-        std::swap(item.encryptedPayloads[position].ciphertext, *memberOf(payloads[position], "ciphertext").as<Bytes>());
+/// The item's text with an empty string in the place of each sealed datum.
+Bytes withoutSealedData(const SecurePocketEncryptedItem& item) {
+    SecurePocketEncryptedItem shell{item.id, item.cipherSuite, {}, {}, item.createdAt};
+    for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
+        shell.encryptedPayloads.push_back({payload.id, {}, payload.plaintextByteCount, payload.ciphertextByteCount});
     }
+    return json::encode(shell, pocketCoding);
 }
 
 } // namespace
@@ -267,25 +263,40 @@ SecurePocketEncryptedItem decodeItemFile(Bytes text) {
     return item;
 }
 
-Bytes encodeItemFile(SecurePocketEncryptedItem& item) {
-    // Copies only the small fields: the sealed data goes into the tree below.
-    Value tree = [&] {
-        SecurePocketEncryptedItem shell{item.id, item.cipherSuite, {}, {}, item.createdAt};
-        for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
-            shell.encryptedPayloads.push_back(
-                {payload.id, {}, payload.plaintextByteCount, payload.ciphertextByteCount});
+void writeItemFile(const SecurePocketEncryptedItem& item, const std::function<void(ByteView)>& put) {
+    const Bytes shell = withoutSealedData(item);
+    const std::string_view text = asText(shell);
+    std::size_t written = 0;
+    Bytes digits;
+    // The members come in the order of the text, whose keys are sorted: the manifest before the payloads. No string
+    // can hold such a member, since a quotation mark in a string is escaped.
+    const auto putSealedData = [&](std::string_view member, ByteView data) {
+        const std::string emptyMember = fmt::format("\"{}\":\"\"", member);
+        const std::size_t found = text.find(emptyMember, written);
+        if (found == std::string_view::npos) {
+            throw CodingError(CodingError::Case::invalidValue, "The item's text has no place for its sealed data.");
         }
-        return coding::encode(shell);
-    }();
-    swapSealedData(item, tree);
-    try {
-        Bytes text = json::write(tree, pocketCoding);
-        swapSealedData(item, tree);
-        return text;
-    } catch (...) {
-        swapSealedData(item, tree);
-        throw;
+        const std::size_t contents = found + emptyMember.size() - 1;
+        put(asBytes(text.substr(written, contents - written)));
+        for (std::size_t start = 0; start < data.size(); start += encodedPieceBytes) {
+            digits.clear();
+            base64::appendEncodedEscapingSlashes(digits,
+                                                 data.subspan(start, std::min(encodedPieceBytes, data.size() - start)));
+            put(digits);
+        }
+        written = contents;
+    };
+    putSealedData("encryptedManifest", item.encryptedManifest);
+    for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
+        putSealedData("ciphertext", payload.ciphertext);
     }
+    put(asBytes(text.substr(written)));
+}
+
+Bytes encodeItemFile(const SecurePocketEncryptedItem& item) {
+    Bytes text;
+    writeItemFile(item, [&](ByteView piece) { append(text, piece); });
+    return text;
 }
 
 } // namespace parvex::pocket

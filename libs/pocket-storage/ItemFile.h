@@ -2,6 +2,8 @@
 
 #include "libs/pocket-core/SecurePocketModel.h"
 
+#include <functional>
+
 namespace parvex::pocket {
 
 /// Reads an item file, the JSON of a `SecurePocketEncryptedItem`, in little more memory than its text and its data.
@@ -12,8 +14,10 @@ namespace parvex::pocket {
 /// reader, which then decides.
 [[nodiscard]] SecurePocketEncryptedItem decodeItemFile(Bytes text);
 
-/// The item file of the item. Its sealed data goes into the JSON tree and back again, so that it is not copied; in
-/// the item is whole again when it returns, and when it throws.
-[[nodiscard]] Bytes encodeItemFile(SecurePocketEncryptedItem& item);
+/// The item file of the item, handed out piece by piece, so that the Base64 text of its sealed data is never held
+/// whole: only the rest goes through a JSON tree.
+void writeItemFile(const SecurePocketEncryptedItem& item, const std::function<void(ByteView)>& put);
+/// The same, as one text.
+[[nodiscard]] Bytes encodeItemFile(const SecurePocketEncryptedItem& item);
 
 } // namespace parvex::pocket

@@ -147,7 +147,6 @@ SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, S
     const auto earlier = takeRecord(records, item.id);
     const SecurePocketVaultRecord record = records.emplace_back(makeRecord(item, kind, now));
 
-    const Bytes encodedItem = encodeItem(item);
     std::vector<Path> targets = requiredBlobURLs(record);
     targets.push_back(itemURL(item.id));
 
@@ -159,7 +158,8 @@ SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, S
     for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
         contents.push_back({*target++, payload.ciphertext});
     }
-    contents.push_back({*target, encodedItem});
+    // Written last, so that the disk takes the blobs meanwhile.
+    contents.push_back({.path = *target, .produce = [&](File& file) { writeItemFile(item, file); }});
     // Staged in the root, which holds a handful of names, so that the sweep before it does not list every blob.
     writer.write(contents, rootURL_);
     writeIndex(std::move(records));
@@ -201,12 +201,15 @@ Bytes VaultFolder::readVaultFile(const Path& file, std::int64_t limit) const {
     });
 }
 
-Bytes VaultFolder::encodeItem(SecurePocketEncryptedItem& item) const {
-    Bytes encoded = encodeItemFile(item);
+void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& file) const {
+    std::int64_t byteCount = 0;
+    pocket::writeItemFile(item, [&](ByteView piece) {
+        file.write(piece);
+        byteCount += std::ssize(piece);
+    });
     // Its package, which is a little longer, must be readable too.
-    checkReadableSize(itemURL(item.id), std::ssize(encoded) + SecurePocketPackageCodec::packageOverhead(item),
+    checkReadableSize(itemURL(item.id), byteCount + SecurePocketPackageCodec::packageOverhead(item),
                       limits_.maxItemFileBytes);
-    return encoded;
 }
 
 void VaultFolder::writeIndex(Records records) const {

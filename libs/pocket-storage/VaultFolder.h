@@ -62,7 +62,8 @@ private:
     [[nodiscard]] std::vector<Path> requiredBlobURLs(const SecurePocketVaultRecord& record) const;
 
     [[nodiscard]] Bytes readVaultFile(const Path& file, std::int64_t limit) const;
-    [[nodiscard]] Bytes encodeItem(SecurePocketEncryptedItem& item) const;
+    /// Throws before the file takes its name when the item would be too large to read back.
+    void writeItemFile(const SecurePocketEncryptedItem& item, File& file) const;
     void writeIndex(std::vector<SecurePocketVaultRecord> records) const;
     void removeBlobs(const SecurePocketVaultRecord& record, std::span<const std::string> keptReferences) const;
 

@@ -104,6 +104,8 @@ TEST_F(VaultStoreTest, StoresOnlyWhatItCanReadBack) {
     };
     EXPECT_EQ(refusal<StoreError>(add(2900)).limit, 4000);
     EXPECT_EQ(refusal<StoreError>(add(9000)).name, "file");
+    EXPECT_THAT(disk.list("vault/Blobs"), testing::IsEmpty());
+    EXPECT_THAT(disk.list("vault"), ElementsAre("Blobs", "Incoming", "Items", "Packages", "VaultIndex.json"));
 
     add(2000)();
     const StoreError full = refusal<StoreError>(add(1));
