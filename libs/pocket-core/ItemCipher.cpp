@@ -21,6 +21,15 @@ Bytes ItemCipher::sealBytes(ByteView plaintext, std::string_view additionalData)
     return cipher_.seal(plaintext, asBytes(additionalData));
 }
 
+void ItemCipher::sealInPlace(Bytes& plaintext, std::string_view additionalData) {
+    const std::size_t size = plaintext.size();
+    plaintext.insert(plaintext.begin(), crypto::AesGcm::nonceSize, 0);
+    plaintext.resize(size + crypto::AesGcm::overhead);
+    // The cipher reads each block of the plaintext before it writes the same block's ciphertext over it.
+    const std::span<const std::uint8_t> contents(plaintext.data() + crypto::AesGcm::nonceSize, size);
+    cipher_.sealInto(plaintext, contents, asBytes(additionalData));
+}
+
 void ItemCipher::openInPlace(Bytes& sealed, std::string_view additionalData) {
     if (sealed.size() < crypto::AesGcm::overhead) {
         throw CipherError(CipherError::Case::incorrectParameterSize);

@@ -11,6 +11,9 @@ public:
     explicit ItemCipher(const crypto::SecretBytes& key);
 
     [[nodiscard]] Bytes sealBytes(ByteView plaintext, std::string_view additionalData);
+    /// The same, in the plaintext's own buffer, which then holds the sealed bytes. A buffer with room for them, as a
+    /// whole file read holds, grows without moving.
+    void sealInPlace(Bytes& plaintext, std::string_view additionalData);
     /// Throws `CipherError`.
     [[nodiscard]] Bytes openBytes(ByteView sealed, std::string_view additionalData);
     /// The same, in the sealed bytes' own buffer, which then holds the plaintext.

@@ -56,11 +56,16 @@ public:
     void addPayload(ByteView plaintext) {
         const std::int64_t position = std::ssize(sizes_);
         declaredPayloadSizes_.checkDeclaredPayloadSize(position, std::ssize(plaintext));
-        Bytes ciphertext = cipher_.sealBytes(plaintext, payloadAAD(AADProfile::itemBound, item_.id, position));
-        const std::int64_t ciphertextByteCount = std::ssize(ciphertext);
-        item_.encryptedPayloads.push_back(
-            {payloadID(sizes_.size()), std::move(ciphertext), std::ssize(plaintext), ciphertextByteCount});
-        sizes_.push_back(std::ssize(plaintext));
+        add(std::ssize(plaintext), cipher_.sealBytes(plaintext, payloadAAD(AADProfile::itemBound, item_.id, position)));
+    }
+
+    /// Seals the payload where it lies, so that a large one is not held twice.
+    void addPayload(Bytes&& plaintext) {
+        const std::int64_t position = std::ssize(sizes_);
+        const std::int64_t byteCount = std::ssize(plaintext);
+        declaredPayloadSizes_.checkDeclaredPayloadSize(position, byteCount);
+        cipher_.sealInPlace(plaintext, payloadAAD(AADProfile::itemBound, item_.id, position));
+        add(byteCount, std::move(plaintext));
     }
 
     [[nodiscard]] SecurePocketEncryptedItem finish(Date now) {
@@ -70,6 +75,13 @@ public:
     }
 
 private:
+    void add(std::int64_t plaintextByteCount, Bytes ciphertext) {
+        const std::int64_t ciphertextByteCount = std::ssize(ciphertext);
+        item_.encryptedPayloads.push_back(
+            {payloadID(sizes_.size()), std::move(ciphertext), plaintextByteCount, ciphertextByteCount});
+        sizes_.push_back(plaintextByteCount);
+    }
+
     void sealManifest(std::int64_t limit) {
         validateManifest(manifest_);
         const Bytes encoded = json::encode(manifest_, pocketCoding);
