@@ -145,6 +145,10 @@ void File::sync() {
     require(Case::sync, path_, [&] { return calls_->sync(descriptor_); });
 }
 
+void File::startWriteback() noexcept {
+    static_cast<void>(calls_->startWriteback(descriptor_));
+}
+
 void File::close() {
     // Never repeated: the descriptor is gone even after EINTR, and its number may already be another thread's.
     if (descriptor_ != noDescriptor && calls_->close(std::exchange(descriptor_, noDescriptor)) != 0) {

@@ -69,6 +69,9 @@ public:
     void seek(std::uint64_t offset);
     void truncate(std::uint64_t size);
     void sync();
+    /// Starts writing what has been written so far out to the disk, and waits for none of it. Only `sync` reports a
+    /// failure to write it.
+    void startWriteback() noexcept;
     void close();
 
     /// Takes the advisory lock, which lasts until the file is closed; false when another open file holds it.

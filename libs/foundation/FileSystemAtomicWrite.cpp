@@ -204,8 +204,8 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
             temporary.write(contents.bytes);
         }
         if (syncsEach) {
-            // The disk takes this file while the next is written; only a sync of the file reports a failure.
-            static_cast<void>(calls_.startWriteback(temporary.descriptor()));
+            // The disk takes this file while the next is written.
+            temporary.startWriteback();
             written.push_back(std::move(temporary));
         } else {
             temporary.close();

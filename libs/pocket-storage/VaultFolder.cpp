@@ -74,6 +74,9 @@ std::vector<std::string> referencesOf(const SecurePocketVaultRecord& record) {
     return references;
 }
 
+/// How much of an item file is written before it starts out to the disk.
+constexpr std::int64_t writebackBytes = 8 << 20;
+
 void checkReadableSize(const Path& file, std::int64_t byteCount, std::int64_t limit) {
     if (byteCount > limit) {
         throw SecurePocketVaultStoreError::vaultMetadataTooLarge(lastComponent(file), byteCount, limit);
@@ -203,9 +206,15 @@ Bytes VaultFolder::readVaultFile(const Path& file, std::int64_t limit) const {
 
 void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& file) const {
     std::int64_t byteCount = 0;
+    std::int64_t sentToTheDisk = 0;
     pocket::writeItemFile(item, [&](ByteView piece) {
         file.write(piece);
         byteCount += std::ssize(piece);
+        // The disk takes the text of a large item while the rest of it is encoded.
+        if (byteCount - sentToTheDisk >= writebackBytes) {
+            file.startWriteback();
+            sentToTheDisk = byteCount;
+        }
     });
     // Its package, which is a little longer, must be readable too.
     checkReadableSize(itemURL(item.id), byteCount + SecurePocketPackageCodec::packageOverhead(item),
