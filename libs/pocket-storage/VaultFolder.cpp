@@ -76,6 +76,8 @@ std::vector<std::string> referencesOf(const SecurePocketVaultRecord& record) {
 
 /// How much of an item file is written before it starts out to the disk.
 constexpr std::int64_t writebackBytes = 8 << 20;
+/// Shorter pieces of an item file are gathered before they are written.
+constexpr std::size_t shortWriteBytes = 64 << 10;
 
 void checkReadableSize(const Path& file, std::int64_t byteCount, std::int64_t limit) {
     if (byteCount > limit) {
@@ -207,8 +209,17 @@ Bytes VaultFolder::readVaultFile(const Path& file, std::int64_t limit) const {
 void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& file) const {
     std::int64_t byteCount = 0;
     std::int64_t sentToTheDisk = 0;
+    // The many short pieces of an item of many small files go out together.
+    Bytes pending;
+    const auto writePending = [&] {
+        file.write(pending);
+        pending.clear();
+    };
     pocket::writeItemFile(item, [&](ByteView piece) {
-        file.write(piece);
+        if (pending.size() + piece.size() >= shortWriteBytes) {
+            writePending();
+        }
+        piece.size() < shortWriteBytes ? append(pending, piece) : file.write(piece);
         byteCount += std::ssize(piece);
         // The disk takes the text of a large item while the rest of it is encoded.
         if (byteCount - sentToTheDisk >= writebackBytes) {
@@ -216,6 +227,7 @@ void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& fil
             sentToTheDisk = byteCount;
         }
     });
+    writePending();
     // Its package, which is a little longer, must be readable too.
     checkReadableSize(itemURL(item.id), byteCount + SecurePocketPackageCodec::packageOverhead(item),
                       limits_.maxItemFileBytes);
