@@ -106,13 +106,16 @@ TEST(Text, TheKeysOfManyTextsOrderAsTheCollationDoes) {
     for (int count = 0; count < 200; ++count) {
         texts.push_back(piece() + often[10 + random() % 9] + piece());
     }
-    const std::vector<std::string> others{"\u00C9clair", "eclair", "x1000000", std::string(255, '9'), "tab\t"};
+    // Numbers too long for the table, in printable ASCII alone and beside other texts: either way the collator keys
+    // the whole set.
+    const std::vector<std::vector<std::string>> additions{
+        {},
+        {"x1000000", "x" + std::string(255, '1'), "x" + std::string(300, '9'), "x2" + std::string(299, '0') + " a"},
+        {"\u00C9clair", "eclair", "x1000000", std::string(255, '9'), "tab\t"}};
     for (const Collation collation : {Collation::caseInsensitive, Collation::standard}) {
-        for (const bool withOthers : {false, true}) {
+        for (const std::vector<std::string>& addition : additions) {
             std::vector<std::string_view> set(texts.begin(), texts.end());
-            if (withOthers) {
-                set.insert(set.end(), others.begin(), others.end());
-            }
+            set.insert(set.end(), addition.begin(), addition.end());
             const CollationKeys keys(set, collation);
             std::vector<std::string> misordered;
             for (std::size_t left = 0; left < set.size(); ++left) {
@@ -122,7 +125,7 @@ TEST(Text, TheKeysOfManyTextsOrderAsTheCollationDoes) {
                     }
                 }
             }
-            EXPECT_THAT(misordered, testing::IsEmpty()) << withOthers;
+            EXPECT_THAT(misordered, testing::IsEmpty()) << addition.size();
         }
     }
 }
