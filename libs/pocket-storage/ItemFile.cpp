@@ -299,4 +299,12 @@ Bytes encodeItemFile(const SecurePocketEncryptedItem& item) {
     return text;
 }
 
+std::int64_t itemFileSizeBound(const SecurePocketEncryptedItem& item) {
+    std::uint64_t digits = base64::encodedSize(item.encryptedManifest.size());
+    for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
+        digits += base64::encodedSize(payload.ciphertext.size());
+    }
+    return std::ssize(withoutSealedData(item)) + static_cast<std::int64_t>(2 * digits);
+}
+
 } // namespace parvex::pocket

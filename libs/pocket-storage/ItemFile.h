@@ -19,5 +19,8 @@ namespace parvex::pocket {
 void writeItemFile(const SecurePocketEncryptedItem& item, const std::function<void(ByteView)>& put);
 /// The same, as one text.
 [[nodiscard]] Bytes encodeItemFile(const SecurePocketEncryptedItem& item);
+/// At least the length of the item file, found without encoding its sealed data: the length it would have if each
+/// character of their Base64 were escaped.
+[[nodiscard]] std::int64_t itemFileSizeBound(const SecurePocketEncryptedItem& item);
 
 } // namespace parvex::pocket

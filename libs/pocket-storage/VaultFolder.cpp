@@ -152,6 +152,7 @@ SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, S
     const auto earlier = takeRecord(records, item.id);
     const SecurePocketVaultRecord record = records.emplace_back(makeRecord(item, kind, now));
 
+    checkItemFileFits(item);
     std::vector<Path> targets = requiredBlobURLs(record);
     targets.push_back(itemURL(item.id));
 
@@ -228,9 +229,18 @@ void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& fil
         }
     });
     writePending();
+}
+
+void VaultFolder::checkItemFileFits(const SecurePocketEncryptedItem& item) const {
     // Its package, which is a little longer, must be readable too.
-    checkReadableSize(itemURL(item.id), byteCount + SecurePocketPackageCodec::packageOverhead(item),
-                      limits_.maxItemFileBytes);
+    const std::int64_t overhead = SecurePocketPackageCodec::packageOverhead(item);
+    if (itemFileSizeBound(item) + overhead <= limits_.maxItemFileBytes) {
+        return;
+    }
+    // Only an item near the limit is encoded an extra time, piece by piece, to count its escapes.
+    std::int64_t byteCount = 0;
+    pocket::writeItemFile(item, [&](ByteView piece) { byteCount += std::ssize(piece); });
+    checkReadableSize(itemURL(item.id), byteCount + overhead, limits_.maxItemFileBytes);
 }
 
 void VaultFolder::writeIndex(Records records) const {

@@ -62,8 +62,9 @@ private:
     [[nodiscard]] std::vector<Path> requiredBlobURLs(const SecurePocketVaultRecord& record) const;
 
     [[nodiscard]] Bytes readVaultFile(const Path& file, std::int64_t limit) const;
-    /// Throws before the file takes its name when the item would be too large to read back.
     void writeItemFile(const SecurePocketEncryptedItem& item, File& file) const;
+    /// Throws, before anything is written, when the item's file would be too large to read back.
+    void checkItemFileFits(const SecurePocketEncryptedItem& item) const;
     void writeIndex(std::vector<SecurePocketVaultRecord> records) const;
     void removeBlobs(const SecurePocketVaultRecord& record, std::span<const std::string> keptReferences) const;
 

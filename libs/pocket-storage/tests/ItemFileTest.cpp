@@ -44,6 +44,40 @@ TEST_F(ItemFileTest, ReadsWhatItWritesAndWhatAnyJsonWriterMightHaveWritten) {
     }
 }
 
+// The text is that of the JSON encoder whatever the data's sizes, also where their Base64 ends at the edge of a piece
+// encoded at once, and the bound is never below it.
+TEST_F(ItemFileTest, WritesWhatTheJsonEncoderWritesForEveryShape) {
+    constexpr std::size_t piece = 3 * 16 * 1024;
+    const auto data = [](std::size_t size) {
+        Bytes bytes(size);
+        for (std::size_t at = 0; at < size; ++at) {
+            bytes[at] = static_cast<std::uint8_t>(at * 7 + 0xfb);
+        }
+        return bytes;
+    };
+    // A payload whose id reads like the member that its data goes into.
+    SecurePocketEncryptedItem tricky{.id = Uuid::random(), .encryptedManifest = data(5)};
+    tricky.encryptedPayloads.push_back({R"("ciphertext":"" \/)", data(4), 0, 4});
+    std::vector<SecurePocketEncryptedItem> items{{.id = Uuid::random()}, tricky};
+    for (const std::size_t size :
+         {0UL, 1UL, 2UL, 3UL, piece - 1, piece, piece + 1, piece + 2, 2 * piece, 2 * piece + 1}) {
+        SecurePocketEncryptedItem item{.id = Uuid::random(), .encryptedManifest = data(size)};
+        item.encryptedPayloads.push_back({"payload-0000", data(size), 0, std::ssize(data(size))});
+        item.encryptedPayloads.push_back({"payload-0001", {}, 0, 0});
+        items.push_back(item);
+    }
+    SecurePocketEncryptedItem many{.id = Uuid::random(), .encryptedManifest = data(40)};
+    for (std::size_t position = 0; position < 1000; ++position) {
+        many.encryptedPayloads.push_back({fmt::format("payload-{:04}", position), data(position % 130), 1, 2});
+    }
+    items.push_back(many);
+    for (const SecurePocketEncryptedItem& item : items) {
+        const Bytes expected = json::encode(item, pocketCoding);
+        EXPECT_EQ(asText(encodeItemFile(item)), asText(expected)) << item.encryptedManifest.size();
+        EXPECT_GE(itemFileSizeBound(item), std::ssize(expected));
+    }
+}
+
 TEST_F(ItemFileTest, RefusesWhatTheJsonReaderRefuses) {
     SecurePocketEncryptedItem item = largeItem();
     const std::string written(asText(encodeItemFile(item)));

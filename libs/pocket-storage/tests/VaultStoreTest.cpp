@@ -102,7 +102,11 @@ TEST_F(VaultStoreTest, StoresOnlyWhatItCanReadBack) {
     const auto add = [&](std::size_t size) {
         return [&, size] { tight.addFileItem(std::array{disk.write("file", std::string(size, 'x'))}); };
     };
+    tight.ensureVaultLayout();
+    systemCalls.reset();
     EXPECT_EQ(refusal<StoreError>(add(2900)).limit, 4000);
+    // Refused before anything is written.
+    EXPECT_EQ(systemCalls.callCount("write"), 0);
     EXPECT_EQ(refusal<StoreError>(add(9000)).name, "file");
     EXPECT_THAT(disk.list("vault/Blobs"), testing::IsEmpty());
     EXPECT_THAT(disk.list("vault"), ElementsAre("Blobs", "Incoming", "Items", "Packages", "VaultIndex.json"));
