@@ -1,5 +1,8 @@
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <set>
+
+#include <fmt/format.h>
 #include <sys/mount.h>
 
 namespace parvex::test {
@@ -200,6 +203,77 @@ TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
     disk.write("file", "new");
     files.replace(disk / "absent", disk / "file");
     EXPECT_EQ(disk.tree(), (Tree{{"absent", "new"}, {"target/", ""}, {"target/file", "new"}}));
+}
+
+// A few files are synced each, more with one sync of their volume; either way all of them before the first takes its
+// name. Whichever call fails, or when a producer throws, exactly the files that took their names are new, and no
+// staging outlives the next sweep; a producer that throws leaves none at all.
+TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
+    for (const std::size_t count : {16UL, 17UL}) {
+        const auto write = [&](const std::function<void(File&)>& produce, std::set<std::string>& replaced) {
+            std::vector<std::string> texts;
+            texts.reserve(count); // the contents view them
+            std::vector<FileContents> contents;
+            for (std::size_t index = 0; index < count; ++index) {
+                texts.push_back(fmt::format("new {}", index));
+                contents.push_back({disk / "out" / std::to_string(index), asBytes(texts.back())});
+            }
+            contents.back().produce = produce;
+            files.writeAtomically(contents, {}, [&](const Path& path) { replaced.insert(path.filename().string()); });
+        };
+        const auto prepare = [&] {
+            files.removeTree(disk / "out");
+            for (std::size_t index = 0; index < count; ++index) {
+                disk.write(fmt::format("out/{}", index), "old");
+            }
+        };
+        const auto expected = [&](const std::set<std::string>& replaced) {
+            Tree tree{{"out/", ""}};
+            for (std::size_t index = 0; index < count; ++index) {
+                tree[fmt::format("out/{}", index)] =
+                    replaced.contains(std::to_string(index)) ? fmt::format("new {}", index) : "old";
+            }
+            return tree;
+        };
+        const auto inPieces = [&](File& file) {
+            file.write(asBytes(std::string_view("new ")));
+            file.write(asBytes(std::to_string(count - 1)));
+        };
+
+        forEveryFailure([&](FailingRun& run) {
+            prepare();
+            std::set<std::string> replaced;
+            const bool succeeded = run.attempt(calls, [&] { write(inPieces, replaced); });
+            // As the next start leaves it: a staging folder that could not be removed is swept.
+            static_cast<void>(StagingFolder::sweep(files, disk / "out", AtomicWriteOptions{}.temporaryPrefix));
+            EXPECT_EQ(replaced.size(), succeeded ? count : replaced.size());
+            EXPECT_EQ(disk.tree(), expected(replaced)) << count;
+        });
+
+        prepare();
+        std::set<std::string> replaced;
+        EXPECT_THROW(
+            write([](File& file) { file.write(asBytes(std::string_view("half"))), throw std::runtime_error("no"); },
+                  replaced),
+            std::runtime_error);
+        EXPECT_EQ(disk.tree(), expected({})) << count;
+
+        // A sync that fails, even that of the last file alone, fails the whole write.
+        prepare();
+        calls.fail(count <= 16 ? Fault{.call = "sync", .skip = count - 1, .times = 1} : Fault{.call = "syncVolume"});
+        EXPECT_THAT([&] { write(inPieces, replaced); }, failsWith(Case::sync, EIO));
+        EXPECT_EQ(disk.tree(), expected({})) << count;
+
+        prepare();
+        calls.reset();
+        std::pair<std::size_t, std::size_t> syncsBeforeTheFirstName;
+        calls.fail({.call = "renameAt", .code = 0, .times = 1, .action = [&] {
+                        syncsBeforeTheFirstName = {calls.callCount("sync"), calls.callCount("syncVolume")};
+                    }});
+        write(inPieces, replaced);
+        EXPECT_EQ(syncsBeforeTheFirstName, count <= 16 ? std::pair(count, 0UL) : std::pair(0UL, 1UL));
+        calls.reset();
+    }
 }
 
 TEST_F(FileTrees, AVolumeThatKnowsNoRenameFlagsStillReplaces) {
