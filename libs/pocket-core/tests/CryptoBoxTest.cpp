@@ -1,6 +1,7 @@
 #include "libs/crypto/AesGcm.h"
 #include "libs/crypto/Curve25519.h"
 #include "libs/foundation/Json.h"
+#include "libs/pocket-core/ItemCipher.h"
 #include "libs/pocket-core/tests/PocketFixture.h"
 
 namespace parvex::pocket {
@@ -46,6 +47,20 @@ TEST_F(CryptoBoxTest, SealsFilesInOrderAndReportsProgress) {
     EXPECT_EQ(box.openItem(item, key), twoFiles);
     EXPECT_EQ(box.openItem(box.sealNote("Title", "Text", key), key),
               (SecurePocketDecryptedItem{.manifest = {.title = "Title", .noteText = "Text"}}));
+}
+
+// A file as it is read has room for its seal, so it is sealed where it lies and no copy of its plaintext is left.
+TEST_F(CryptoBoxTest, SealsAFileInTheBufferItWasReadInto) {
+    ItemCipher cipher(key);
+    for (const std::size_t size : {0UL, 1UL, 4095UL, 4096UL, 100'000UL}) {
+        std::string contents(size, 'p');
+        Bytes bytes = files.read(disk.write("file", contents), 1 << 20);
+        const std::uint8_t* const where = bytes.data();
+        cipher.sealInPlace(bytes, "data");
+        EXPECT_EQ(bytes.data(), where) << size;
+        EXPECT_EQ(bytes.size(), size + crypto::AesGcm::overhead);
+        EXPECT_EQ(asText(cipher.openBytes(bytes, "data")), contents);
+    }
 }
 
 TEST_F(CryptoBoxTest, ABlobThatWasChangedOrMovedDoesNotOpen) {
