@@ -81,6 +81,28 @@ TEST_F(VaultStoreTest, NamesAndClassifiesWhatIsAdded) {
     }
 }
 
+// An item of many short data and a long one, whose file is written in gathered short pieces and in long ones, opens
+// with each file's own contents, and its file is the JSON text of the item.
+TEST_F(VaultStoreTest, StoresAnItemOfShortAndLongDataAsItsJson) {
+    std::map<std::string, std::string> contents{{"empty", ""}, {"large", std::string(300'000, 'l')}};
+    for (int number = 0; number < 300; ++number) {
+        contents[fmt::format("small {}", number)] = std::string(number, 's');
+    }
+    std::vector<Path> chosen;
+    for (const auto& [name, text] : contents) {
+        chosen.push_back(disk.write(name, text));
+    }
+    const Uuid id = store.addFileItem(chosen).id;
+
+    const SecurePocketDecryptedItem opened = store.decryptItem(id);
+    for (const SecurePocketFolderEntry& entry : opened.manifest.folderEntries) {
+        EXPECT_EQ(asText(opened.payloads.at(entry.payloadIndex.value())), contents.at(entry.relativePath));
+    }
+    EXPECT_EQ(opened.manifest.folderEntries.size(), contents.size());
+    EXPECT_EQ(disk.read(fmt::format("vault/Items/{}.json", id.text())),
+              asText(json::encode(store.loadEncryptedItem(id), pocketCoding)));
+}
+
 TEST_F(VaultStoreTest, RefusesABadSelection) {
     const auto add = [&](const std::vector<Path>& chosen) { return [this, chosen] { store.addFileItem(chosen); }; };
     EXPECT_EQ(refusal<StoreError>(add({})).kind, emptySelection);
