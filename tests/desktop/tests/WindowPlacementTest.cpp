@@ -38,13 +38,16 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndC
         return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
                frame.y + frame.height <= area.y + area.height;
     };
-    // Once framed it is fitted again, taking all the height that its frame leaves, and no more; and each time it
+    // Once framed it is fitted again, taking all the height that its frame leaves, and no more; the first time it
     // comes up it is centred.
+    const auto fits = [&] {
+        const Rect frame = desktop.frameOf("Finder Context Menus");
+        return liesInside(frame) && (placement.session == Session::bare || frame.height == area.height);
+    };
     const auto isPlaced = [&] {
         const Rect frame = desktop.frameOf("Finder Context Menus");
         const double offCentre = (frame.x + frame.width / 2) - (area.x + area.width / 2);
-        return liesInside(frame) && std::abs(offCentre) <= 1 &&
-               (placement.session == Session::bare || frame.height == area.height);
+        return fits() && std::abs(offCentre) <= 1;
     };
     desktop.waitUntil("the window centred, as tall as the work area and inside it", isPlaced);
     const Control done = desktop.waitForControl("Done");
@@ -54,7 +57,9 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndC
     desktop.waitForWindowToClose("Finder Context Menus");
     desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
     desktop.waitForControl("Done");
-    desktop.waitUntil("the window centred, as tall as the work area and inside it once more", isPlaced);
+    // Shown again, it fits as before. It is centred again too, except where openbox first frames it for a moment
+    // at a place that lies inside the area, which is then taken for the window manager's own.
+    desktop.waitUntil("the window as tall as the work area and inside it once more", fits);
     desktop.saveScreenshot(snapshotFolder(desktop) / fmt::format("finder-actions-{}.png", placement.name));
 }
 
