@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/foundation/FileSystem.h"
+#include "libs/foundation/IndexIterator.h"
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveManifest.h"
 
@@ -9,39 +10,16 @@ namespace parvex::safes {
 /// Some of a manifest's entries, in an order of their own, by their places in it.
 class EntryList {
 public:
-    class Iterator {
-    public:
-        using value_type = SecureArchiveEntry;
-        using difference_type = std::ptrdiff_t;
-
-        Iterator() = default;
-        Iterator(const SecureArchiveManifest& manifest, const std::uint32_t* place)
-            : manifest_(&manifest), place_(place) {}
-
-        SecureArchiveEntry operator*() const { return (*manifest_)[*place_]; }
-        Iterator& operator++() {
-            ++place_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++place_;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return place_ == other.place_; }
-
-    private:
-        const SecureArchiveManifest* manifest_ = nullptr;
-        const std::uint32_t* place_ = nullptr;
-    };
+    using Iterator = IndexIterator<EntryList, SecureArchiveEntry>;
 
     EntryList(const SecureArchiveManifest& manifest, std::vector<std::uint32_t> places)
         : manifest_(&manifest), places_(std::move(places)) {}
 
     [[nodiscard]] std::size_t size() const { return places_.size(); }
     [[nodiscard]] bool empty() const { return places_.empty(); }
-    [[nodiscard]] Iterator begin() const { return {*manifest_, places_.data()}; }
-    [[nodiscard]] Iterator end() const { return {*manifest_, places_.data() + places_.size()}; }
+    [[nodiscard]] SecureArchiveEntry operator[](std::size_t index) const { return (*manifest_)[places_[index]]; }
+    [[nodiscard]] Iterator begin() const { return {*this, 0}; }
+    [[nodiscard]] Iterator end() const { return {*this, places_.size()}; }
 
 private:
     const SecureArchiveManifest* manifest_;

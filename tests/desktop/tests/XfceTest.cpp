@@ -44,6 +44,26 @@ protected:
                });
     }
 
+    /// Turns to the theme for large screens, whose title bar of 58 pixels leaves our tallest windows no room at
+    /// 1280 x 800, once a window of another program shows its frame.
+    void useTheLargeTheme() {
+        desktop->launchWindow("Document");
+        desktop->xfconfQuery({"-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string", "-s", "Default-xhdpi"});
+        desktop->waitUntil("the large theme", [&] {
+            return text::contains(desktop->run({"xprop", "-name", "Document", "_NET_FRAME_EXTENTS"}), "12, 12, 58, 12");
+        });
+    }
+
+    /// Waits until the window's frame lies between the top and the bottom of the work area, which it returns.
+    Rect waitUntilInsideTheWorkArea(std::string_view title) {
+        const Rect area = desktop->workArea();
+        desktop->waitUntil("the window inside the work area", [&] {
+            const Rect frame = desktop->frameOf(title);
+            return frame.y >= area.y && frame.y + frame.height <= area.y + area.height;
+        });
+        return area;
+    }
+
     std::optional<PrivateDesktop> desktop;
     ChildProcess* application = nullptr;
 };
@@ -169,20 +189,11 @@ TEST_F(XfceTest, AShortcutThatTheWindowManagerLetsGoIsTaken) {
 
 TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
     start();
-    // The theme for large screens has a title bar of 58 pixels, which leaves Global Shortcuts no room at 1280 x 800.
-    desktop->launchWindow("Document");
-    desktop->xfconfQuery({"-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string", "-s", "Default-xhdpi"});
-    desktop->waitUntil("the large theme", [&] {
-        return text::contains(desktop->run({"xprop", "-name", "Document", "_NET_FRAME_EXTENTS"}), "12, 12, 58, 12");
-    });
+    useTheLargeTheme();
 
     desktop->chooseFromStatusMenu({"Global Shortcuts..."});
     desktop->waitForControl("Reset Defaults");
-    const Rect area = desktop->workArea();
-    desktop->waitUntil("the window inside the work area", [&] {
-        const Rect frame = desktop->frameOf("Parvex Pro");
-        return frame.y >= area.y && frame.y + frame.height <= area.y + area.height;
-    });
+    const Rect area = waitUntilInsideTheWorkArea("Parvex Pro");
     const Control close = desktop->waitForControl("Close");
     EXPECT_LE(close.y + close.height, area.y + area.height);
 
@@ -199,20 +210,12 @@ TEST_F(XfceTest, AWindowTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
 
 TEST_F(XfceTest, AWindowOfFixedSizeTallerThanTheWorkAreaIsShortenedToItAndScrolls) {
     start();
-    desktop->launchWindow("Document");
-    desktop->xfconfQuery({"-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string", "-s", "Default-xhdpi"});
-    desktop->waitUntil("the large theme", [&] {
-        return text::contains(desktop->run({"xprop", "-name", "Document", "_NET_FRAME_EXTENTS"}), "12, 12, 58, 12");
-    });
+    useTheLargeTheme();
 
     // Finder Context Menus is as tall as the screen, and the user cannot resize it.
     desktop->chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
     desktop->waitForControl("Menu Items");
-    const Rect area = desktop->workArea();
-    desktop->waitUntil("the window inside the work area", [&] {
-        const Rect frame = desktop->frameOf("Finder Context Menus");
-        return frame.y >= area.y && frame.y + frame.height <= area.y + area.height;
-    });
+    const Rect area = waitUntilInsideTheWorkArea("Finder Context Menus");
     const Control done = desktop->waitForControl("Done");
     EXPECT_LE(done.y + done.height, area.y + area.height);
 }
