@@ -4,6 +4,7 @@
 #include "ParvexPro/CindralApp/ShellFeature.h"
 #include "ParvexPro/CindralApp/StatusMenu.h"
 #include "ParvexPro/ui-kit/Guard.h"
+#include "libs/foundation/Path.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "libs/shared-core/Localization.h"
 #include "platform/api/Dialogs.h"
@@ -81,9 +82,26 @@ void ProMenuDelegate::openUrls(const std::vector<Url>& urls) {
         ui::runGuarded([&] {
             if (std::ranges::none_of(running_, [&](ui::Feature* feature) { return feature->open(url); })) {
                 log_.notice("no feature opens url={}", platform::Private{url.text()});
+                sayWhatOpens(url);
             }
         });
     }
+}
+
+void ProMenuDelegate::sayWhatOpens(const Url& url) {
+    // A link may carry a key, so only its scheme is shown.
+    const auto file = url.filePath();
+    const std::string name = file ? lastComponent(*file) : url.scheme + ":";
+    const std::string appName = appDisplayName(machine_.bundle);
+    machine_.dialogs.run({
+        .title = localizedFormat("%1$@ cannot open “%2$@”", appName, name),
+        .message = localizedFormat("%@ opens Safes (.safe files), Secure Pocket packages (.qnpocket files) and Secure "
+                                   "Links. A 7z or ZIP file opens with Decrypt… or Extract… in its menu in "
+                                   "the file manager.",
+                                   appName),
+        .style = platform::Alert::Style::warning,
+        .placement = platform::Alert::Placement::floating,
+    });
 }
 
 void ProMenuDelegate::sayWhenThereIsNoTray() {

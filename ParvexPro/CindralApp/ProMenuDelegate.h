@@ -30,7 +30,7 @@ public:
     /// The clean-up at quit. Only the first call does anything.
     void applicationWillTerminate();
 
-    /// Offers each file or link to the features, one after another.
+    /// Offers each file or link to the features, one after another, and tells the user of one that none opens.
     void openUrls(const std::vector<Url>& urls);
 
     [[nodiscard]] QMenu& menu() { return menu_; }
@@ -52,6 +52,8 @@ private:
     void redrawStatusIcon();
     /// Without a tray the icon has nowhere to go, and the user is told how to reach the menu instead.
     void sayWhenThereIsNoTray();
+    /// Names a file or link that no feature opens, and says which kinds open.
+    void sayWhatOpens(const Url& url);
     [[nodiscard]] std::vector<ui::PermissionEntry> permissionEntries();
 
     const platform::Machine& machine_;

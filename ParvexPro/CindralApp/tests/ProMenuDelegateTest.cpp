@@ -196,6 +196,20 @@ TEST_F(ProMenuDelegateTest, AnOpenedUrlGoesNoFurtherThanItsFeature) {
 
     EXPECT_THAT(events, ElementsAre("offer audio to displays", "offer audio to audio", "offer displays to displays"));
     EXPECT_FALSE(delegate->menu().isVisible());
+    EXPECT_THAT(machine.dialogs.alerts, IsEmpty());
+}
+
+TEST_F(ProMenuDelegateTest, AFileOrLinkThatNoFeatureOpensIsNamedWithTheKindsThatOpen) {
+    launch();
+    machine.openedUrls.send({*Url::parse("file:///home/user/Holiday%20Photos.zip"),
+                             *Url::parse("unknown-scheme://item#key=secret"), *Url::parse("audio:x")});
+
+    EXPECT_THAT(machine.dialogs.alertTitles(),
+                ElementsAre("Parvex Pro cannot open “Holiday Photos.zip”", "Parvex Pro cannot open “unknown-scheme:”"));
+    EXPECT_THAT(machine.dialogs.lastAlert().message, testing::HasSubstr("(.safe files)"));
+    for (const auto& alert : machine.dialogs.alerts) {
+        EXPECT_THAT(alert.title + alert.message, testing::Not(testing::HasSubstr("secret")));
+    }
 }
 
 TEST_F(ProMenuDelegateTest, PermissionsShowAtTheFirstLaunchOnlyAndOutwaitAPromptForTwelveSeconds) {

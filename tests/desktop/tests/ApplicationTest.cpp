@@ -66,8 +66,13 @@ TEST_F(ApplicationTest, ASignalCleansUpOnceAndAnswersNothingWhileAnAlertIsUp) {
 
 TEST_F(ApplicationTest, ASecondStartHandsOverAndExits) {
     ChildProcess& first = start();
-    EXPECT_EQ(desktop->launchApplication({"unknown-scheme://item"}).wait(), 0);
+    // A file that no feature opens is named to the user, by the instance that was running.
+    const Path archive = desktop->home() / "Photos.zip";
+    writeFile(archive, "PK");
+    EXPECT_EQ(desktop->launchApplication({archive.string()}).wait(), 0);
     waitForLogLine("no feature opens");
+    EXPECT_EQ(desktop->waitForControl("Parvex Pro cannot open “Photos.zip”").windowTitle, "Parvex Pro");
+    desktop->click("OK");
     EXPECT_FALSE(desktop->isMenuOpen());
 
     EXPECT_EQ(desktop->launchApplication().wait(), 0);
