@@ -43,7 +43,9 @@ SnapshotResult RadioWork::scanNetworks(const SnapshotRequest& request) const {
     if (!current) {
         status = {.bestSwitchCandidateDetail = words::unavailable,
                   .detail = noInterfaceMessage,
-                  .updatedAt = scheduler_.now()};
+                  .updatedAt = scheduler_.now(),
+                  .radio = radio_.hasNetworkService() ? WiFiStatusModel::Radio::noInterface
+                                                      : WiFiStatusModel::Radio::noNetworkService};
         return result;
     }
 

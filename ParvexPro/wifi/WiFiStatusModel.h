@@ -38,6 +38,9 @@ struct WiFiRoamCandidate {
 
 /// What the menu shows.
 struct WiFiStatusModel {
+    /// Whether the snapshot found an interface, and if not, whether the service that manages them is running.
+    enum class Radio { present, noInterface, noNetworkService };
+
     std::optional<std::string> ssid;
     std::optional<std::string> bssid;
     std::optional<int> rssi;
@@ -49,6 +52,7 @@ struct WiFiStatusModel {
     std::string bestSwitchCandidateDetail = words::checking;
     std::string detail = "Wi-Fi status unavailable";
     std::optional<Date> updatedAt;
+    Radio radio = Radio::present;
 
     [[nodiscard]] bool hasCurrentData() const { return ssid || bssid || rssi || channel; }
     /// The current access point as the candidate that it becomes once it is left, when enough is known of it.

@@ -46,6 +46,8 @@ class WiFiRadio : public Interface {
 public:
     /// Nothing without an interface; an empty network while it is not associated.
     [[nodiscard]] virtual std::optional<WiFiNetwork> currentNetwork() = 0;
+    /// Whether the service that manages the interfaces is there at all; without it none is found.
+    [[nodiscard]] virtual bool hasNetworkService() = 0;
     /// In the system's order.
     [[nodiscard]] virtual std::vector<WiFiProfile> networkProfiles() = 0;
 

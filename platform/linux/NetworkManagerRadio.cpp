@@ -159,6 +159,10 @@ std::optional<WiFiNetwork> NetworkManagerRadio::currentNetwork() {
     return active.size() > 1 ? accessPointAt(active) : WiFiNetwork{};
 }
 
+bool NetworkManagerRadio::hasNetworkService() {
+    return manager().call("GetDevices").outcome != BusObject::Outcome::absent;
+}
+
 std::vector<WiFiProfile> NetworkManagerRadio::networkProfiles() {
     std::vector<WiFiProfile> profiles;
     std::ranges::transform(savedNetworks(), std::back_inserter(profiles), &SavedNetwork::profile);

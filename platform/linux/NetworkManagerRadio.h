@@ -14,6 +14,7 @@ public:
     explicit NetworkManagerRadio(Scheduler& scheduler) : scheduler_(scheduler) {}
 
     [[nodiscard]] std::optional<WiFiNetwork> currentNetwork() override;
+    [[nodiscard]] bool hasNetworkService() override;
     [[nodiscard]] std::vector<WiFiProfile> networkProfiles() override;
     [[nodiscard]] std::vector<WiFiNetwork> scan() override;
     void associate(const WiFiNetwork& network) override;

@@ -30,7 +30,9 @@ BusObject::Answer BusObject::call(const QString& method, const QVariantList& arg
         return {Outcome::answered, reply.arguments().value(0)};
     }
     const QDBusError::ErrorType error = QDBusError(reply).type();
-    const bool isAbsent = error == QDBusError::ServiceUnknown || error == QDBusError::Disconnected;
+    // A service that is not to be started on demand and is not running has no owner of its name.
+    const bool isAbsent = error == QDBusError::ServiceUnknown || error == QDBusError::Disconnected ||
+                          reply.errorName() == "org.freedesktop.DBus.Error.NameHasNoOwner";
     return {isAbsent ? Outcome::absent : Outcome::refused, {}, reply.errorName(), reply.errorMessage()};
 }
 

@@ -12,8 +12,10 @@ public:
     [[nodiscard]] std::optional<WiFiNetwork> currentNetwork() override {
         const auto joined = std::ranges::find(onAir, joinedBssid, &WiFiNetwork::bssid);
         const WiFiNetwork network = joinedBssid && joined != onAir.end() ? *joined : WiFiNetwork{};
-        return hasInterface ? std::optional(network) : std::nullopt;
+        return hasInterface && isServiceRunning ? std::optional(network) : std::nullopt;
     }
+
+    [[nodiscard]] bool hasNetworkService() override { return isServiceRunning; }
 
     [[nodiscard]] std::vector<WiFiProfile> networkProfiles() override { return profiles; }
 
@@ -39,6 +41,7 @@ public:
 
     void disassociate() override { joinedBssid.reset(); }
 
+    bool isServiceRunning = true;
     bool hasInterface = true;
     std::vector<WiFiNetwork> onAir;
     std::optional<std::string> joinedBssid;

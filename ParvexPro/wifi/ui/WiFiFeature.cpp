@@ -16,6 +16,18 @@ constexpr int menuWidth = 380;
 constexpr std::string_view locationSettingsAddress =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices";
 
+/// The best alternative, or what stands in for it; without an interface, why there is none.
+std::string alternativeText(const WiFiStatusModel& status) {
+    using enum WiFiStatusModel::Radio;
+    switch (status.radio) {
+    case noNetworkService: return localizedString("NetworkManager is not running");
+    case noInterface: return localizedString(status.detail);
+    case present: break;
+    }
+    return status.bestSwitchCandidate ? candidateLabel(*status.bestSwitchCandidate)
+                                      : localizedStatusWord(status.bestSwitchCandidateDetail);
+}
+
 } // namespace
 
 WiFiFeature::WiFiFeature(const platform::Machine& machine, ui::Shell& shell)
@@ -59,12 +71,14 @@ void WiFiFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
 
 void WiFiFeature::refreshMenu() {
     const WiFiStatusModel& status = controller_.status();
-    const auto& best = status.bestSwitchCandidate;
     currentRow_->setTitle(ui::qt(currentNetworkLabel(status)));
-    alternativeRow_->setTitle(
-        ui::qt(best ? candidateLabel(*best) : localizedStatusWord(status.bestSwitchCandidateDetail)));
+    alternativeRow_->setTitle(ui::qt(alternativeText(status)));
+    // Without an interface there is nothing to switch, so the rows that would only seem to do something are off.
+    const bool hasRadio = status.radio == WiFiStatusModel::Radio::present;
     autoSwitchRow_->setChecked(controller_.settings().autoNudgeEnabled);
+    autoSwitchRow_->setEnabled(hasRadio);
     thresholdRow_->setValue(controller_.weakSignalThresholdPercent() / 100.0);
+    thresholdRow_->setEnabled(hasRadio);
     const std::string locationTitle = locationActionTitle();
     ui::setTitle(*locationRow_, ui::qt(locationTitle));
     locationRow_->setVisible(!controller_.permission().isAuthorized() && !locationTitle.empty());

@@ -17,9 +17,11 @@ TEST(NetworkManagerRadio, ReadsScansAndJoinsOnceTheServiceIsThere) {
     SimulatedScheduler scheduler;
     NetworkManagerRadio radio(scheduler);
     EXPECT_FALSE(radio.currentNetwork());
+    EXPECT_FALSE(radio.hasNetworkService());
     EXPECT_THROW(std::ignore = radio.scan(), WiFiError);
 
     const test::MockNetworkManager service(test::sharedSessionBus());
+    EXPECT_TRUE(radio.hasNetworkService());
     const WiFiNetwork current = radio.currentNetwork().value();
     EXPECT_THAT(current,
                 FieldsAre("Home", "aa:00:00:00:00:01", -79, Optional(FieldsAre(6, WiFiChannel::Band::ghz2, 0))));

@@ -23,6 +23,14 @@ TEST(WiFiOnTheDesktop, TheMenuShowsTheNetworkAndItsBestAlternative) {
     EXPECT_THAT(service.calls(), testing::HasSubstr("RequestScan"));
 }
 
+TEST(WiFiOnTheDesktop, WithoutNetworkManagerTheMenuSaysSo) {
+    PrivateDesktop desktop;
+    desktop.launchApplication();
+    desktop.chooseFromStatusMenu({"Wi-Fi"});
+    desktop.waitForControl("NetworkManager is not running", Control::Place::menu);
+    EXPECT_FALSE(desktop.waitForControl("Switch Automatically", Control::Place::menu).isEnabled);
+}
+
 } // namespace
 
 } // namespace parvex::test

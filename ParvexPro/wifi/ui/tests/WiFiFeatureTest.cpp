@@ -65,6 +65,31 @@ TEST_F(WiFiFeatureTest, TheFirstOpeningShowsTheNetworkAndTheNextItsAlternative) 
     EXPECT_EQ(shown(), std::pair(QString("20%"), 0.2));
 }
 
+TEST_F(WiFiFeatureTest, WithoutTheNetworkServiceOrAnInterfaceTheMenuSaysWhyAndOffersNoSwitch) {
+    const struct {
+        bool isServiceRunning;
+        const char* reason;
+    } cases[] = {{false, "NetworkManager is not running"}, {true, "No Wi-Fi interface found"}};
+    for (const auto& [isServiceRunning, reason] : cases) {
+        SCOPED_TRACE(reason);
+        wifiRadio.isServiceRunning = isServiceRunning;
+        wifiRadio.hasInterface = false;
+        openMenu();
+        EXPECT_THAT(test::menuTitles(rows), ElementsAre("Current Network", "Unavailable", "Best Alternative", reason,
+                                                        "-", "Switch Automatically", "Weak Signal Threshold"));
+        EXPECT_FALSE(test::menuAction(rows, "Switch Automatically").isEnabled());
+        EXPECT_FALSE(test::find<ui::MenuLabeledItemView>(rows, "Weak Signal Threshold").isEnabled());
+        test::snapshot(rows, isServiceRunning ? "wifi-menu-without-interface" : "wifi-menu-without-service");
+    }
+
+    wifiRadio.isServiceRunning = true;
+    wifiRadio.hasInterface = true;
+    openMenu();
+    EXPECT_EQ(test::menuTitles(rows).at(1), "Home & Garden (a4:2b:8c:11:22:33, 62%, 5 GHz)");
+    EXPECT_TRUE(test::menuAction(rows, "Switch Automatically").isEnabled());
+    EXPECT_TRUE(test::find<ui::MenuLabeledItemView>(rows, "Weak Signal Threshold").isEnabled());
+}
+
 TEST_F(WiFiFeatureTest, SwitchingOnWithoutAccessAsksFirstAndEnablesOnTheGrant) {
     location.authorization = Authorization::notDetermined;
     openMenu();
