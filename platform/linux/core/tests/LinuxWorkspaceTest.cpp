@@ -242,10 +242,13 @@ TEST_F(LinuxWorkspaceTest, OpensTheDesktopsOwnSettingsWhereItHasThem) {
     const Url privacy = *Url::parse("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
     EXPECT_FALSE(workspace.canOpen(privacy));
     EXPECT_FALSE(workspace.open(privacy));
-    // A desktop whose settings program is not installed.
-    environment.set("PATH", (disk / "bin").string());
+    // A desktop whose settings program is not installed, whatever this machine has.
+    DesktopFolders onlyOurPrograms = core.desktopFolders;
+    onlyOurPrograms.programs = {disk / "bin"};
+    const LinuxWorkspace elsewhere(core.files, core.scheduler, core.processes, core.openedUrls, core.bundle,
+                                   core.folders, onlyOurPrograms);
     environment.set("XDG_CURRENT_DESKTOP", "XFCE");
-    EXPECT_FALSE(workspace.canOpen(appearance));
+    EXPECT_FALSE(elsewhere.canOpen(appearance));
     environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     EXPECT_TRUE(workspace.canOpen(appearance));
     environment.set("XDG_CURRENT_DESKTOP", "unknown");
