@@ -3,6 +3,9 @@
 #include "ParvexPro/ui-kit/MenuRow.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,10 +38,25 @@ QSize MenuTextItemView::sizeHint() const {
     if (style_ != Style::detail) {
         return {menuMetrics::standardWidth, lineHeight + 2 * verticalPadding};
     }
-    const QRect room = detailTextRect({0, 0, std::max(width(), menuMetrics::standardWidth), lineHeight});
+    // The rows of an open menu stay where the pointer may be on its way to: a detail changed meanwhile keeps the
+    // room that it opened with.
+    if (isVisible()) {
+        return {menuMetrics::standardWidth, height()};
+    }
+    // Measured at the width that every menu has, not at this row's, which the menu sets only after asking.
+    const QRect room = detailTextRect({0, 0, menuMetrics::standardWidth, lineHeight});
     const int textHeight = fontMetrics().boundingRect(room, detailFlags, title()).height();
     return {menuMetrics::standardWidth,
             std::clamp(textHeight, lineHeight, detailLineLimit * lineHeight) + 2 * verticalPadding};
+}
+
+void MenuTextItemView::hideEvent(QHideEvent* event) {
+    MenuItemView::hideEvent(event);
+    // The menu lays out its rows anew only for a changed row, and the next opening gives the detail its own room.
+    if (auto* owner = qobject_cast<QMenu*>(parentWidget()); owner != nullptr && sizeHint().height() != height()) {
+        QActionEvent changed(QEvent::ActionChanged, &menuItem());
+        QCoreApplication::sendEvent(owner, &changed);
+    }
 }
 
 QRect MenuTextItemView::detailTextRect(const QRect& bounds) const {
@@ -47,7 +65,8 @@ QRect MenuTextItemView::detailTextRect(const QRect& bounds) const {
 
 void MenuTextItemView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    if (style_ != Style::detail || !icon().isNull() ||
+    const bool hasSecondLine = height() >= detailLineLimit * fontMetrics().height() + 2 * verticalPadding;
+    if (style_ != Style::detail || !icon().isNull() || !hasSecondLine ||
         fontMetrics().horizontalAdvance(title()) <= detailTextRect(rect()).width()) {
         MenuRow{.title = title(), .icon = icon(), .tone = tone_}.paint(painter, rect(), *this);
         return;

@@ -54,6 +54,38 @@ TEST_F(MenusTest, ALongDetailTakesASecondLineWhereABodyRowIsCut) {
     EXPECT_EQ(longBody->height(), addRow<MenuTextItemView>(menu, "Ready", body)->sizeHint().height());
 }
 
+TEST_F(MenusTest, ADetailChangedInTheOpenMenuMovesNoRowAndTheClickOnOneIsCarriedOut) {
+    const QString longText = "Open Appearance to choose Light, Dark, or Auto in the settings of this desktop";
+    for (const auto& [opening, refreshed] : std::to_array<std::pair<QString, QString>>({
+             {"Ready", longText},
+             {longText, "Ready"},
+         })) {
+        SCOPED_TRACE(opening.toStdString());
+        QMenu shown;
+        auto* detail = addRow<MenuTextItemView>(shown, opening, MenuTextItemView::Style::detail);
+        int quits = 0;
+        QAction* quit = addAction(shown, "Quit", [&] { ++quits; });
+        shown.popup({100, 100});
+        settle();
+        const QRect place = shown.actionGeometry(quit);
+        const QRect frame = shown.geometry();
+
+        detail->setTitle(refreshed);
+        settle();
+        EXPECT_EQ(shown.actionGeometry(quit), place);
+        EXPECT_EQ(shown.geometry(), frame);
+        // Where the row was drawn as the pointer went there, at its edge further from the detail.
+        QTest::mouseClick(&shown, Qt::LeftButton, {}, {place.center().x(), place.bottom() - 1});
+        settle();
+        EXPECT_EQ(quits, 1);
+
+        // Opened again, the detail has the room that its new text takes.
+        shown.popup({100, 100});
+        settle();
+        EXPECT_NE(shown.actionGeometry(quit).top(), place.top());
+    }
+}
+
 TEST_F(MenusTest, OnlyTheUserFiresACheckRowAndTheMenuHasClosedByThen) {
     std::vector<bool> requests;
     QAction* action = addCheckRow(menu, "Enabled", [&](bool isOn) {
