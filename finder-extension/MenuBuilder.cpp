@@ -29,8 +29,9 @@ MenuBuilder::MenuBuilder(const FileSystem& files, const platform::Workspace& wor
 Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
                                   const FinderFeaturePreferenceSnapshot& preferences, Situation situation) {
     latestMenu_ = {};
+    SelectionFolders folders{*snapshot, pathResolver_};
     auto actions = preferences.enabledContextMenuActions();
-    std::erase_if(actions, [&](const auto& action) { return !includes(action, *snapshot, preferences, situation); });
+    std::erase_if(actions, [&](const auto& action) { return !includes(action, folders, preferences, situation); });
     // An item whose application is not there could only fail; it comes back once the application is installed.
     const auto installed = installedApps(actions, preferences);
     std::erase_if(actions, [&](const auto& action) {
@@ -49,14 +50,23 @@ Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
             .image = icons_.menuItemImage(action, preferences),
         };
         menu.push_back(
-            isSafe ? makeSecureArchiveMenuItem(slot, situation)
+            isSafe ? makeSecureArchiveMenuItem(slot, folders, situation)
                    : makeMenuItem(menuItemTitle(action, preferences, snapshot->currentFolderURL), action.id, slot));
     }
     return menu;
 }
 
-bool MenuBuilder::includes(const FinderContextMenuAction& action, const ParvexProFinderMenuSnapshot& snapshot,
+bool MenuBuilder::SelectionFolders::holdsFolder() {
+    if (!holdsFolder_) {
+        holdsFolder_ = snapshot.selection &&
+                       std::ranges::any_of(snapshot.selection->urls(), pathResolver_.isDirectory, &FileUrl::path);
+    }
+    return *holdsFolder_;
+}
+
+bool MenuBuilder::includes(const FinderContextMenuAction& action, SelectionFolders& folders,
                            const FinderFeaturePreferenceSnapshot& preferences, Situation situation) const {
+    const ParvexProFinderMenuSnapshot& snapshot = folders.snapshot;
     switch (action.kind.type) {
     case Kind::createSecurePocketLink:
         if (!situation.offersSecureLinks) {
@@ -66,15 +76,13 @@ bool MenuBuilder::includes(const FinderContextMenuAction& action, const ParvexPr
     case Kind::addToSecurePocket:
     case Kind::saveEncryptedPocketPackage:
         // The vault takes files only.
-        return snapshot.hasSelectedItems() &&
-               std::ranges::none_of(snapshot.selection->urls(), pathResolver_.isDirectory, &FileUrl::path);
+        return snapshot.hasSelectedItems() && !folders.holdsFolder();
     case Kind::secureArchive: return snapshot.hasSelectedItems();
     default: break;
     }
     // TextEdit cannot open a folder.
     const auto app = preferences.appOpenedBy(action.kind);
-    return !app || app->identifier != SupportedFinderApps::textEdit.identifier || !snapshot.selection ||
-           std::ranges::none_of(snapshot.selection->urls(), pathResolver_.isDirectory, &FileUrl::path);
+    return !app || app->identifier != SupportedFinderApps::textEdit.identifier || !folders.holdsFolder();
 }
 
 FinderAppInstallationDetector::Names
@@ -84,19 +92,20 @@ MenuBuilder::installedApps(std::span<const FinderContextMenuAction> actions,
     return apps.empty() ? FinderAppInstallationDetector::Names{} : installationDetector_.installedIdentifiers(apps);
 }
 
-bool MenuBuilder::isDecryptableSelection(const FinderSelection& selection, Situation situation) const {
+bool MenuBuilder::isDecryptableSelection(SelectionFolders& folders, Situation situation) {
+    const FinderSelection& selection = *folders.snapshot.selection;
     if (selection.urls().size() != 1) {
         return false;
     }
     const Path& item = selection.urls().front().path;
     const std::string extension = text::lowercased(pathExtension(item));
     return std::ranges::count(decryptableExtensions, extension) > 0 &&
-           (extension != "dmg" || situation.opensDiskImages) && !pathResolver_.isDirectory(item);
+           (extension != "dmg" || situation.opensDiskImages) && !folders.holdsFolder();
 }
 
-MenuItem MenuBuilder::makeSecureArchiveMenuItem(const Slot& slot, Situation situation) {
+MenuItem MenuBuilder::makeSecureArchiveMenuItem(const Slot& slot, SelectionFolders& folders, Situation situation) {
     const FinderSelection& selection = *slot.snapshot->selection;
-    if (isDecryptableSelection(selection, situation)) {
+    if (isDecryptableSelection(folders, situation)) {
         const bool isPlain = CompatibleArchiveEncryption::isEncrypted(files_, selection.urls().front().path) == false;
         return makeMenuItem(isPlain ? localizedString("Extract…") : localizedString("Decrypt…"),
                             Relay::secureArchiveDecryptRequestIdentifier, slot);

@@ -33,14 +33,30 @@ private:
         std::optional<MenuImage> image;
     };
 
-    [[nodiscard]] bool includes(const FinderContextMenuAction& action, const ParvexProFinderMenuSnapshot& snapshot,
+    /// Whether the selection holds a folder, which several actions ask: the disk is asked once for each item in a
+    /// menu, and only until the first folder.
+    class SelectionFolders {
+    public:
+        SelectionFolders(const ParvexProFinderMenuSnapshot& snapshot, const FinderPathResolver& pathResolver)
+            : snapshot(snapshot), pathResolver_(pathResolver) {}
+
+        [[nodiscard]] bool holdsFolder();
+
+        const ParvexProFinderMenuSnapshot& snapshot;
+
+    private:
+        const FinderPathResolver& pathResolver_;
+        std::optional<bool> holdsFolder_;
+    };
+
+    [[nodiscard]] bool includes(const FinderContextMenuAction& action, SelectionFolders& folders,
                                 const FinderFeaturePreferenceSnapshot& preferences, Situation situation) const;
     /// Those of the actions' applications that are installed, found in one scan.
     [[nodiscard]] FinderAppInstallationDetector::Names
     installedApps(std::span<const FinderContextMenuAction> actions,
                   const FinderFeaturePreferenceSnapshot& preferences) const;
-    [[nodiscard]] bool isDecryptableSelection(const FinderSelection& selection, Situation situation) const;
-    [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot, Situation situation);
+    [[nodiscard]] static bool isDecryptableSelection(SelectionFolders& folders, Situation situation);
+    [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot, SelectionFolders& folders, Situation situation);
     [[nodiscard]] MenuItem makeMenuItem(const std::string& title, std::string_view actionID, const Slot& slot);
 
     const FileSystem& files_;

@@ -128,6 +128,20 @@ TEST_F(ParvexProFinderSyncTest, TheVaultTakesSelectedFilesAndLinksNeedAServer) {
                 testing::Not(testing::Contains(testing::HasSubstr("Secure"))));
 }
 
+TEST_F(ParvexProFinderSyncTest, AMenuAsksTheDiskOnceAboutEachSelectedItem) {
+    // The vault's items and TextEdit's all turn on whether the selection holds a folder.
+    const auto statusCalls = [&](int count) {
+        std::vector<Path> items;
+        for (int index = 0; index < count; ++index) {
+            items.push_back(machine.disk.write(fmt::format("f/{}.txt", index)));
+        }
+        machine.systemCalls.reset();
+        EXPECT_THAT(titles(menuFor(items)), testing::IsSupersetOf({"Add to Secure Pocket", "Open in TextEdit"}));
+        return machine.systemCalls.callCount("statusAt");
+    };
+    EXPECT_EQ(statusCalls(9) - statusCalls(1), 8U);
+}
+
 TEST_F(ParvexProFinderSyncTest, OnlyAnArchiveKnownToBePlainIsExtracted) {
     const Path plain = machine.disk.write("plain.ZIP", "PK\x05\x06" + std::string(18, '\0'));
     EXPECT_EQ(menuFor({plain}).at(4).title, "Extract…");
