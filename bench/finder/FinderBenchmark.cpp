@@ -42,6 +42,47 @@ void menuAndClick(benchmark::State& state, int itemCount, std::string_view click
     }
 }
 
+/// The first menu of a started extension, which shows the drawn images first, or the one after it. Each round
+/// starts an extension of its own and times only its menu; "slowest" is the slowest of those menus, which for images
+/// made once a process is the first. A start comes just before each timed menu, so that both find the processor's
+/// caches alike.
+void firstMenu(benchmark::State& state, bool isFirst) {
+    ExtensionFixture fixture;
+    fixture.mirror();
+    const Path file = fixture.machine.disk.write("Documents/report.txt");
+    const std::string line =
+        fmt::format(R"({{"type":"menu","menu":1,"kind":"items","selected":["{}"]}})", Url::fromPath(file).text()) +
+        '\n';
+    SystemCalls calls;
+    const FileSystem files(calls);
+    const auto& usual = fixture.services;
+    const auto start = [&] {
+        return std::make_unique<HostConnection>(
+            ExtensionServices{usual.configuration, usual.folders, files, usual.scheduler, usual.defaults,
+                              usual.distributedNotifications, usual.systemLog, usual.workspace, usual.openedUrls,
+                              usual.volumes, usual.processes},
+            [](ByteView answer) { benchmark::DoNotOptimize(answer); });
+    };
+    double slowest = 0;
+    for ([[maybe_unused]] const auto round : state) {
+        fixture.machine.systemLog.clear();
+        auto connection = start();
+        if (!isFirst) {
+            connection->receive(line);
+            std::ignore = start();
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        connection->receive(line);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - asked;
+        state.SetIterationTime(took.count());
+        slowest = std::max(slowest, took.count());
+    }
+    state.counters["slowest"] = slowest * 1000;
+    if (!fixture.machine.systemLog.contains("finder menu item")) {
+        state.SkipWithError("The extension did not do the work.");
+    }
+}
+
 /// What a menu asks of the preferences, for each of its actions.
 void askForMenu(const auto& preferences) {
     for (const FinderContextMenuAction& action : preferences.enabledContextMenuActions()) {
@@ -65,6 +106,18 @@ void preferencePass(benchmark::State& state, void (*pass)(const FinderFeaturePre
 
 constexpr std::string_view encrypt = "{\"type\":\"click\",\"menu\":1,\"item\":4}\n";
 
+// The first menu costs no more than a later one. First here, since images that are made once a process would
+// otherwise have been made by the others.
+BENCHMARK_CAPTURE(firstMenu, first, true)
+    ->Name("FirstMenu/ours")
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(firstMenu, later, false)
+    ->Name("FirstMenu/baseline")
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(menuAndClick, one, 1, "")->Name("MenuForOneFile/ours")->Unit(benchmark::kMicrosecond);
 // Four times the items should take at most five times as long.
 BENCHMARK_CAPTURE(menuAndClick, most, 4096, encrypt)
