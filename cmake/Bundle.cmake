@@ -2,6 +2,9 @@
 #
 #   parvex_bundle_program(target folder)      the program is linked there, and built whenever ParvexPro is
 #   parvex_bundle_file(source destination)    copied there, with @VARIABLES@ filled in when it ends in ".in"
+#   parvex_bundle_bitmaps(target folder size drawings...)
+#                                             each SVG drawing made into a PNG file of size by size sRGB pixels
+#                                             there, of the same name, by the target
 
 # The build settings, which the application reads from its Info.plist.
 set(PARVEX_BUILD_NUMBER 1 CACHE STRING "CFBundleVersion")
@@ -41,6 +44,26 @@ function(parvex_bundle_file source destination)
         string(REPLACE "<" "&lt;" ${variable} "${escaped}")
     endforeach()
     configure_file("${source}" "${output}" @ONLY)
+endfunction()
+
+# Runs on the build machine, so it is built without the sanitizers, which would only check Qt.
+add_executable(rasterise-svg "${PROJECT_SOURCE_DIR}/cmake/RasteriseSvg.cpp")
+target_link_libraries(rasterise-svg PRIVATE Qt6::Svg PNG::PNG)
+target_compile_options(rasterise-svg PRIVATE -fno-sanitize=all)
+target_link_options(rasterise-svg PRIVATE -fno-sanitize=all)
+
+function(parvex_bundle_bitmaps target folder size)
+    set(output "${PARVEX_BUNDLE_DIR}/Contents/${folder}")
+    set(bitmaps)
+    foreach(drawing IN LISTS ARGN)
+        get_filename_component(name "${drawing}" NAME_WE)
+        add_custom_command(OUTPUT "${output}/${name}.png"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${output}"
+            COMMAND rasterise-svg "${drawing}" "${output}/${name}.png" ${size}
+            DEPENDS rasterise-svg "${drawing}" VERBATIM)
+        list(APPEND bitmaps "${output}/${name}.png")
+    endforeach()
+    add_custom_target(${target} DEPENDS ${bitmaps})
 endfunction()
 
 parvex_bundle_file("${PROJECT_SOURCE_DIR}/packaging/Info.plist.in" Info.plist)

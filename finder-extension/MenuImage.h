@@ -24,15 +24,4 @@ struct MenuImage {
 /// For log lines.
 [[nodiscard]] std::string imageDescription(const std::optional<MenuImage>& image);
 
-/// The images that the extension draws itself, each made once.
-struct DrawnImages {
-    [[nodiscard]] static const MenuImage& newFile();
-    [[nodiscard]] static const MenuImage& newFolder();
-    [[nodiscard]] static const MenuImage& paste();
-    [[nodiscard]] static const MenuImage& moveHere();
-    [[nodiscard]] static const MenuImage& copyPath();
-    [[nodiscard]] static const MenuImage& secureArchive();
-    [[nodiscard]] static const MenuImage& textEditFallback();
-};
-
 } // namespace parvex::finder

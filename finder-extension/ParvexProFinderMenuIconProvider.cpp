@@ -37,18 +37,6 @@ bool isResolvedSynchronously(const SupportedFinderApp& app) {
            pathNameListContains(app.applicationPath, {"Ghostty.app", "iTerm.app", "iTerm2.app"});
 }
 
-MenuImage fallbackImage(const SupportedFinderApp& app) {
-    if (isTextEdit(app)) {
-        return DrawnImages::textEditFallback();
-    }
-    switch (app.category) {
-    case FinderAppCategory::terminal: return MenuImage::symbol("terminal");
-    case FinderAppCategory::editor: return MenuImage::symbol("doc.text");
-    case FinderAppCategory::utility: break;
-    }
-    return MenuImage::symbol("wrench.and.screwdriver");
-}
-
 std::string appDescription(const SupportedFinderApp& app) {
     return fmt::format("appID={} name={} bundleID={} configuredPath={}", app.identifier, app.displayName,
                        orNil(app.bundleIdentifier), orNil(app.applicationPath));
@@ -56,12 +44,13 @@ std::string appDescription(const SupportedFinderApp& app) {
 
 } // namespace
 
-ParvexProFinderMenuIconProvider::ParvexProFinderMenuIconProvider(const FileSystem& files,
+ParvexProFinderMenuIconProvider::ParvexProFinderMenuIconProvider(const FileSystem& files, const Path& imageFolder,
                                                                  const platform::Workspace& workspace,
                                                                  platform::Scheduler& scheduler, platform::Logger log)
     : files_(files),
       workspace_(workspace),
       log_(std::move(log)),
+      drawnImages_(files, imageFolder, log_),
       queue_(scheduler.makeQueue("com.vellomarco.Cindral.finderMenuIcons")) {}
 
 void ParvexProFinderMenuIconProvider::prefetchIcons(std::span<const SupportedFinderApp> apps) {
@@ -72,8 +61,8 @@ void ParvexProFinderMenuIconProvider::prefetchIcons(std::span<const SupportedFin
     }
 }
 
-MenuImage ParvexProFinderMenuIconProvider::applicationMenuImage(const SupportedFinderApp& app) {
-    const auto used = [&](std::string_view source, const MenuImage& image) {
+std::optional<MenuImage> ParvexProFinderMenuIconProvider::applicationMenuImage(const SupportedFinderApp& app) {
+    const auto used = [&](std::string_view source, const std::optional<MenuImage>& image) {
         log_.debug("finder app icon use {} source={} {}", appDescription(app), source, imageDescription(image));
         return image;
     };
@@ -91,13 +80,14 @@ std::optional<MenuImage>
 ParvexProFinderMenuIconProvider::menuItemImage(const FinderContextMenuAction& action,
                                                const FinderFeaturePreferenceSnapshot& preferences) {
     using enum FinderContextMenuActionKind::Case;
+    using Drawing = DrawnImages::Drawing;
     switch (action.kind.type) {
-    case newFile: return DrawnImages::newFile();
-    case newFolder: return DrawnImages::newFolder();
-    case paste: return DrawnImages::paste();
-    case moveHere: return DrawnImages::moveHere();
-    case secureArchive: return DrawnImages::secureArchive();
-    case copyPath: return DrawnImages::copyPath();
+    case newFile: return drawnImages_.image(Drawing::newFile);
+    case newFolder: return drawnImages_.image(Drawing::newFolder);
+    case paste: return drawnImages_.image(Drawing::paste);
+    case moveHere: return drawnImages_.image(Drawing::moveHere);
+    case secureArchive: return drawnImages_.image(Drawing::secureArchive);
+    case copyPath: return drawnImages_.image(Drawing::copyPath);
     case addToSecurePocket:
     case createSecurePocketLink:
     case saveEncryptedPocketPackage: return MenuImage::symbol("lock.doc");
@@ -106,7 +96,19 @@ ParvexProFinderMenuIconProvider::menuItemImage(const FinderContextMenuAction& ac
     case openApp: break;
     }
     const auto app = preferences.appOpenedBy(action.kind);
-    return app ? std::optional(applicationMenuImage(*app)) : std::nullopt;
+    return app ? applicationMenuImage(*app) : std::nullopt;
+}
+
+std::optional<MenuImage> ParvexProFinderMenuIconProvider::fallbackImage(const SupportedFinderApp& app) const {
+    if (isTextEdit(app)) {
+        return drawnImages_.image(DrawnImages::Drawing::textEditFallback);
+    }
+    switch (app.category) {
+    case FinderAppCategory::terminal: return MenuImage::symbol("terminal");
+    case FinderAppCategory::editor: return MenuImage::symbol("doc.text");
+    case FinderAppCategory::utility: break;
+    }
+    return MenuImage::symbol("wrench.and.screwdriver");
 }
 
 std::optional<MenuImage> ParvexProFinderMenuIconProvider::cachedImage(const std::string& identifier) const {

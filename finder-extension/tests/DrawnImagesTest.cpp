@@ -1,43 +1,85 @@
-#include "finder-extension/MenuImage.h"
-#include "libs/finder-features/Png.h"
+#include "finder-extension/DrawnImages.h"
+
+#include "finder-extension/tests/ExtensionFixture.h"
+
+#include <cstring>
 
 #include <gmock/gmock.h>
+#include <png.h>
 
 namespace parvex::finder {
-
 namespace {
 
+using Drawing = DrawnImages::Drawing;
 using Pixel = std::array<std::uint8_t, 4>;
 
-/// Reads back the one kind of PNG that the extension writes: RGBA in a single stored block.
-std::vector<Pixel> decode(const MenuImage& image) {
-    const ByteView png = asBytes(image.contents);
-    std::vector<Pixel> pixels;
-    for (std::size_t offset = 8; offset + 8 <= png.size();) {
-        const auto size = readBigEndian<std::uint32_t>(png.subspan(offset));
-        const std::string_view type = asText(png.subspan(offset + 4, 4));
-        const ByteView data = png.subspan(offset + 8, size);
-        if (type == "IHDR") {
-            EXPECT_EQ(data[8], 8);
-            EXPECT_EQ(data[9], 6);
-        } else if (type == "IDAT") {
-            const ByteView rows = data.subspan(7, 32 * 129);
-            for (std::size_t row = 0; row < 32; ++row) {
-                EXPECT_EQ(rows[row * 129], 0);
-                for (std::size_t column = 0; column < 32; ++column) {
-                    const ByteView pixel = rows.subspan(row * 129 + 1 + column * 4, 4);
-                    pixels.push_back({pixel[0], pixel[1], pixel[2], pixel[3]});
-                }
-            }
-        }
-        offset += 12 + size;
+constexpr png_uint_32 side = 32;
+
+/// What libpng reads of a file; the pixels only for 32 by 32 RGBA of 8 bits.
+struct Decoded {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    bool isSrgb = false;
+    std::array<Pixel, side * side> pixels{}; ///< row 0 at the top
+};
+
+struct Source {
+    const std::string& data;
+    std::size_t offset = 0;
+};
+
+void readFromSource(png_structp png, png_bytep destination, png_size_t count) {
+    auto& source = *static_cast<Source*>(png_get_io_ptr(png));
+    if (count > source.data.size() - source.offset) {
+        png_error(png, "the file ends early");
     }
-    return pixels;
+    std::memcpy(destination, source.data.data() + source.offset, count);
+    source.offset += count;
+}
+
+/// Nothing when libpng refuses the file.
+std::optional<Decoded> decode(const std::string& file) {
+    // Everything that outlives an error is made before the jump back to here.
+    Source source{file};
+    auto decoded = std::make_unique<Decoded>();
+    std::array<png_bytep, side> rows{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_set_read_fn(png, &source, readFromSource);
+    png_read_info(png, info);
+    decoded->width = png_get_image_width(png, info);
+    decoded->height = png_get_image_height(png, info);
+    decoded->bitDepth = png_get_bit_depth(png, info);
+    decoded->colourType = png_get_color_type(png, info);
+    decoded->isSrgb = png_get_valid(png, info, PNG_INFO_sRGB) != 0;
+    if (decoded->width == side && decoded->height == side && decoded->bitDepth == 8 &&
+        decoded->colourType == PNG_COLOR_TYPE_RGBA) {
+        for (png_uint_32 row = 0; row < side; ++row) {
+            rows.at(row) = decoded->pixels.at(row * side).data();
+        }
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return *decoded;
 }
 
 /// The pixel that holds the point a little above and to the right of (x, y), in points from the bottom left.
-Pixel at(const std::vector<Pixel>& pixels, double x, double y) {
-    return pixels.at(static_cast<std::size_t>((16 - y) * 2) * 32 + static_cast<std::size_t>(x * 2));
+Pixel at(const Decoded& image, double x, double y) {
+    return image.pixels.at(static_cast<std::size_t>((16 - y) * 2) * side + static_cast<std::size_t>(x * 2));
+}
+
+/// Within one step of each component: 0.96 of 255 may be written as 244 or as 245.
+auto isAbout(const Pixel& expected) {
+    return testing::Truly([expected](const Pixel& pixel) {
+        return std::ranges::equal(pixel, expected, [](int left, int right) { return std::abs(left - right) <= 1; });
+    });
 }
 
 constexpr Pixel clear{0, 0, 0, 0};
@@ -46,55 +88,81 @@ constexpr Pixel paleBlue{0, 122, 255, 41};
 constexpr Pixel green{40, 205, 65, 255};
 constexpr Pixel white{255, 255, 255, 255};
 constexpr Pixel paper{255, 255, 255, 245};
+constexpr Pixel page{247, 247, 247, 255};
 
-TEST(DrawnImages, AreEachOneBitmapOf32By32SrgbPixels) {
-    const struct {
-        const MenuImage& image;
-        std::vector<std::tuple<double, double, Pixel>> points;
-    } cases[] = {
-        {DrawnImages::newFile(),
+class DrawnImagesTest : public testing::Test, protected ExtensionFixture {
+protected:
+    Decoded decoded(Drawing drawing) {
+        const auto image = images.image(drawing);
+        EXPECT_TRUE(image);
+        const auto bitmap = image ? decode(image->contents) : std::nullopt;
+        EXPECT_TRUE(bitmap) << rawValue(drawing);
+        return bitmap.value_or(Decoded());
+    }
+
+    Path folder = bundle.resources() / menuImageFolder;
+    DrawnImages images{machine.files, folder, {machine.systemLog, "test", "finder-extension"}};
+};
+
+TEST_F(DrawnImagesTest, EachIsABitmapOf32By32SrgbPixelsAsDrawn) {
+    const std::vector<std::pair<Drawing, std::vector<std::tuple<double, double, Pixel>>>> cases{
+        {Drawing::newFile,
          {{7.5, 6, paper}, {2.8, 8, blue}, {12.2, 4.3, white}, {14.15, 2.5, green}, {0.5, 15.5, clear}}},
-        {DrawnImages::newFolder(), {{8, 6, paleBlue}, {1.9, 6, blue}, {12.2, 4.3, white}, {0.5, 15.5, clear}}},
-        {DrawnImages::paste(), {{8, 13, blue}, {7.5, 8, green}, {11.75, 12.6, paleBlue}, {14, 8, clear}}},
-        {DrawnImages::moveHere(), {{7, 7.5, green}, {3, 5, paleBlue}, {1.9, 6, blue}, {15, 15, clear}}},
-        {DrawnImages::copyPath(), {{12.5, 6.5, paper}, {6, 4, paleBlue}, {8, 9.5, blue}, {0.5, 15.5, clear}}},
-        {DrawnImages::secureArchive(), {{8, 5, blue}, {7.5, 10, blue}, {4, 12.5, {247, 247, 247, 255}}}},
-        {DrawnImages::textEditFallback(), {{10.5, 12, {219, 219, 219, 255}}, {5, 13, {247, 247, 247, 255}}}},
+        {Drawing::newFolder, {{8, 6, paleBlue}, {1.9, 6, blue}, {12.2, 4.3, white}, {0.5, 15.5, clear}}},
+        {Drawing::paste, {{8, 13, blue}, {7.5, 8, green}, {11.75, 12.6, paleBlue}, {14, 8, clear}}},
+        {Drawing::moveHere, {{7, 7.5, green}, {3, 5, paleBlue}, {1.9, 6, blue}, {15, 15, clear}}},
+        {Drawing::copyPath, {{12.5, 6.5, paper}, {6, 4, paleBlue}, {8, 9.5, blue}, {0.5, 15.5, clear}}},
+        {Drawing::secureArchive, {{8, 5, blue}, {7.5, 10, blue}, {4, 12.5, page}, {8, 8.5, page}}},
+        {Drawing::textEditFallback, {{10.5, 12, {219, 219, 219, 255}}, {5, 13, page}, {14, 8, clear}}},
     };
-    for (const auto& [image, points] : cases) {
-        ASSERT_EQ(image.format, MenuImage::Format::png);
-        const auto size = pngSize(asBytes(image.contents));
-        ASSERT_TRUE(size);
-        EXPECT_EQ(size->width, 32U);
-        EXPECT_EQ(size->height, 32U);
-        EXPECT_THAT(image.contents, testing::HasSubstr("sRGB"));
-        const auto pixels = decode(image);
-        ASSERT_EQ(pixels.size(), 32U * 32U);
+    ASSERT_EQ(cases.size(), allCases<Drawing>().size());
+    for (const auto& [drawing, points] : cases) {
+        const Decoded image = decoded(drawing);
+        EXPECT_EQ(image.width, side);
+        EXPECT_EQ(image.height, side);
+        EXPECT_EQ(image.bitDepth, 8);
+        EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGBA);
+        EXPECT_TRUE(image.isSrgb) << rawValue(drawing);
         for (const auto& [x, y, expected] : points) {
-            EXPECT_EQ(at(pixels, x, y), expected) << imageDescription(image) << " at " << x << ", " << y;
+            EXPECT_THAT(at(image, x, y), isAbout(expected)) << rawValue(drawing) << " at " << x << ", " << y;
         }
     }
-    EXPECT_EQ(imageDescription(DrawnImages::paste()),
+    EXPECT_EQ(imageDescription(images.image(Drawing::paste)),
               "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=true cgImage=true");
 }
 
-TEST(DrawnImages, EdgesAreSmoothedAndRuledLinesAreRed) {
-    const auto pixels = decode(DrawnImages::textEditFallback());
+TEST_F(DrawnImagesTest, EdgesAreSmoothedAndRuledLinesAreRed) {
+    const Decoded textEdit = decoded(Drawing::textEditFallback);
     // A ruled line covers part of the two rows it crosses, in red over the page.
     for (const double y : {4.6, 6.5, 8.4}) {
         for (const double row : {y - 0.25, y + 0.25}) {
-            const Pixel pixel = at(pixels, 7, row);
+            const Pixel pixel = at(textEdit, 7, row);
             EXPECT_GT(pixel[0], pixel[1] + 20) << y;
             EXPECT_EQ(pixel[3], 255);
         }
     }
-    EXPECT_EQ(at(pixels, 7, 10.3)[0], 247);
+    EXPECT_EQ(at(textEdit, 7, 10.3), page);
     // The corner of the page's rounded edge is neither clear nor solid.
-    const auto alpha = at(decode(DrawnImages::newFile()), 2.7, 2.7)[3];
+    const auto alpha = at(decoded(Drawing::newFile), 2.7, 2.7)[3];
     EXPECT_GT(alpha, 0);
     EXPECT_LT(alpha, 255);
 }
 
-} // namespace
+TEST_F(DrawnImagesTest, AreReadOnceAtTheStartAndOneThatCannotBeReadIsNoImage) {
+    machine.disk.remove(folder / "paste.png");
+    machine.disk.write(folder / "move-here.png", "<svg/>");
+    machine.systemCalls.reset();
+    const DrawnImages started(machine.files, folder, {machine.systemLog, "test", "finder-extension"});
+    EXPECT_GT(machine.systemCalls.callCount(), 0U);
+    machine.systemCalls.reset();
+    EXPECT_EQ(started.image(Drawing::copyPath), images.image(Drawing::copyPath));
+    EXPECT_FALSE(started.image(Drawing::paste));
+    EXPECT_FALSE(started.image(Drawing::moveHere));
+    EXPECT_EQ(machine.systemCalls.callCount(), 0U);
+    EXPECT_THAT(machine.systemLog.messages(),
+                testing::ElementsAre("finder menu image failed name=paste error=<private>",
+                                     "finder menu image failed name=move-here reason=notPNG"));
+}
 
+} // namespace
 } // namespace parvex::finder

@@ -10,7 +10,17 @@ namespace parvex::finder {
 struct ExtensionFixture {
     static constexpr std::string_view application = "com.vellomarco.ParvexPro";
 
-    ExtensionFixture() { setActivated(true); }
+    ExtensionFixture() {
+        setActivated(true);
+        // The images that the build drew, where the extension looks for them.
+        machine.files.createFolders(bundle.resources());
+        machine.files.copy(builtExtension() / "Contents/Resources" / menuImageFolder,
+                           bundle.resources() / menuImageFolder);
+    }
+
+    static Path builtExtension() {
+        return Path(PARVEX_BUILD_FOLDER) / "Parvex Pro.app/Contents/PlugIns/ParvexProFinderExtension.appex";
+    }
 
     void setActivated(bool isActivated) {
         machine.defaults.suite(appGroupIdentifier)->set(finderMenusActivatedKey(application), isActivated);

@@ -130,6 +130,7 @@ TEST_F(ParvexProFinderSyncTest, TheVaultTakesSelectedFilesAndLinksNeedAServer) {
 
 TEST_F(ParvexProFinderSyncTest, AMenuAsksTheDiskOnceAboutEachSelectedItem) {
     // The vault's items and TextEdit's all turn on whether the selection holds a folder.
+    menuFor({"/a"});
     const auto statusCalls = [&](int count) {
         std::vector<Path> items;
         for (int index = 0; index < count; ++index) {
@@ -139,7 +140,8 @@ TEST_F(ParvexProFinderSyncTest, AMenuAsksTheDiskOnceAboutEachSelectedItem) {
         EXPECT_THAT(titles(menuFor(items)), testing::IsSupersetOf({"Add to Secure Pocket", "Open in TextEdit"}));
         return machine.systemCalls.callCount("statusAt");
     };
-    EXPECT_EQ(statusCalls(9) - statusCalls(1), 8U);
+    const std::size_t one = statusCalls(1);
+    EXPECT_EQ(statusCalls(9) - one, 8U);
 }
 
 TEST_F(ParvexProFinderSyncTest, OnlyAnArchiveKnownToBePlainIsExtracted) {
@@ -250,7 +252,8 @@ TEST_F(ParvexProFinderSyncTest, TheFamilyDecidesWhoShowsMenus) {
 
 TEST_F(ParvexProFinderSyncTest, AnIconThatTurnsUpLaterReplacesItsStandIn) {
     const Menu first = menuFor({"/a"});
-    EXPECT_EQ(first.at(8).image, DrawnImages::textEditFallback());
+    EXPECT_EQ(first.at(8).image,
+              MenuImage::file(asBytes(test::readFile(bundle.resources() / menuImageFolder / "textedit-fallback.png"))));
     EXPECT_EQ(first.at(9).image, MenuImage::symbol("terminal"));
     machine.workspace.installed.push_back({"/terminal", "com.apple.Terminal"});
     machine.workspace.icons["/terminal"] = toBytes("<svg/>");
