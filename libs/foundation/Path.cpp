@@ -29,6 +29,29 @@ std::vector<std::string_view> standardizedComponents(const Path& path) {
     return components;
 }
 
+/// Whether the path has no empty, "." or ".." component and no trailing separator, and so is its own standardized
+/// form. Most are, and they are then kept without being taken apart.
+bool isStandard(std::string_view path) {
+    if (path == "/") {
+        return true;
+    }
+    std::size_t start = path.starts_with('/') ? 1 : 0;
+    if (start == path.size()) {
+        return path.empty();
+    }
+    while (true) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view component = path.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") {
+            return false;
+        }
+        if (end == path.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
 /// The size of the name when it has no extension.
 std::size_t extensionDot(std::string_view name) {
     const std::size_t dot = name.rfind('.');
@@ -38,6 +61,9 @@ std::size_t extensionDot(std::string_view name) {
 } // namespace
 
 Path standardized(const Path& path) {
+    if (isStandard(path.native())) {
+        return path;
+    }
     const auto components = standardizedComponents(path);
     if (components.empty() && path.is_relative()) {
         return path.empty() ? "" : ".";

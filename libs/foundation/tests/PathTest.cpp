@@ -6,8 +6,19 @@ namespace parvex {
 namespace {
 
 TEST(Path, StandardizesLexically) {
-    const std::map<std::string, std::string> cases{
-        {"//a/./b//c/../", "/a/b"}, {"/../a/..", "/"}, {"", ""}, {"a/../../../b", "../../b"}, {"a/..", "."}};
+    const std::map<std::string, std::string> cases{{"//a/./b//c/../", "/a/b"},
+                                                   {"/../a/..", "/"},
+                                                   {"", ""},
+                                                   {"a/../../../b", "../../b"},
+                                                   {"a/..", "."},
+                                                   {"/a/b", "/a/b"},
+                                                   {"/", "/"},
+                                                   {"a", "a"},
+                                                   {".", "."},
+                                                   {"/.a/..b/c.", "/.a/..b/c."},
+                                                   {"a/b/", "a/b"},
+                                                   {"/a/.", "/a"},
+                                                   {"./a", "a"}};
     for (const auto& [given, expected] : cases) {
         EXPECT_EQ(standardized(given).string(), expected);
     }
