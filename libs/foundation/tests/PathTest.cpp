@@ -18,9 +18,38 @@ TEST(Path, StandardizesLexically) {
                                                    {"/.a/..b/c.", "/.a/..b/c."},
                                                    {"a/b/", "a/b"},
                                                    {"/a/.", "/a"},
-                                                   {"./a", "a"}};
+                                                   {"./a", "a"},
+                                                   {"~", "~"},
+                                                   {"~/../~user/.", "~user"},
+                                                   {"/.../", "/..."}};
     for (const auto& [given, expected] : cases) {
         EXPECT_EQ(standardized(given).string(), expected);
+    }
+}
+
+TEST(Path, StandardizesEveryShortPathAsTheLexicalNormalFormWithoutATrailingSeparator) {
+    // Every path of up to nine of these characters, so that each mix of empty, ".", ".." and dotted names, leading,
+    // doubled and trailing separators is met, whether or not the path is already standard.
+    constexpr std::string_view alphabet = "/.a";
+    std::vector<std::string> paths{""};
+    for (std::size_t index = 0; paths[index].size() < 9; ++index) {
+        for (const char character : alphabet) {
+            paths.push_back(paths[index] + character);
+        }
+    }
+    for (const std::string& path : paths) {
+        // The standard library's normal form keeps the "//" of "///", so it is given the separators single.
+        std::string single = path;
+        single.erase(
+            std::ranges::unique(single, [](char left, char right) { return left == '/' && right == '/'; }).begin(),
+            single.end());
+        std::string expected = Path(single).lexically_normal().string();
+        if (expected.size() > 1 && expected.ends_with('/')) {
+            expected.pop_back();
+        }
+        const Path result = standardized(path);
+        ASSERT_EQ(result.string(), expected) << path;
+        ASSERT_EQ(standardized(result), result) << path;
     }
 }
 
