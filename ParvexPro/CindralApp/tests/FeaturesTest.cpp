@@ -1,6 +1,8 @@
 #include "ParvexPro/CindralApp/Features.h"
 
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
+#include "libs/finder-features/FinderOpenRequestRelay.h"
+#include "libs/shared-core/AppIdentity.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/ui/Widgets.h"
 
@@ -83,6 +85,31 @@ TEST_F(FeaturesTest, TheMenuKeepsItsOrderAndFitsASmallScreenAndTheShellsWindowsS
     ASSERT_NE(permissions, nullptr);
     EXPECT_LE(permissions->height(), 800);
     test::snapshot(*permissions, "app-permissions-all");
+}
+
+TEST_F(FeaturesTest, EachKindThatTheProgramSaysItOpensIsTakenByAFeatureAndAnyOtherFileIsNamed) {
+    const auto fileUrl = [&](const char* name) { return Url::fromPath(disk.write(name, "data")); };
+    const finder::FinderOpenRequest relayed{Uuid::random(), "com.example.unknown", {disk.path().string()}, {}, {},
+                                            scheduler.now()};
+    const std::vector<Url> taken{
+        fileUrl("Taxes.safe"),
+        fileUrl("notes.qnpocket"),
+        *Url::parse("tollickpro://secure-pocket/drop/D1?t=T"),
+        *Url::parse("tollickpro://secure-pocket/share/S1?t=T#k=" + std::string(43, 'A')),
+        *finder::FinderOpenRequestRelay::openRequestURL(relayed, appBundleIdentifier(bundle)),
+    };
+    // A Safe, a package, a drop link, a Secure Link and a request of the file manager's extension.
+    for (const Url& url : taken) {
+        dialogs.willPressEscape();
+        openedUrls.send({url});
+        scheduler.advance(1s);
+        EXPECT_THAT(dialogs.alertTitles(), testing::Not(testing::Contains(testing::HasSubstr("cannot open"))))
+            << url.text();
+    }
+    EXPECT_TRUE(systemLog.contains("finder request received requestID=" + relayed.id.text()));
+
+    openedUrls.send({fileUrl("Photos.zip")});
+    EXPECT_EQ(dialogs.alertTitles().back(), "Parvex Pro cannot open “Photos.zip”");
 }
 
 } // namespace
