@@ -23,12 +23,19 @@ TEST(WiFiOnTheDesktop, TheMenuShowsTheNetworkAndItsBestAlternative) {
     EXPECT_THAT(service.calls(), testing::HasSubstr("RequestScan"));
 }
 
-TEST(WiFiOnTheDesktop, WithoutNetworkManagerTheMenuSaysSo) {
+TEST(WiFiOnTheDesktop, WithoutNetworkManagerTheMenuSaysSoUntilItStarts) {
     PrivateDesktop desktop;
     desktop.launchApplication();
     desktop.chooseFromStatusMenu({"Wi-Fi"});
     desktop.waitForControl("NetworkManager is not running", Control::Place::menu);
     EXPECT_FALSE(desktop.waitForControl("Switch Automatically", Control::Place::menu).isEnabled);
+
+    const MockNetworkManager service(desktop.bus());
+    desktop.xdotool({"key", "Escape", "Escape"});
+    desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+    desktop.chooseFromStatusMenu({"Wi-Fi"});
+    desktop.waitForControl("Home (aa:00:00:00:00:01, 42%, 2.4 GHz)", Control::Place::menu);
+    EXPECT_TRUE(desktop.waitForControl("Switch Automatically", Control::Place::menu).isEnabled);
 }
 
 } // namespace
