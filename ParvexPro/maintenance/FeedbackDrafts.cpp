@@ -90,11 +90,16 @@ FeedbackDrafts::Draft FeedbackDrafts::currentDraft(FeedbackDraftKind kind) const
 
 void FeedbackDrafts::open(const Draft& draft) {
     const std::string address(text::trimmed(services_.bundle.text("SupportEmailAddress").value_or("")));
+    // A draft is addressed to the maker; one without an address would leave the user to guess where it goes.
+    if (address.empty()) {
+        showStatus("Could not create email draft", noAddressText());
+        return;
+    }
     const std::array query{QueryItem{"subject", feedbackSubject(draft.kind, displayName_)},
                            QueryItem{"body", appendDiagnosticSummary(draft)}};
     const Url url{.scheme = "mailto", .path = percentEncoded(address, "@"), .query = makeQuery(query)};
 
-    const std::string advice = address.empty() ? noAddressText() : localizedFormat("Email %@ directly", address);
+    const std::string advice = localizedFormat("Email %@ directly", address);
     if (url.text().size() > maximumDraftBytes) {
         showStatus("Could not create email draft", advice);
     } else if (services_.workspace.open(url)) {

@@ -52,9 +52,9 @@ TEST_F(HandOffRowsTest, EachRowSaysWhatCouldNotOpenOrIsNotOffered) {
 
     const std::string noAddress = "No address for it is configured in this build.";
     for (const Row& row : std::vector<Row>{
-             {{"Help", "Report a Bug..."}, "Could not open email app", noAddress},
-             {{"Help", "Suggest a Feature..."}, "Could not open email app", noAddress},
-             {{"Help", "Send Feedback..."}, "Could not open email app", noAddress},
+             {{"Help", "Report a Bug..."}, "Could not create email draft", noAddress},
+             {{"Help", "Suggest a Feature..."}, "Could not create email draft", noAddress},
+             {{"Help", "Send Feedback..."}, "Could not create email draft", noAddress},
              {{"Help", "Privacy Notice"}, "Could not open privacy notice", noAddress},
          }) {
         expectAnswer(row);

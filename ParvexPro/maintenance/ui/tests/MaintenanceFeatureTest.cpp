@@ -79,6 +79,19 @@ TEST_F(FeedbackTest, ADraftThatIsTooLongOrRefusedGivesTheAddress) {
     EXPECT_EQ(statusLines(), "Could not open email app / Email help@example.org directly");
 }
 
+TEST_F(MaintenanceFeatureTest, WithoutASupportAddressNoDraftIsOpened) {
+    for (const std::string address : {"", " \n"}) {
+        machine.bundle.info.set("SupportEmailAddress", address);
+        for (const std::string_view row : {"Report a Bug...", "Suggest a Feature...", "Send Feedback..."}) {
+            choose(row);
+            machine.scheduler.runUntilIdle();
+            EXPECT_EQ(displayControl.status(), "Could not create email draft") << row;
+            EXPECT_EQ(displayControl.detailStatus(), "No address for it is configured in this build.") << row;
+        }
+    }
+    EXPECT_THAT(machine.workspace.openedUrls, IsEmpty());
+}
+
 TEST_F(FeedbackTest, ThePrivacyNoticeOpensOrSaysWhyNot) {
     choose("Privacy Notice");
     EXPECT_EQ(statusLines(), "Could not open privacy notice / No address for it is configured in this build.");
