@@ -23,6 +23,17 @@ protected:
 
     std::string typeOf(const Path& file) { return desktop.run({"gio", "info", "-a", "standard::content-type", file}); }
 
+    /// The first of the icon names that the file manager asks the theme for, "application-x-parvex-safe" first.
+    std::string iconNameOf(const Path& file) {
+        const std::string info = desktop.run({"gio", "info", "-a", "standard::icon", file});
+        const auto names = info.find("standard::icon: ");
+        return names == std::string::npos ? "" : info.substr(names + 16, info.find_first_of(",\n", names) - names - 16);
+    }
+
+    Path typeIcon(const std::string& name) {
+        return desktop.home() / ".local/share/icons/hicolor/scalable/mimetypes" / (name + ".svg");
+    }
+
     std::string installer(const std::string& command) {
         std::vector<std::string> arguments{sourcePath("scripts/install-bundle"), command};
         if (command == "install") {
@@ -58,6 +69,12 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     EXPECT_TRUE(std::filesystem::exists(plugins / "thunar-parvex.so"));
     EXPECT_THAT(typeOf(safe), testing::HasSubstr("application/x-parvex-safe"));
     EXPECT_THAT(typeOf(package), testing::HasSubstr("application/x-secure-pocket-package"));
+    // Each type's own icon is in the theme, under the name that the file manager looks up first.
+    for (const auto& [file, name] :
+         {std::pair{safe, "application-x-parvex-safe"}, std::pair{package, "application-x-secure-pocket-package"}}) {
+        EXPECT_EQ(iconNameOf(file), name);
+        EXPECT_TRUE(std::filesystem::exists(typeIcon(name))) << name;
+    }
     for (const std::string type :
          {"application/x-parvex-safe", "application/x-secure-pocket-package", "x-scheme-handler/tollickpro"}) {
         EXPECT_EQ(defaultFor(type), "com.vellomarco.ParvexPro.desktop") << type;
@@ -76,7 +93,8 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     const Path settings = desktop.home() / ".config/parvex";
     EXPECT_TRUE(std::filesystem::exists(settings));
     installer("uninstall");
-    for (const Path& gone : {installed, entry, icon, plugins / "thunar-parvex.so", loginItem}) {
+    for (const Path& gone : {installed, entry, icon, plugins / "thunar-parvex.so", loginItem,
+                             typeIcon("application-x-parvex-safe"), typeIcon("application-x-secure-pocket-package")}) {
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
     }
     EXPECT_THAT(readFile(desktop.home() / ".config/mimeapps.list"),
