@@ -33,10 +33,10 @@ Menu MenuBuilder::buildFinderMenu(const SharedMenuSnapshot& snapshot,
     auto actions = preferences.enabledContextMenuActions();
     std::erase_if(actions, [&](const auto& action) { return !includes(action, folders, preferences, situation); });
     // An item whose application is not there could only fail; it comes back once the application is installed.
-    const auto installed = installedApps(actions, preferences);
+    const auto missing = installationDetector_.missingApps(actions, preferences);
     std::erase_if(actions, [&](const auto& action) {
         const auto app = preferences.appOpenedBy(action.kind);
-        return app && !installed.contains(app->identifier);
+        return app && missing.contains(app->identifier);
     });
     icons_.prefetchIcons(appsOpenedBy(actions, preferences));
 
@@ -85,13 +85,6 @@ bool MenuBuilder::includes(const FinderContextMenuAction& action, SelectionFolde
     return !app || app->identifier != SupportedFinderApps::textEdit.identifier || !folders.holdsFolder();
 }
 
-FinderAppInstallationDetector::Names
-MenuBuilder::installedApps(std::span<const FinderContextMenuAction> actions,
-                           const FinderFeaturePreferenceSnapshot& preferences) const {
-    const auto apps = appsOpenedBy(actions, preferences);
-    return apps.empty() ? FinderAppInstallationDetector::Names{} : installationDetector_.installedIdentifiers(apps);
-}
-
 bool MenuBuilder::isDecryptableSelection(SelectionFolders& folders, Situation situation) {
     const FinderSelection& selection = *folders.snapshot.selection;
     if (selection.urls().size() != 1) {
@@ -125,17 +118,6 @@ MenuItem MenuBuilder::makeMenuItem(const std::string& title, std::string_view ac
     log_.debug("finder menu item image actionID={} title={} tag={} {}", id, title, slot.tag,
                imageDescription(slot.image));
     return {title, slot.handler, id, slot.tag, ParvexProFinderMenuItemPayload{id, slot.snapshot}, slot.image};
-}
-
-std::vector<SupportedFinderApp> appsOpenedBy(std::span<const FinderContextMenuAction> actions,
-                                             const FinderFeaturePreferenceSnapshot& preferences) {
-    std::vector<SupportedFinderApp> apps;
-    for (const FinderContextMenuAction& action : actions) {
-        if (auto app = preferences.appOpenedBy(action.kind)) {
-            apps.push_back(std::move(*app));
-        }
-    }
-    return apps;
 }
 
 } // namespace parvex::finder

@@ -51,10 +51,6 @@ private:
 
     [[nodiscard]] bool includes(const FinderContextMenuAction& action, SelectionFolders& folders,
                                 const FinderFeaturePreferenceSnapshot& preferences, Situation situation) const;
-    /// Those of the actions' applications that are installed, found in one scan.
-    [[nodiscard]] FinderAppInstallationDetector::Names
-    installedApps(std::span<const FinderContextMenuAction> actions,
-                  const FinderFeaturePreferenceSnapshot& preferences) const;
     [[nodiscard]] static bool isDecryptableSelection(SelectionFolders& folders, Situation situation);
     [[nodiscard]] MenuItem makeSecureArchiveMenuItem(const Slot& slot, SelectionFolders& folders, Situation situation);
     [[nodiscard]] MenuItem makeMenuItem(const std::string& title, std::string_view actionID, const Slot& slot);
@@ -66,9 +62,5 @@ private:
     platform::Logger log_;
     LatestMenu latestMenu_;
 };
-
-/// The applications that the actions open, in order, repeats included.
-[[nodiscard]] std::vector<SupportedFinderApp> appsOpenedBy(std::span<const FinderContextMenuAction> actions,
-                                                           const FinderFeaturePreferenceSnapshot& preferences);
 
 } // namespace parvex::finder

@@ -1,6 +1,5 @@
 #include "ParvexPro/finder/ParvexProFinderActionsWindowController.h"
 
-#include "libs/finder-features/FinderAppInstallationDetector.h"
 #include "libs/finder-features/SupportedFinderApps.h"
 #include "libs/foundation/Numbers.h"
 #include "libs/shared-core/Localization.h"
@@ -32,6 +31,10 @@ std::string sanitizedTestFailureMessage(std::string_view message) {
     return sanitizedSingleLine(message, testFailureCharacterLimit, localizedString("The test action failed."));
 }
 
+std::string notInstalled(std::string_view title) {
+    return localizedFormat("%@ (Not Installed)", title);
+}
+
 } // namespace
 
 ParvexProFinderActionsWindowController::ParvexProFinderActionsWindowController(const FinderServices& services,
@@ -40,11 +43,10 @@ ParvexProFinderActionsWindowController::ParvexProFinderActionsWindowController(c
 
 auto ParvexProFinderActionsWindowController::appChoices(const std::vector<SupportedFinderApp>& apps) const
     -> std::vector<AppChoice> {
-    const FinderAppInstallationDetector appInstallationDetector(services_.files, services_.workspace,
-                                                                services_.folders);
-    const auto installed = appInstallationDetector.installedIdentifiers(apps);
+    const FinderAppInstallationDetector detector = installationDetector();
+    const auto installed = detector.installedIdentifiers(apps);
     std::vector<AppChoice> choices;
-    for (const SupportedFinderApp& app : appInstallationDetector.sortedByAvailability(apps)) {
+    for (const SupportedFinderApp& app : detector.sortedByAvailability(apps)) {
         if (installed.contains(app.identifier)) {
             choices.push_back({app.identifier, SupportedFinderApps::shownName(app)});
             continue;
@@ -52,18 +54,25 @@ auto ParvexProFinderActionsWindowController::appChoices(const std::vector<Suppor
         if (!installed.empty() && choices.size() == installed.size()) {
             choices.emplace_back();
         }
-        choices.push_back({app.identifier, localizedFormat("%@ (Not Installed)", SupportedFinderApps::shownName(app))});
+        choices.push_back({app.identifier, notInstalled(SupportedFinderApps::shownName(app))});
     }
     return choices;
 }
 
 auto ParvexProFinderActionsWindowController::actionRows() const -> std::vector<ActionRow> {
     const bool canShare = resolvedTreskBaseURL(services_.defaults, services_.bundle).has_value();
+    const FinderFeaturePreferenceSnapshot snapshot = preferences_.makeSnapshot();
+    const auto missing = installationDetector().missingApps(snapshot.contextMenuActions, snapshot);
     std::vector<ActionRow> rows;
-    for (const Action& action : preferences_.contextMenuActions()) {
-        if (canShare || action.kind.type != Kind::createSecurePocketLink) {
-            rows.push_back({action.id, contextMenuActionTitle(action), action.isEnabled, opensUserDefinedApp(action)});
+    for (const Action& action : snapshot.contextMenuActions) {
+        if (!canShare && action.kind.type == Kind::createSecurePocketLink) {
+            continue;
         }
+        std::string title = contextMenuActionTitle(action);
+        if (const auto app = snapshot.appOpenedBy(action.kind); app && missing.contains(app->identifier)) {
+            title = notInstalled(title);
+        }
+        rows.push_back({action.id, std::move(title), action.isEnabled, opensUserDefinedApp(action)});
     }
     return rows;
 }
@@ -136,6 +145,10 @@ void ParvexProFinderActionsWindowController::removeContextMenuAction(std::string
         preferences_.setCustomAppDefinitions(definitions);
     }
     commit();
+}
+
+FinderAppInstallationDetector ParvexProFinderActionsWindowController::installationDetector() const {
+    return {services_.files, services_.workspace, services_.folders};
 }
 
 void ParvexProFinderActionsWindowController::commit() {

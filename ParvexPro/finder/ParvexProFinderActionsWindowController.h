@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParvexPro/finder/FinderServices.h"
+#include "libs/finder-features/FinderAppInstallationDetector.h"
 #include "libs/finder-features/FinderFeaturePreferences.h"
 
 namespace parvex::finder {
@@ -29,6 +30,8 @@ public:
     void synchronize() { preferences_.synchronize(); }
     /// The installed ones, a separator, and the others. It searches the disk.
     [[nodiscard]] std::vector<AppChoice> appChoices(const std::vector<SupportedFinderApp>& apps) const;
+    /// An action whose application is not installed, which the file manager's menu leaves out, says so. It searches
+    /// the disk.
     [[nodiscard]] std::vector<ActionRow> actionRows() const;
 
     void defaultTerminalChanged(std::string_view identifier);
@@ -48,6 +51,7 @@ public:
 
 private:
     void commit();
+    [[nodiscard]] FinderAppInstallationDetector installationDetector() const;
     [[nodiscard]] std::string contextMenuActionTitle(const FinderContextMenuAction& action) const;
     [[nodiscard]] std::optional<SupportedFinderApp> targetApp(const FinderContextMenuActionKind& kind) const;
     [[nodiscard]] SupportedFinderApp customAppDefinition(const Path& application) const;

@@ -125,6 +125,22 @@ Names FinderAppInstallationDetector::installedIdentifiers(std::span<const Suppor
     return identifiers;
 }
 
+Names FinderAppInstallationDetector::missingApps(std::span<const FinderContextMenuAction> actions,
+                                                 const FinderFeaturePreferenceSnapshot& preferences) const {
+    const auto apps = appsOpenedBy(actions, preferences);
+    if (apps.empty()) {
+        return {};
+    }
+    const Names installed = installedIdentifiers(apps);
+    Names missing;
+    for (const SupportedFinderApp& app : apps) {
+        if (!installed.contains(app.identifier)) {
+            missing.insert(app.identifier);
+        }
+    }
+    return missing;
+}
+
 std::vector<SupportedFinderApp>
 FinderAppInstallationDetector::sortedByAvailability(std::vector<SupportedFinderApp> apps) const {
     const Names installed = installedIdentifiers(apps);
@@ -140,6 +156,17 @@ FinderAppInstallationDetector::sortedByAvailability(std::vector<SupportedFinderA
 bool FinderAppInstallationDetector::hasKnownPlace(const SupportedFinderApp& app) const {
     return (app.bundleIdentifier && applicationURLForBundleIdentifier(*app.bundleIdentifier)) ||
            SupportedFinderApps::existingApplicationBundleURL(app.applicationPath, files_);
+}
+
+std::vector<SupportedFinderApp> appsOpenedBy(std::span<const FinderContextMenuAction> actions,
+                                             const FinderFeaturePreferenceSnapshot& preferences) {
+    std::vector<SupportedFinderApp> apps;
+    for (const FinderContextMenuAction& action : actions) {
+        if (auto app = preferences.appOpenedBy(action.kind)) {
+            apps.push_back(std::move(*app));
+        }
+    }
+    return apps;
 }
 
 std::optional<Path> applicationURL(const platform::Workspace& workspace, std::string_view bundleIdentifier) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/finder-features/FinderFeaturePreferenceSnapshot.h"
 #include "libs/finder-features/SupportedFinderApp.h"
 #include "platform/api/Folders.h"
 #include "platform/api/Workspace.h"
@@ -18,6 +19,10 @@ public:
     [[nodiscard]] bool isInstalled(const SupportedFinderApp& app) const;
     /// Scans once for all of them.
     [[nodiscard]] Names installedIdentifiers(std::span<const SupportedFinderApp> apps) const;
+    /// The applications that these actions open and that are not installed, found in one scan. The file manager's
+    /// menu leaves their actions out, and the settings window marks them, so that both tell the same.
+    [[nodiscard]] Names missingApps(std::span<const FinderContextMenuAction> actions,
+                                    const FinderFeaturePreferenceSnapshot& preferences) const;
     /// The installed ones first, and each group by name.
     [[nodiscard]] std::vector<SupportedFinderApp> sortedByAvailability(std::vector<SupportedFinderApp> apps) const;
 
@@ -29,6 +34,10 @@ private:
 
     const FileSystem& files_;
 };
+
+/// The applications that the actions open, in order, repeats included.
+[[nodiscard]] std::vector<SupportedFinderApp> appsOpenedBy(std::span<const FinderContextMenuAction> actions,
+                                                           const FinderFeaturePreferenceSnapshot& preferences);
 
 /// The preferred copy of the application with that bundle identifier.
 [[nodiscard]] std::optional<Path> applicationURL(const platform::Workspace& workspace,

@@ -162,11 +162,27 @@ TEST_F(FinderFeatureTest, EveryChangeReachesTheExtensionAndRenamesItsRow) {
     test::click(window, "Escape spaces when copying path");
     test::settle();
     test::click(window, "Copy Shell Path");
-    EXPECT_THAT(test::visibleTexts(window), Contains("Open in Alacritty"));
+    EXPECT_THAT(test::visibleTexts(window), Contains("Open in Alacritty (Not Installed)"));
     EXPECT_THAT(test::visibleTexts(window), Not(Contains("Create Secure Link")));
     EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "alacritty");
     EXPECT_FALSE(mirrored().contextMenuAction("copy-path")->isEnabled);
     EXPECT_TRUE(mirrored().contextMenuAction("create-secure-pocket-link")->isEnabled);
+}
+
+TEST_F(FinderFeatureTest, AnActionThatTheFileManagerLeavesOutIsMarkedNotInstalled) {
+    QWidget& window = openWindow();
+    for (const char* row : {"Open in Codex (Not Installed)", "Open in Claude (Not Installed)",
+                            "Open in Visual Studio Code (Not Installed)"}) {
+        EXPECT_THAT(test::visibleTexts(window), Contains(row));
+    }
+    EXPECT_THAT(test::visibleTexts(window), Contains("Open in TextEdit"));
+    EXPECT_TRUE(test::find<QAbstractButton>(window, "Open in Claude (Not Installed)").isChecked());
+
+    machine.workspace.installed.push_back({"/opt/claude.desktop", "com.anthropic.claudefordesktop", "Claude"});
+    test::click(window, "Done");
+    QWidget& shownAgain = openWindow();
+    EXPECT_THAT(test::visibleTexts(shownAgain), Contains("Open in Claude"));
+    EXPECT_THAT(test::visibleTexts(shownAgain), Contains("Open in Codex (Not Installed)"));
 }
 
 TEST_F(FinderFeatureTest, AnAddedApplicationIsListedOnceAndGoesWithItsLastAction) {
