@@ -41,7 +41,8 @@ ParvexProFinderActionsWindowController::ParvexProFinderActionsWindowController(c
                                                                                FinderFeaturePreferences& preferences)
     : services_(services), preferences_(preferences) {}
 
-auto ParvexProFinderActionsWindowController::appChoices(const std::vector<SupportedFinderApp>& apps) const
+auto ParvexProFinderActionsWindowController::appChoices(const std::vector<SupportedFinderApp>& apps,
+                                                        std::string_view chosenIdentifier) const
     -> std::vector<AppChoice> {
     const FinderAppInstallationDetector detector = installationDetector();
     const auto installed = detector.installedIdentifiers(apps);
@@ -49,12 +50,16 @@ auto ParvexProFinderActionsWindowController::appChoices(const std::vector<Suppor
     for (const SupportedFinderApp& app : detector.sortedByAvailability(apps)) {
         if (installed.contains(app.identifier)) {
             choices.push_back({app.identifier, SupportedFinderApps::shownName(app)});
-            continue;
         }
-        if (!installed.empty() && choices.size() == installed.size()) {
+    }
+    // Applications of the other system, or not installed here, are not offered; but a stored choice stays in sight,
+    // or the pop-up would show another application as the one chosen.
+    const auto chosen = std::ranges::find(apps, chosenIdentifier, &SupportedFinderApp::identifier);
+    if (chosen != apps.end() && !installed.contains(chosen->identifier)) {
+        if (!choices.empty()) {
             choices.emplace_back();
         }
-        choices.push_back({app.identifier, notInstalled(SupportedFinderApps::shownName(app))});
+        choices.push_back({chosen->identifier, notInstalled(SupportedFinderApps::shownName(*chosen))});
     }
     return choices;
 }

@@ -28,8 +28,9 @@ public:
     [[nodiscard]] const FinderFeaturePreferences& preferences() const { return preferences_; }
     /// Takes in what other processes have changed.
     void synchronize() { preferences_.synchronize(); }
-    /// The installed ones, a separator, and the others. It searches the disk.
-    [[nodiscard]] std::vector<AppChoice> appChoices(const std::vector<SupportedFinderApp>& apps) const;
+    /// The installed ones; then, when the chosen one is not installed, a separator and it. It searches the disk.
+    [[nodiscard]] std::vector<AppChoice> appChoices(const std::vector<SupportedFinderApp>& apps,
+                                                    std::string_view chosenIdentifier) const;
     /// An action whose application is not installed, which the file manager's menu leaves out, says so. It searches
     /// the disk.
     [[nodiscard]] std::vector<ActionRow> actionRows() const;

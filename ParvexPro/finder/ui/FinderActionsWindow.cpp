@@ -75,8 +75,11 @@ bool FinderActionsWindow::event(QEvent* event) {
 }
 
 QLayout* FinderActionsWindow::makeMenuItemsSection() {
-    terminalPopup_ = makeAppPopUp(SupportedFinderApps::terminals(), &Controller::defaultTerminalChanged);
-    editorPopup_ = makeAppPopUp(SupportedFinderApps::editors(), &Controller::defaultEditorChanged);
+    const FinderFeaturePreferences& preferences = controller_.preferences();
+    terminalPopup_ = makeAppPopUp(SupportedFinderApps::terminals(), preferences.defaultTerminalIdentifier(),
+                                  &Controller::defaultTerminalChanged);
+    editorPopup_ = makeAppPopUp(SupportedFinderApps::editors(), preferences.defaultEditorIdentifier(),
+                                &Controller::defaultEditorChanged);
     copyPathEscapingCheckbox_ = ui::checkBox(localized("Escape spaces when copying path"), [this](bool isOn) {
         controller_.copyPathEscapingChanged(isOn);
         reloadContextMenuActionRows();
@@ -108,9 +111,10 @@ QLayout* FinderActionsWindow::makeMenuItemsSection() {
 }
 
 FinderActionsWindow::AppPopUp* FinderActionsWindow::makeAppPopUp(const std::vector<SupportedFinderApp>& apps,
+                                                                 std::string_view chosenIdentifier,
                                                                  void (Controller::*onChange)(std::string_view)) {
     std::vector<AppPopUp::Choice> choices;
-    for (const auto& choice : controller_.appChoices(apps)) {
+    for (const auto& choice : controller_.appChoices(apps, chosenIdentifier)) {
         choices.push_back({choice.identifier, ui::qt(choice.title)});
     }
     auto* popUp = new AppPopUp(std::move(choices), [this, onChange](const std::string& identifier) {

@@ -23,7 +23,7 @@ private:
 
     [[nodiscard]] QLayout* makeMenuItemsSection();
     /// What is installed is found out only here, once.
-    [[nodiscard]] AppPopUp* makeAppPopUp(const std::vector<SupportedFinderApp>& apps,
+    [[nodiscard]] AppPopUp* makeAppPopUp(const std::vector<SupportedFinderApp>& apps, std::string_view chosenIdentifier,
                                          void (Controller::*onChange)(std::string_view));
     [[nodiscard]] QLayout* makeContextMenuActionRow(const Controller::ActionRow& action);
     void refreshFinderActionsWindow();

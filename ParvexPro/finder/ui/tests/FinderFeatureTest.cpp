@@ -5,6 +5,7 @@
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
+#include <QAbstractItemView>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -84,9 +85,10 @@ TEST_F(FinderFeatureTest, TheApplicationFallsBackToItsStandardDefaultsAndTheWind
 
 TEST_F(FinderFeatureTest, AChangeInTheWindowLeavesTheExtensionWithTheApplicationsFallbacks) {
     machine.defaults.standard().set("FinderFeatures.ShowsTargetFolderInMenuTitles", false);
+    machine.workspace.installed.push_back({"/wezterm.desktop", "wezterm", "WezTerm"});
     QWidget& window = openWindow();
-    test::choose(test::find<QComboBox>(window, "Default terminal:"), "Alacritty (Not Installed)");
-    EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "alacritty");
+    test::choose(test::find<QComboBox>(window, "Default terminal:"), "WezTerm");
+    EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "wezterm");
     EXPECT_FALSE(mirrored().showsTargetFolderInMenuTitles());
 }
 
@@ -155,18 +157,37 @@ TEST_F(FinderFeatureTest, EveryChangeReachesTheExtensionAndRenamesItsRow) {
     QWidget& window = openWindow();
     auto& terminals = test::find<QComboBox>(window, "Default terminal:");
     EXPECT_EQ(terminals.currentText(), "Terminal");
-    EXPECT_THAT((std::vector{terminals.itemText(1), terminals.itemText(2), terminals.itemText(3)}),
-                ElementsAre("WezTerm", "", "Alacritty (Not Installed)"));
 
-    test::choose(terminals, "Alacritty (Not Installed)");
+    test::choose(terminals, "WezTerm");
     test::click(window, "Escape spaces when copying path");
     test::settle();
     test::click(window, "Copy Shell Path");
-    EXPECT_THAT(test::visibleTexts(window), Contains("Open in Alacritty (Not Installed)"));
+    EXPECT_THAT(test::visibleTexts(window), Contains("Open in WezTerm"));
     EXPECT_THAT(test::visibleTexts(window), Not(Contains("Create Secure Link")));
-    EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "alacritty");
+    EXPECT_EQ(mirrored().defaultTerminalIdentifier(), "wezterm");
     EXPECT_FALSE(mirrored().contextMenuAction("copy-path")->isEnabled);
     EXPECT_TRUE(mirrored().contextMenuAction("create-secure-pocket-link")->isEnabled);
+}
+
+TEST_F(FinderFeatureTest, ThePopUpsOfferWhatIsInstalledAndTheChoiceThatIsNot) {
+    const auto itemsOf = [](QComboBox& popUp) {
+        std::vector<std::string> items;
+        for (int index = 0; index < popUp.count(); ++index) {
+            items.push_back(popUp.itemText(index).toStdString());
+        }
+        return items;
+    };
+    machine.workspace.installed.push_back({"/wezterm.desktop", "wezterm", "WezTerm"});
+    machine.workspace.installed.push_back({"/zed.desktop", "dev.zed.Zed", "Zed"});
+    preferences.setDefaultTerminalIdentifier("alacritty");
+    QWidget& window = openWindow();
+    auto& terminals = test::find<QComboBox>(window, "Default terminal:");
+    EXPECT_THAT(itemsOf(terminals), ElementsAre("Terminal", "WezTerm", "", "Alacritty (Not Installed)"));
+    EXPECT_EQ(terminals.currentText(), "Alacritty (Not Installed)");
+    EXPECT_THAT(itemsOf(test::find<QComboBox>(window, "Default editor:")), ElementsAre("neovim", "TextEdit", "Zed"));
+    terminals.showPopup();
+    test::snapshot(*terminals.view()->window(), "finder-actions-terminals");
+    terminals.hidePopup();
 }
 
 TEST_F(FinderFeatureTest, AnActionThatTheFileManagerLeavesOutIsMarkedNotInstalled) {
