@@ -40,8 +40,9 @@ ApplyResult BlackoutPass::decide(std::string_view reason, IfNotMirrored ifNotMir
     if (ifNotMirrored == IfNotMirrored::restore) {
         restore_.restoreAfterMirroring("not mirroring");
     } else {
-        context_.state.show("Waiting for mirrored display",
-                            localizedFormat("built-in display is not mirroring yet; reason: %@", reason));
+        context_.state.show(
+            "Waiting for mirrored display",
+            localizedFormat("built-in display is not mirroring yet; reason: %@", localizedString(reason)));
     }
     return ApplyResult::waitingForMirroring;
 }

@@ -97,7 +97,7 @@ BuiltInRestore::Attempt BuiltInRestore::light(DisplayId display, std::string_vie
     if (attempt.succeeded) {
         context_.state.isBlackedOut.set(false);
         context_.state.show("Built-in display restored",
-                            localizedFormat("brightness %.2f; reason: %@", restoreBrightness, reason));
+                            localizedFormat("brightness %.2f; reason: %@", restoreBrightness, localizedString(reason)));
     } else {
         context_.state.show("Failed to restore built-in display",
                             localizedFormat("reason: %@", localizedString(reason)));

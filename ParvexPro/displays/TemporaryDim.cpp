@@ -153,9 +153,9 @@ void TemporaryDim::restoreTemporaryDim(std::string_view reason) {
     }
     if (failedLabels.empty()) {
         const std::size_t count = dimmedDisplays.size();
-        context_.state.show(
-            "Active displays restored",
-            localizedFormat(count == 1 ? "%d display; reason: %@" : "%d displays; reason: %@", count, reason));
+        context_.state.show("Active displays restored",
+                            localizedFormat(count == 1 ? "%d display; reason: %@" : "%d displays; reason: %@", count,
+                                            localizedString(reason)));
     } else {
         context_.state.show("Some displays not restored",
                             localizedFormat("Failed: %@", text::joined(failedLabels, ", ")));

@@ -3,8 +3,15 @@
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
 #include "libs/finder-features/FinderOpenRequestRelay.h"
 #include "libs/shared-core/AppIdentity.h"
+#include "tests/support/LinuxWording.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/ui/Widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -110,6 +117,82 @@ TEST_F(FeaturesTest, EachKindThatTheProgramSaysItOpensIsTakenByAFeatureAndAnyOth
 
     openedUrls.send({fileUrl("Photos.zip")});
     EXPECT_EQ(dialogs.alertTitles().back(), "Parvex Pro cannot open “Photos.zip”");
+}
+
+/// The application as a user of this desktop reads it, through the English table that it ships.
+class ShownWordsTest : public testing::Test, public test::SimulatedMachine {
+protected:
+    ShownWordsTest() {
+        displays.connect(platform::SimulatedDisplays::builtIn);
+        displays.connect(2);
+        delegate.emplace(services(), makeFeatures, [] {});
+        delegate->applicationDidFinishLaunching();
+        scheduler.advance(10s);
+    }
+
+    /// Every row of the menu and its submenus, and every text of the windows on screen, pop-up items included.
+    static void expectNoForeignWord(const QMenu& menu, std::set<std::string>& seen) {
+        for (const QAction* action : menu.actions()) {
+            const std::string title = action->text().toStdString();
+            if (seen.insert(title).second) {
+                EXPECT_EQ(test::foreignWord(title), std::nullopt) << title;
+            }
+            if (action->menu() != nullptr) {
+                expectNoForeignWord(*action->menu(), seen);
+            }
+        }
+    }
+
+    static void expectNoForeignWordInWindows(std::set<std::string>& seen) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) {
+                continue;
+            }
+            std::vector<std::string> texts = test::visibleTexts(*window);
+            for (const QComboBox* popUp : window->findChildren<QComboBox*>()) {
+                for (int index = 0; index < popUp->count(); ++index) {
+                    texts.push_back(popUp->itemText(index).toStdString());
+                }
+            }
+            for (const std::string& text : texts) {
+                if (seen.insert(text).second) {
+                    EXPECT_EQ(test::foreignWord(text), std::nullopt)
+                        << window->windowTitle().toStdString() << ": " << text;
+                }
+            }
+        }
+    }
+
+    test::ShippedEnglishTable words{*this};
+    std::optional<ProMenuDelegate> delegate;
+};
+
+TEST_F(ShownWordsTest, NoRowOrWindowNamesTheOtherSystem) {
+    QMenu& menu = delegate->menu();
+    std::set<std::string> seen;
+    expectNoForeignWord(menu, seen);
+    EXPECT_THAT(seen, testing::IsSupersetOf({"Startup Applications...", "File Manager Plug-in: Unavailable",
+                                             "Restore Minimized (Active App)"}));
+
+    for (const std::vector<std::string_view>& path : std::vector<std::vector<std::string_view>>{
+             {"Settings", "App Permissions..."},
+             {"Finder Context Menus", "Finder Actions..."},
+             {"Global Shortcuts..."},
+             {"Mouse & Keyboard", "Remapping Settings..."},
+             {"Settings", "Audio Mixer Settings..."},
+         }) {
+        const QMenu* parent = &menu;
+        for (std::size_t step = 0; step + 1 < path.size(); ++step) {
+            parent = &test::submenu(*parent, path[step]);
+        }
+        test::trigger(*parent, path.back());
+        test::settle();
+    }
+    expectNoForeignWordInWindows(seen);
+    test::snapshot(*test::visibleWindow("App Permissions"), "app-permissions-english");
+    test::snapshot(*test::visibleWindow("Finder Context Menus"), "finder-actions-english");
+    EXPECT_THAT(seen, testing::IsSupersetOf({"Keyboard and Mouse Input", "Audio of Other Apps", "File Manager Plug-in",
+                                             "Terminal", "Text Editor"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ParvexPro/displays/tests/DisplayFixture.h"
+#include "tests/support/LinuxWording.h"
 #include "tests/support/LogFields.h"
 
 #include <random>
@@ -205,6 +206,24 @@ TEST_F(BlackoutTest, FailuresShowAndLeaveTheStateAsItWas) {
     displayBacklight.supported = {};
     launchAndSettle();
     EXPECT_EQ(controller->status(), "DisplayServices brightness API unavailable");
+}
+
+TEST_F(BlackoutTest, ReasonsAreShownInTheWordsOfThisDesktop) {
+    const test::ShippedEnglishTable words(*this);
+    launchAndSettle();
+    systemEvents.send(didWake);
+    scheduler.advance(2s);
+    EXPECT_EQ(statusLines(),
+              "Waiting for mirrored display / built-in display is not mirroring yet; reason: Computer woke from sleep");
+
+    displays.setMirroring(panel, monitor);
+    scheduler.advance(1min);
+    systemEvents.send(willSleep);
+    EXPECT_EQ(statusLines(), "Built-in display restored / brightness 0.50; reason: Computer will sleep");
+    failBacklightWrites();
+    systemEvents.send(didWake);
+    scheduler.advance(1min);
+    EXPECT_EQ(statusLines(), "Failed to set built-in brightness / reason: Computer woke from sleep");
 }
 
 TEST_F(BlackoutTest, ABurstFromAnotherThreadIsHandledOnce) {

@@ -1,4 +1,5 @@
 #include "ParvexPro/displays/tests/DisplayFixture.h"
+#include "tests/support/LinuxWording.h"
 
 namespace parvex::displays {
 namespace {
@@ -28,6 +29,16 @@ TEST_F(TemporaryDimTest, EachOfTheThreeWaysOfHearingAKeyRestores) {
         EXPECT_EQ(catcher.count + scheduler.pendingTimerCount(), 0U);
         EXPECT_FALSE(catcher.localKeys.hasSubscribers());
     }
+}
+
+TEST_F(TemporaryDimTest, TheReasonIsShownInTheUsersWords) {
+    const test::ShippedEnglishTable words(*this, R"("key press" = "a key was pressed";)");
+    launchAndSettle();
+    controller->dimActiveDisplaysUntilKeyPress();
+    scheduler.advance(1s);
+    keyState.pressed = {7};
+    scheduler.advance(150ms);
+    EXPECT_EQ(statusLines(), "Active displays restored / 2 displays; reason: a key was pressed");
 }
 
 TEST_F(TemporaryDimTest, AHeldKeyCountsOnlyWhenPressedAgain) {

@@ -1,10 +1,11 @@
+#include "tests/support/LinuxWording.h"
+
 #include "libs/foundation/Text.h"
 #include "libs/shared-core/StringTable.h"
 #include "tests/support/SourcePath.h"
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -12,11 +13,15 @@
 namespace parvex {
 namespace {
 
-/// A text of the program, where it stands and the call it is handed to ("{" inside a list, "" at the top).
+using test::foreignWord;
+
+/// A text of the program, where it stands, the call it is handed to ("{" inside a list, "" at the top) and which of
+/// that call's arguments it is part of, from 0.
 struct Literal {
     std::string text;
     std::string call;
     std::string place;
+    std::size_t argument = 0;
 };
 
 /// The string literals of one source file, adjacent ones joined, with the call around each.
@@ -51,10 +56,13 @@ private:
             lastWord_ = source_.substr(start, at_ - start);
             return;
         } else if (next == '(' || next == '{') {
-            calls_.push_back(next == '{' ? "{" : lastWord_);
+            calls_.push_back({next == '{' ? "{" : lastWord_, 0});
             ++at_;
         } else if ((next == ')' || next == '}') && !calls_.empty()) {
             calls_.pop_back();
+            ++at_;
+        } else if (next == ',' && !calls_.empty()) {
+            ++calls_.back().argument;
             ++at_;
         } else {
             ++at_;
@@ -93,7 +101,8 @@ private:
                 break;
             }
         }
-        found_.push_back({text, calls_.empty() ? "" : calls_.back(), fmt::format("{}:{}", file_, line)});
+        found_.push_back({text, calls_.empty() ? "" : calls_.back().name, fmt::format("{}:{}", file_, line),
+                          calls_.empty() ? 0 : calls_.back().argument});
         lastWord_.clear();
     }
 
@@ -125,11 +134,16 @@ private:
         return text;
     }
 
+    struct Call {
+        std::string name;
+        std::size_t argument;
+    };
+
     std::string source_;
     std::string file_;
     std::size_t at_ = 0;
     std::string lastWord_;
-    std::vector<std::string> calls_;
+    std::vector<Call> calls_;
     std::vector<Literal> found_;
 };
 
@@ -154,20 +168,6 @@ std::vector<Literal> programLiterals() {
     return literals;
 }
 
-/// What a user of this desktop would not recognise: the other system's name, its settings and their panes, its file
-/// manager, its way of reading the log, the names of its modifier keys, its menu bar, its keychain and its driver
-/// interface.
-std::optional<std::string> foreignWord(std::string text) {
-    for (const char* productName : {"Finder Context Menus", "Finder Actions", "Finder Extension"}) {
-        text = text::replacingAll(text, productName, "");
-    }
-    static const std::regex foreign(R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
-                                    R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
-                                    R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b)");
-    std::smatch match;
-    return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
-}
-
 bool isLogCall(const std::string& call) {
     static const std::set<std::string> calls{"debug",   "info",  "notice", "error",  "fault",
                                              "warning", "trace", "log",    "LogLine"};
@@ -176,6 +176,11 @@ bool isLogCall(const std::string& call) {
 
 bool isTextCall(const std::string& call) {
     return call == "localizedString" || call == "localizedFormat" || call == "localized";
+}
+
+/// The table words what a text call is given as its key; a text handed to a format as an argument is shown as it is.
+bool isLookedUp(const Literal& literal) {
+    return !isTextCall(literal.call) || literal.argument == 0;
 }
 
 TEST(LinuxWording, NoTextShownToAUserNamesTheOtherSystem) {
@@ -194,7 +199,7 @@ TEST(LinuxWording, NoTextShownToAUserNamesTheOtherSystem) {
             literal.text.starts_with("tell application") || literal.text.starts_with("\n\n---\nDiagnostic summary")) {
             continue;
         }
-        const auto entry = table->find(literal.text);
+        const auto entry = isLookedUp(literal) ? table->find(literal.text) : table->end();
         const std::string& shown = entry != table->end() ? entry->second : literal.text;
         texts += isTextCall(literal.call) ? 1 : 0;
         if (const auto word = foreignWord(shown)) {
@@ -207,16 +212,22 @@ TEST(LinuxWording, NoTextShownToAUserNamesTheOtherSystem) {
 TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     const auto literals = LiteralScanner(R"(log_.debug("Mac {}", x); // "Mac"
         a(localized("on this " /* */ "Mac"), 'x', R"~(raw")~");
-        constexpr std::array texts{"Finder"};)",
+        constexpr std::array texts{"Finder"};
+        localizedFormat(f(a, b) ? "%@" : "%@!", localizedString("Mac"), "Mac");)",
                                          "f")
                               .scan();
-    ASSERT_EQ(literals.size(), 4U);
+    ASSERT_EQ(literals.size(), 8U);
     EXPECT_EQ(literals[0].call, "debug");
     EXPECT_EQ(literals[1].text, "on this Mac");
     EXPECT_EQ(literals[1].call, "localized");
     EXPECT_EQ(literals[1].place, "f:2");
     EXPECT_EQ(literals[2].text, "raw\"");
+    EXPECT_EQ(literals[2].argument, 2U);
     EXPECT_EQ(literals[3].call, "{");
+    // Both formats are the key, the translated argument too; the last argument is shown untranslated.
+    EXPECT_TRUE(isLookedUp(literals[4]) && isLookedUp(literals[5]) && isLookedUp(literals[6]));
+    EXPECT_EQ(literals[7].argument, 2U);
+    EXPECT_FALSE(isLookedUp(literals[7]));
     EXPECT_EQ(foreignWord("this Mac's vault"), "Mac");
     EXPECT_EQ(foreignWord("Finder Context Menus and Finder Actions..."), std::nullopt);
     EXPECT_EQ(foreignWord("Select files in Finder"), "Finder");

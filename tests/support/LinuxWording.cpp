@@ -1,0 +1,44 @@
+#include "tests/support/LinuxWording.h"
+
+#include "libs/foundation/Text.h"
+#include "libs/shared-core/Localization.h"
+#include "tests/support/SourcePath.h"
+
+#include <regex>
+
+namespace parvex::test {
+namespace {
+
+Path englishTable(const platform::Bundle& bundle) {
+    return bundle.resources() / "en.lproj/Localizable.strings";
+}
+
+} // namespace
+
+std::optional<std::string> foreignWord(std::string text) {
+    for (const char* productName : {"Finder Context Menus", "Finder Actions"}) {
+        text = text::replacingAll(text, productName, "");
+    }
+    static const std::regex foreign(
+        R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
+        R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
+        R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b|Input Monitoring)"
+        R"(|System Audio Recording|\bFrontmost\b|secure keyboard input|\.app in its settings)");
+    std::smatch match;
+    return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
+}
+
+ShippedEnglishTable::ShippedEnglishTable(const SimulatedMachine& machine, std::string_view moreEntries)
+    : machine_(machine) {
+    machine.disk.write(englishTable(machine.bundle),
+                       readFile(sourcePath("packaging/Resources/en.lproj/Localizable.strings")) + "\n" +
+                           std::string(moreEntries));
+    loadLocalization(machine.files, machine.bundle, {"en"});
+}
+
+ShippedEnglishTable::~ShippedEnglishTable() {
+    machine_.disk.remove(englishTable(machine_.bundle));
+    loadLocalization(machine_.files, machine_.bundle, {"en"});
+}
+
+} // namespace parvex::test
