@@ -41,6 +41,15 @@ std::string noAddressText() {
     return localizedString("No address for it is configured in this build.");
 }
 
+/// The lines keep their words, as in the log; the user reads what they quote of ours as the status rows show it.
+std::string withQuotedTextsLocalized(std::string_view lines) {
+    std::vector<std::string> shown;
+    for (const std::string_view line : text::split(lines, '\n', text::EmptyPieces::keep)) {
+        shown.push_back(localizedQuotedTexts(line));
+    }
+    return text::joined(shown, "\n");
+}
+
 } // namespace
 
 std::string appVersionString(const platform::Bundle& bundle) {
@@ -112,23 +121,24 @@ void FeedbackDrafts::open(const Draft& draft) {
 std::string FeedbackDrafts::appendDiagnosticSummary(const Draft& draft) const {
     const displays::BlackoutController& displays = services_.displayControl;
     std::string body = feedbackBodyTemplate(draft.kind, displayName_);
-    body += fmt::format("\n\n---\n"
-                        "Diagnostic summary (review and remove anything you consider sensitive before sending)\n"
-                        "{}: {}\n"
-                        "macOS: {}\n"
-                        "Architecture: {}\n"
-                        "Auto Blackout: {}\n"
-                        "Built-in Mirroring: {}\n"
-                        "Current Status: {}\n"
-                        "Status Detail: {}\n"
-                        "Display Adjustment: {}\n",
-                        displayName_, appVersionString(services_.bundle), services_.systemInfo.operatingSystemVersion,
-                        services_.systemInfo.architecture, enabledText(displays.enabled()),
-                        enabledText(displays.isMirroringBuiltInToExternal()), draft.status,
-                        draft.detail.empty() ? "none" : draft.detail, displayAdjustmentSummary());
+    body += fmt::format(
+        "\n\n---\n"
+        "Diagnostic summary (review and remove anything you consider sensitive before sending)\n"
+        "{}: {}\n"
+        "{}\n"
+        "Architecture: {}\n"
+        "Auto Blackout: {}\n"
+        "Built-in Mirroring: {}\n"
+        "Current Status: {}\n"
+        "Status Detail: {}\n"
+        "Display Adjustment: {}\n",
+        displayName_, appVersionString(services_.bundle),
+        localizedFormat("macOS: %@", services_.systemInfo.operatingSystemVersion), services_.systemInfo.architecture,
+        enabledText(displays.enabled()), enabledText(displays.isMirroringBuiltInToExternal()), draft.status,
+        draft.detail.empty() ? "none" : draft.detail, withQuotedTextsLocalized(displayAdjustmentSummary()));
     if (draft.logExcerpt) {
         body += "\n---\nDiagnostic logs (review and remove anything you consider sensitive before sending)\n";
-        body += *draft.logExcerpt;
+        body += withQuotedTextsLocalized(*draft.logExcerpt);
     }
     return body + fmt::format("\n\nPrivacy note: {0} opened this draft in your email app. Nothing is sent until you "
                               "choose Send. Bug reports include a bounded {0} diagnostic log excerpt; review the draft "

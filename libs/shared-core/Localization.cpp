@@ -99,4 +99,36 @@ std::string localizedString(std::string_view key) {
     return entry != table.end() ? entry->second : std::string(key);
 }
 
+std::string localizedQuotedTexts(std::string_view line) {
+    const StringTable& table = current().table;
+    std::string result;
+    std::size_t copied = 0;
+    std::size_t open = line.find('"');
+    while (open != std::string_view::npos) {
+        const std::size_t close = line.find('"', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        const std::string_view quoted = line.substr(open + 1, close - open - 1);
+        std::string_view words = quoted;
+        for (std::size_t blank = quoted.find(' '); blank != std::string_view::npos;
+             blank = quoted.find(' ', blank + 1)) {
+            const std::size_t end = quoted.find_first_of(" =", blank + 1);
+            if (end != std::string_view::npos && end > blank + 1 && quoted[end] == '=') {
+                words = quoted.substr(0, blank);
+                break;
+            }
+        }
+        const auto entry = table.find(words);
+        if (entry == table.end()) {
+            open = close; // it may open a quote of its own
+            continue;
+        }
+        result.append(line.substr(copied, open + 1 - copied)).append(entry->second);
+        copied = open + 1 + words.size();
+        open = line.find('"', close + 1);
+    }
+    return result.append(line.substr(copied));
+}
+
 } // namespace parvex

@@ -23,6 +23,11 @@ void loadLocalization(const FileSystem& files, const platform::Bundle& bundle,
 /// The key is the English text, and the answer when the table has no entry.
 [[nodiscard]] std::string localizedString(std::string_view key);
 
+/// A line of the diagnostic log keeps its own words, but what it quotes of ours, such as a reason or an error, is shown
+/// in the user's words as the status rows show it: each quoted text, or its words before the first "name=value" field,
+/// that the table has an entry for. A quote inside a quote is taken on its own.
+[[nodiscard]] std::string localizedQuotedTexts(std::string_view line);
+
 using FormatArgument = std::variant<std::string_view, std::int64_t, double>;
 
 /// Fills "%@", "%d", "%.2f" and their positional forms ("%1$@"); "%%" is a percent sign. Inserted text is not

@@ -22,7 +22,7 @@ std::optional<std::string> foreignWord(std::string text) {
     static const std::regex foreign(
         R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
         R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
-        R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b|Input Monitoring)"
+        R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b|\bIOAVService|Input Monitoring)"
         R"(|System Audio Recording|\bFrontmost\b|secure keyboard input|\.app in its settings)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;

@@ -187,8 +187,8 @@ TEST(LinuxWording, NoTextShownToAUserNamesTheOtherSystem) {
     const auto table =
         parseStringTable(contentsOf(test::sourcePath("packaging/Resources/en.lproj/Localizable.strings")));
     ASSERT_TRUE(table);
-    // Words of the other system that stay, because they are no text of ours: names of its files and programs, its
-    // scripts, and the diagnostic summary of a feedback draft, which keeps its words like the log.
+    // Words of the other system that stay, because they are no text of ours: names of its files and programs, and its
+    // scripts.
     const std::set<std::string> notShown{
         "/System/Applications/System Settings.app",
         "Finder", // the name under which its file manager answers scripts
@@ -196,7 +196,7 @@ TEST(LinuxWording, NoTextShownToAUserNamesTheOtherSystem) {
     std::size_t texts = 0;
     for (const Literal& literal : programLiterals()) {
         if (isLogCall(literal.call) || notShown.contains(literal.text) ||
-            literal.text.starts_with("tell application") || literal.text.starts_with("\n\n---\nDiagnostic summary")) {
+            literal.text.starts_with("tell application")) {
             continue;
         }
         const auto entry = isLookedUp(literal) ? table->find(literal.text) : table->end();

@@ -52,6 +52,25 @@ TEST_F(Languages, TextsAndNumbersFollowTheChosenOne) {
     EXPECT_EQ(languageDisplayName("fr"), "Français");
 }
 
+TEST_F(Languages, ALogLineShowsWhatItQuotesOfOursInTheUsersWords) {
+    ship("en", R"("Mac woke from sleep" = "Computer woke from sleep"; "Mac" = "Computer";
+                  "IOAVServiceWriteI2C set-vcp" = "I2C write of set-vcp"; "no bus" = "no I2C bus";)");
+    choose({"en"});
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {R"(wake summary reason="Mac woke from sleep" elapsed=1.0s reason="Mac")",
+         R"(wake summary reason="Computer woke from sleep" elapsed=1.0s reason="Computer")"},
+        {R"(ddc={lastResult="write failed feature=16 error="IOAVServiceWriteI2C set-vcp result=-5""})",
+         R"(ddc={lastResult="write failed feature=16 error="I2C write of set-vcp result=-5""})"},
+        {R"(lastResult="no bus" "Mac woke from sleep=" name=Mac)",
+         R"(lastResult="no I2C bus" "Mac woke from sleep=" name=Mac)"},
+        {R"(title="Mac)", R"(title="Mac)"},
+        {R"(a="" b="Mac woke" c="Mac")", R"(a="" b="Mac woke" c="Computer")"},
+    };
+    for (const auto& [line, shown] : rows) {
+        EXPECT_EQ(localizedQuotedTexts(line), shown) << line;
+    }
+}
+
 TEST(Formats, FillPlaceholders) {
     EXPECT_EQ(localizedFormat("%@ has %d%% of %lld", "%d", 50, -1920), "%d has 50% of -1920");
     EXPECT_EQ(localizedFormat("%2$@ %1$02d %2$@", 7, "x"), "x 07 x");

@@ -4,6 +4,7 @@
 #include "ParvexPro/maintenance/ui/CenteredUpdateStatusWindowController.h"
 #include "libs/foundation/Base64.h"
 #include "libs/foundation/Json.h"
+#include "tests/support/LinuxWording.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
@@ -61,6 +62,28 @@ TEST_F(FeedbackTest, ABugReportQuotesTheLogAndTheStatusFromBefore) {
     choose("Suggest a Feature...");
     EXPECT_THAT(draft("body"), AllOf(StartsWith("What would you like Parvex Pro to do?"), HasSubstr("Privacy note: "),
                                      Not(HasSubstr("Diagnostic logs"))));
+}
+
+TEST_F(FeedbackTest, ABugReportSpeaksOfThisDesktopWhileTheLogKeepsItsWords) {
+    const test::ShippedEnglishTable words(machine);
+    machine.systemInfo.operatingSystemVersion = "Debian GNU/Linux 12 (bookworm)";
+    machine.displays.connect(2);
+    displays.start();
+    machine.systemEvents.send(platform::SystemEvent::didWake);
+    machine.scheduler.advance(1min);
+    // An external display without an I2C bus.
+    displayControl.adjustments().refreshSoftwareAdjustmentTarget(2, "test");
+    displayControl.adjustments().setSoftwareBrightness(0.5);
+    machine.scheduler.runUntilIdle();
+    choose("Report a Bug...");
+    machine.scheduler.runUntilIdle();
+
+    const std::string body = draft("body");
+    EXPECT_THAT(body, AllOf(HasSubstr("\nOperating system: Debian GNU/Linux 12 (bookworm)\n"),
+                            HasSubstr(R"(reason="Computer woke from sleep")"),
+                            HasSubstr(R"(error="no I2C bus was found for an external display")")));
+    EXPECT_EQ(test::foreignWord(body), std::nullopt) << body;
+    EXPECT_THAT(shell.sharedDiagnosticLog().recentLines(1h), Contains(HasSubstr(R"(reason="Mac woke from sleep")")));
 }
 
 TEST_F(FeedbackTest, ADraftThatIsTooLongOrRefusedGivesTheAddress) {
