@@ -23,11 +23,20 @@ protected:
 
     std::string typeOf(const Path& file) { return desktop.run({"gio", "info", "-a", "standard::content-type", file}); }
 
-    /// The first of the icon names that the file manager asks the theme for, "application-x-parvex-safe" first.
-    std::string iconNameOf(const Path& file) {
+    /// The icon names that the file manager and the desktop look up, best first.
+    std::vector<std::string> iconNamesOf(const Path& file) {
         const std::string info = desktop.run({"gio", "info", "-a", "standard::icon", file});
-        const auto names = info.find("standard::icon: ");
-        return names == std::string::npos ? "" : info.substr(names + 16, info.find_first_of(",\n", names) - names - 16);
+        const std::string_view field = "standard::icon: ";
+        const auto start = info.find(field);
+        if (start == std::string::npos) {
+            return {};
+        }
+        const std::string names = info.substr(start + field.size(), info.find('\n', start) - start - field.size());
+        std::vector<std::string> result;
+        for (const std::string_view name : text::split(names, ',', text::EmptyPieces::drop)) {
+            result.emplace_back(text::trimmed(name));
+        }
+        return result;
     }
 
     Path typeIcon(const std::string& name) {
@@ -69,10 +78,10 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     EXPECT_TRUE(std::filesystem::exists(plugins / "thunar-parvex.so"));
     EXPECT_THAT(typeOf(safe), testing::HasSubstr("application/x-parvex-safe"));
     EXPECT_THAT(typeOf(package), testing::HasSubstr("application/x-secure-pocket-package"));
-    // Each type's own icon is in the theme, under the name that the file manager looks up first.
-    for (const auto& [file, name] :
-         {std::pair{safe, "application-x-parvex-safe"}, std::pair{package, "application-x-secure-pocket-package"}}) {
-        EXPECT_EQ(iconNameOf(file), name);
+    // Each type's own icon is in the theme, and no generic one that a theme has comes before it.
+    for (const auto& [file, name] : {std::pair{safe, std::string("application-x-parvex-safe")},
+                                     std::pair{package, std::string("application-x-secure-pocket-package")}}) {
+        EXPECT_THAT(iconNamesOf(file), testing::ElementsAre(name, name + "-symbolic"));
         EXPECT_TRUE(std::filesystem::exists(typeIcon(name))) << name;
     }
     for (const std::string type :
