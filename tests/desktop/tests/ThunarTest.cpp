@@ -36,10 +36,13 @@ protected:
         writeFile(menusFile, "");
         writeFile(statusFile, "");
         writeFile(desktop.home() / ".config/gtk-3.0/settings.ini", "[Settings]\ngtk-menu-images=1\n");
+        // As the session starts it: a program of another name, with no window until one is asked for.
         desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1",
                         "PARVEX_THUNAR_MENUS=" + menusFile.string(), "PARVEX_THUNAR_STATUS=" + statusFile.string(),
-                        "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "thunar",
-                        desktop.home()});
+                        "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "Thunar",
+                        "--daemon"});
+        desktop.waitUntil("the file manager on the bus", [&] { return desktop.bus().hasService("org.xfce.Thunar"); });
+        desktop.run({"thunar", desktop.home()});
         desktop.waitForWindow("home - Thunar");
     }
 

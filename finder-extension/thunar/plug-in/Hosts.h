@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <gtk/gtk.h>
+
+// One of its headers does not say so itself.
+extern "C" {
+#include <thunarx/thunarx.h>
+}
+
+namespace parvex::finder {
+
+/// The programs that load thunarx plug-ins, and what each makes of a menu item.
+enum class Host {
+    fileManager, ///< Thunar: submenus, and the window's folder is that of the items
+    desktop,     ///< xfdesktop: no submenus, and beside the files of the desktop folder icons for Home and the disks
+};
+
+/// The program that has loaded the plug-in, known by the application it runs as, which is the same however it was
+/// started: Thunar as `thunar`, as `Thunar --daemon` or by the session bus. Nothing for a program we do not know, or
+/// before the program's application has started.
+[[nodiscard]] std::optional<Host> runningHost();
+
+/// No exception may unwind through the host.
+void runGuarded(const std::function<void()>& action) noexcept;
+
+} // namespace parvex::finder

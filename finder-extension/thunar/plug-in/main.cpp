@@ -1,0 +1,42 @@
+// The Thunar plug-in. It hosts the extensions that the registry has as enabled, and knows nothing of what they offer.
+
+#include "finder-extension/thunar/plug-in/Hosts.h"
+#include "finder-extension/thunar/plug-in/MenuProvider.h"
+#include "finder-extension/thunar/plug-in/RevealService.h"
+
+namespace parvex::finder {
+namespace {
+
+/// Once the host's main loop runs, so that its application has started whenever it loads the plug-in.
+gboolean serveWhenTheHostRuns(gpointer /*data*/) {
+    runGuarded([] {
+        // The desktop offers no way to select an icon, so what is revealed there goes to the file manager.
+        if (runningHost() == Host::fileManager) {
+            reveal_service::serveInFileManager();
+        }
+    });
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+// Thunar looks the plug-in's entry points up by these C names.
+// NOLINTBEGIN(readability-identifier-naming)
+extern "C" void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
+    // Menu items and waiting threads point into this library.
+    thunarx_provider_plugin_set_resident(plugin, TRUE);
+    startMenuProvider(plugin);
+    g_idle_add(serveWhenTheHostRuns, nullptr);
+}
+
+extern "C" void thunar_extension_shutdown() {
+    stopMenuProvider();
+}
+
+extern "C" void thunar_extension_list_types(const GType** types, gint* count) {
+    *types = menuProviderType();
+    *count = 1;
+}
+// NOLINTEND(readability-identifier-naming)
+
+} // namespace parvex::finder
