@@ -4,6 +4,7 @@
 #include "ParvexPro/CindralApp/LaunchSequence.h"
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
 #include "ParvexPro/maintenance/UpgradeReceiver.h"
+#include "ParvexPro/ui-kit/Placement.h"
 #include "ParvexPro/ui-kit/Strings.h"
 #include "ParvexPro/ui-kit/Symbols.h"
 #include "ParvexPro/ui-kit/WidgetDialogs.h"
@@ -54,6 +55,7 @@ int runApplication(platform::CoreServices& core, const CommandLine& commandLine,
 
     ui::WidgetDialogs dialogs;
     platform::LinuxMachine machine(core, dialogs);
+    const ui::DesktopScreensInUse screens(machine.services().screens);
 
     bool isQuitting = false;
     const auto endEventLoop = [&] {

@@ -1,18 +1,64 @@
 #include "ParvexPro/ui-kit/Placement.h"
 
+#include "platform/api/Screens.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 
 namespace parvex::ui {
+namespace {
+
+const platform::Screens* desktopScreens = nullptr;
+
+QRect wholePixels(const Rect& rect) {
+    const Rect outer = rect.integral();
+    return {static_cast<int>(outer.x), static_cast<int>(outer.y), static_cast<int>(outer.width),
+            static_cast<int>(outer.height)};
+}
+
+/// What the panels leave free of the screen, as the desktop says where it knows the screen. The desktop counts in
+/// pixels from the primary screen's corner; the toolkit keeps each screen's corner in pixels and counts in points
+/// from there.
+QRect workAreaOf(const QScreen& screen) {
+    const QRect usual = screen.availableGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto all = desktopScreens != nullptr ? desktopScreens->all() : std::vector<platform::Screen>();
+    if (all.empty() || primary == nullptr) {
+        return usual;
+    }
+    const QPoint origin = primary->geometry().topLeft();
+    const auto onRoot = [&](const Rect& rect) {
+        return wholePixels(platform::flipped(rect, all.front().frame.height).offset(origin.x(), origin.y()));
+    };
+    const QRect frame = screen.geometry();
+    const double ratio = screen.devicePixelRatio();
+    const auto found = std::ranges::find(all, QRect(frame.topLeft(), frame.size() * ratio),
+                                         [&](const platform::Screen& known) { return onRoot(known.frame); });
+    if (found == all.end()) {
+        return usual;
+    }
+    const QRect area = onRoot(found->visibleFrame);
+    return {frame.topLeft() + (area.topLeft() - frame.topLeft()) / ratio, area.size() / ratio};
+}
+
+} // namespace
+
+DesktopScreensInUse::DesktopScreensInUse(const platform::Screens& screens) {
+    desktopScreens = &screens;
+}
+
+DesktopScreensInUse::~DesktopScreensInUse() {
+    desktopScreens = nullptr;
+}
 
 QRect availableArea(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
-    return screen != nullptr ? screen->availableGeometry() : QRect();
+    return screen != nullptr ? workAreaOf(*screen) : QRect();
 }
 
 QRect availableArea() {

@@ -2,7 +2,21 @@
 
 #include <QWidget>
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
+
+/// While it lives, the areas below come from the desktop's screens rather than from the toolkit, which on X11 leaves
+/// out what panels reserve only while there is a single screen. Main thread only.
+class DesktopScreensInUse {
+public:
+    explicit DesktopScreensInUse(const platform::Screens& screens);
+    DesktopScreensInUse(const DesktopScreensInUse&) = delete;
+    DesktopScreensInUse& operator=(const DesktopScreensInUse&) = delete;
+    ~DesktopScreensInUse();
+};
 
 /// The part of the screen under that point, or else of the primary one, that panels leave free.
 [[nodiscard]] QRect availableArea(QPoint point);

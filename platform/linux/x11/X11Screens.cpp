@@ -28,10 +28,40 @@ void appendStruts(std::vector<Strut>& struts, const std::vector<std::uint32_t>& 
     }
 }
 
+std::vector<xcb_window_t> childrenOf(X11Connection& connection, const std::vector<xcb_window_t>& parents) {
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (const xcb_window_t parent : parents) {
+        cookies.push_back(xcb_query_tree(connection.get(), parent));
+    }
+    std::vector<xcb_window_t> children;
+    for (const xcb_query_tree_cookie_t cookie : cookies) {
+        if (const auto tree = connection.reply(xcb_query_tree_reply, cookie)) {
+            const xcb_window_t* first = xcb_query_tree_children(tree.get());
+            children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+        }
+    }
+    return children;
+}
+
+/// Those that the window manager lists, and the windows on the root and in its frames there: xfwm4 frames a panel
+/// too, and lists none until it manages a window of another kind.
+std::vector<xcb_window_t> windowsThatMayReserve(WindowManager& manager) {
+    X11Connection& connection = manager.connection();
+    std::vector<xcb_window_t> windows = manager.stack();
+    const std::vector<xcb_window_t> onRoot = childrenOf(connection, {connection.root()});
+    const std::vector<xcb_window_t> framed = childrenOf(connection, onRoot);
+    windows.insert(windows.end(), onRoot.begin(), onRoot.end());
+    windows.insert(windows.end(), framed.begin(), framed.end());
+    std::ranges::sort(windows);
+    const auto repeated = std::ranges::unique(windows);
+    windows.erase(repeated.begin(), repeated.end());
+    return windows;
+}
+
 std::vector<Strut> readStruts(WindowManager& manager, Size root) {
     X11Connection& connection = manager.connection();
     std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-    for (const xcb_window_t window : manager.stack()) {
+    for (const xcb_window_t window : windowsThatMayReserve(manager)) {
         cookies.emplace_back(connection.requestProperty(window, "_NET_WM_STRUT_PARTIAL"),
                              connection.requestProperty(window, "_NET_WM_STRUT"));
     }

@@ -1,4 +1,5 @@
 #include "libs/foundation/Text.h"
+#include "tests/desktop/DummyXorg.h"
 #include "tests/desktop/PrivateDesktop.h"
 
 #include <fmt/format.h>
@@ -14,11 +15,34 @@ struct PlacementCase {
     std::string name;
     Session session;
     Appearance appearance;
+    /// With two side by side, the panel stands on one of them, and the toolkit no longer knows what it reserves.
+    int displays = 1;
 };
+
+constexpr double displayWidth = 1280;
 
 /// Finder Context Menus is taller than the work area of a screen of 800 pixels, and the user cannot resize it.
 class WindowPlacementTest : public testing::TestWithParam<PlacementCase> {
 protected:
+    WindowPlacementTest() {
+        if (GetParam().displays == 2) {
+            server.emplace();
+            server->plugIn("DUMMY1", static_cast<int>(displayWidth));
+        }
+    }
+
+    /// What the panels leave of the display under the pointer, where the window comes up.
+    static Rect workAreaUnderThePointer(PrivateDesktop& desktop) {
+        const std::string place = desktop.xdotool({"getmouselocation", "--shell"});
+        const auto pieces = text::split(place, '\n', text::EmptyPieces::drop);
+        const auto line = std::ranges::find_if(pieces, [](std::string_view each) { return each.starts_with("X="); });
+        const auto x = static_cast<double>(text::parseInteger(line->substr(2)).value());
+        const Rect area = desktop.workArea();
+        return area.intersection(Rect{std::floor(x / displayWidth) * displayWidth, area.y, displayWidth, area.height});
+    }
+
+    std::optional<DummyXorg> server;
+
     /// Where PARVEX_SNAPSHOTS says, to be looked at; else with the desktop's files.
     static Path snapshotFolder(const PrivateDesktop& desktop) {
         const char* folder = std::getenv("PARVEX_SNAPSHOTS");
@@ -28,12 +52,14 @@ protected:
 
 TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndComesUpCentredWhollyInsideIt) {
     const PlacementCase& placement = GetParam();
-    PrivateDesktop desktop({.appearance = placement.appearance, .session = placement.session});
+    PrivateDesktop desktop({.appearance = placement.appearance,
+                            .session = placement.session,
+                            .display = server ? std::optional(server->display()) : std::nullopt});
     ChildProcess& application = desktop.launchApplication();
     desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
     desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
     desktop.waitForControl("Done");
-    const Rect area = desktop.workArea();
+    const Rect area = workAreaUnderThePointer(desktop);
     const auto liesInside = [&](const Rect& frame) {
         return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
                frame.y + frame.height <= area.y + area.height;
@@ -68,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowPlacementTest,
                                          PlacementCase{"openboxDark", Session::openbox, Appearance::dark},
                                          PlacementCase{"xfwm4", Session::xfce, Appearance::light},
                                          PlacementCase{"xfwm4Dark", Session::xfce, Appearance::dark},
+                                         PlacementCase{"openboxTwoDisplays", Session::openbox, Appearance::light, 2},
+                                         PlacementCase{"xfwm4TwoDisplaysDark", Session::xfce, Appearance::dark, 2},
                                          PlacementCase{"noWindowManager", Session::bare, Appearance::light}),
                          [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 

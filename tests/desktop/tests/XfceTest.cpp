@@ -16,17 +16,24 @@ using Session = PrivateDesktop::Session;
 class XfceTest : public testing::Test {
 public:
     enum class Panel { first, later, absent };
+    /// With two, the panel stands on the first, and the toolkit no longer knows what it reserves.
+    enum class Displays { one, two };
 
 protected:
     /// Most tests start the panel after the application. Either way the icon is a window of ours, which the status
     /// menu test helpers find.
     void start(Panel panel = Panel::later, PrivateDesktop::Appearance appearance = PrivateDesktop::Appearance::light,
-               int scale = 1) {
+               int scale = 1, Displays displays = Displays::one) {
+        if (displays == Displays::two) {
+            server.emplace();
+            server->plugIn("DUMMY1", 1280);
+        }
         desktop.emplace(PrivateDesktop::Options{
             .appearance = appearance,
             .tray = panel == Panel::first ? PrivateDesktop::Tray::present : PrivateDesktop::Tray::absent,
             .session = Session::xfce,
             .scale = scale,
+            .display = server ? std::optional(server->display()) : std::nullopt,
         });
         application = &desktop->launchApplication();
         desktop->waitUntil("the launch", [&] { return text::contains(application->log(), "application did launch"); });
@@ -64,6 +71,7 @@ protected:
         return area;
     }
 
+    std::optional<DummyXorg> server;
     std::optional<PrivateDesktop> desktop;
     ChildProcess* application = nullptr;
 };
@@ -225,6 +233,7 @@ struct StatusMenuCase {
     XfceTest::Panel panel;
     PrivateDesktop::Appearance appearance;
     int scale = 1;
+    XfceTest::Displays displays = XfceTest::Displays::one;
 };
 
 class XfceStatusMenuTest : public XfceTest, public testing::WithParamInterface<StatusMenuCase> {
@@ -239,7 +248,7 @@ protected:
 // With the panel first, the toolkit's own icon would be a status item on the session bus, whose right button the
 // panel keeps for its own menu.
 TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
-    start(GetParam().panel, GetParam().appearance, GetParam().scale);
+    start(GetParam().panel, GetParam().appearance, GetParam().scale, GetParam().displays);
     const Control icon = desktop->waitForStatusItem();
     const Rect area = desktop->workArea();
     for (const std::string button : {"1", "3"}) {
@@ -274,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusMenuCase{"panelLater", XfceTest::Panel::later, PrivateDesktop::Appearance::light},
                     StatusMenuCase{"panelFirstDark", XfceTest::Panel::first, PrivateDesktop::Appearance::dark},
                     StatusMenuCase{"panelLaterDark", XfceTest::Panel::later, PrivateDesktop::Appearance::dark},
+                    StatusMenuCase{"panelFirstTwoDisplays", XfceTest::Panel::first, PrivateDesktop::Appearance::light,
+                                   1, XfceTest::Displays::two},
+                    StatusMenuCase{"panelLaterTwoDisplaysDark", XfceTest::Panel::later,
+                                   PrivateDesktop::Appearance::dark, 1, XfceTest::Displays::two},
                     // The tray counts in pixels, the toolkit in points twice their size.
                     StatusMenuCase{"panelFirstScaled", XfceTest::Panel::first, PrivateDesktop::Appearance::light, 2}),
     [](const testing::TestParamInfo<StatusMenuCase>& info) { return info.param.name; });
