@@ -225,6 +225,8 @@ void AlertDialog::place() {
         frame.moveBottom(std::min(frame.bottom(), area.bottom()));
         frame.moveTop(std::max(frame.top(), area.top()));
         move(frame.topLeft());
+        // The frame that the window manager adds takes room of its own, which is known only once it is there.
+        keepInsideOnceFramed(*this, edges);
     } else if (placement_ == Alert::Placement::sheet && active != nullptr) {
         // Not as its child: that window may be destroyed while the alert runs.
         create();

@@ -3,6 +3,7 @@
 #include "platform/api/Screens.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -83,7 +84,37 @@ QRect expectedFrame(const QWidget& window) {
     return frame;
 }
 
+/// Until the window is framed, and then gone.
+class FramePlacement final : public QObject {
+public:
+    FramePlacement(QWidget& window, QMargins margins) : QObject(&window), window_(window), margins_(margins) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const bool isFramed = window_.isVisible() && window_.frameGeometry() != window_.geometry();
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isFramed) {
+            const QRect frame = window_.frameGeometry();
+            const QRect wanted = keptInside(frame, availableArea(frame.center()) - margins_);
+            if (wanted.topLeft() != frame.topLeft()) {
+                window_.move(wanted.topLeft());
+            }
+            window_.removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QMargins margins_;
+};
+
 } // namespace
+
+void keepInsideOnceFramed(QWidget& window, QMargins margins) {
+    new FramePlacement(window, margins);
+}
 
 void centerOn(QWidget& window, QPoint point) {
     QRect frame = expectedFrame(window);

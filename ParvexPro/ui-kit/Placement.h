@@ -26,6 +26,10 @@ public:
 /// The frame moved just enough to lie inside the area. When it is too large its top left corner does.
 [[nodiscard]] QRect keptInside(QRect frame, const QRect& area);
 
+/// Once the window manager has framed the window as it comes up, moves the frame as little as it takes to lie inside
+/// the area of its screen, less the margins, where it does not already.
+void keepInsideOnceFramed(QWidget& window, QMargins margins = {});
+
 /// Centres a window on a point, as far as that screen allows; one not yet framed gets room for its title bar.
 void centerOn(QWidget& window, QPoint point);
 void centerOnScreen(QWidget& window);
