@@ -77,7 +77,7 @@ bool CindralEscapeClosingWindow::event(QEvent* event) {
     }
     const bool result = QWidget::event(event);
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isBeingPlaced_ && !isRefitting_ &&
-        isFramed()) {
+        isFramed(*this)) {
         keepInsideWorkArea();
     }
     return result;
@@ -108,7 +108,7 @@ QSize CindralEscapeClosingWindow::fitToContent() {
     const int leastHeight = wraps ? root->minimumHeightForWidth(width) : root->minimumSize().height();
     const int naturalHeight = wraps ? root->heightForWidth(width) : root->sizeHint().height();
     const int wantedHeight = contentSize_.height() > 0 ? contentSize_.height() : naturalHeight;
-    const QRect area = isFramed() ? availableArea(frameGeometry().center()) : availableArea();
+    const QRect area = isFramed(*this) ? availableArea(frameGeometry().center()) : availableArea();
     const QSize size(width, std::max(leastHeight, std::min(wantedHeight, area.height() - decorationHeight())));
     if (sizing_ == Sizing::fitsContent) {
         setFixedSize(size);
@@ -118,16 +118,12 @@ QSize CindralEscapeClosingWindow::fitToContent() {
     return size;
 }
 
-bool CindralEscapeClosingWindow::isFramed() const {
-    return isVisible() && frameGeometry() != geometry();
-}
-
 int CindralEscapeClosingWindow::decorationHeight() const {
-    return isFramed() ? frameGeometry().height() - height() : frameAllowance;
+    return isFramed(*this) ? frameGeometry().height() - height() : frameAllowance;
 }
 
 void CindralEscapeClosingWindow::keepInsideWorkArea() {
-    if (!isFramed() || isMaximized() || isFullScreen()) {
+    if (!isFramed(*this) || isMaximized() || isFullScreen()) {
         isBeingPlaced_ = false;
         return;
     }

@@ -49,7 +49,6 @@ private:
     /// Once the window manager has framed it as it comes up, the window is fitted to the frame's real height, and the
     /// frame is moved to lie in the area that panels leave free.
     void keepInsideWorkArea();
-    [[nodiscard]] bool isFramed() const;
     [[nodiscard]] int decorationHeight() const;
 
     QSize contentSize_;

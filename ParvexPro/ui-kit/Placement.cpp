@@ -92,8 +92,7 @@ public:
     }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        const bool isFramed = window_.isVisible() && window_.frameGeometry() != window_.geometry();
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isFramed) {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isFramed(window_)) {
             const QRect frame = window_.frameGeometry();
             const QRect wanted = keptInside(frame, availableArea(frame.center()) - margins_);
             if (wanted.topLeft() != frame.topLeft()) {
@@ -111,6 +110,11 @@ private:
 };
 
 } // namespace
+
+bool isFramed(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    return window.isVisible() && frame != window.geometry() && frame.contains(window.geometry());
+}
 
 void keepInsideOnceFramed(QWidget& window, QMargins margins) {
     new FramePlacement(window, margins);

@@ -26,6 +26,10 @@ public:
 /// The frame moved just enough to lie inside the area. When it is too large its top left corner does.
 [[nodiscard]] QRect keptInside(QRect frame, const QRect& area);
 
+/// Once the window manager has put its frame around the window. While it makes the frame, the toolkit may report one
+/// of a pixel in the corner of the screen, which is none.
+[[nodiscard]] bool isFramed(const QWidget& window);
+
 /// Once the window manager has framed the window as it comes up, moves the frame as little as it takes to lie inside
 /// the area of its screen, less the margins, where it does not already.
 void keepInsideOnceFramed(QWidget& window, QMargins margins = {});
