@@ -415,8 +415,14 @@ bool PrivateDesktop::hasTraySelection() const {
 }
 
 std::optional<Control> PrivateDesktop::windowIcon() {
-    // A window that the application draws itself, classed by its name, which the probe does not see.
-    const std::string tree = run({"xwininfo", "-root", "-tree"});
+    // A window that the application draws itself, classed by its name, which the probe does not see. The listing
+    // fails when a window goes while it is read, and the caller asks again.
+    ChildProcess listing({"xwininfo", "-root", "-tree"},
+                         {.environment = environment_, .logFile = folder_.path() / "run.log"});
+    if (listing.wait() != 0) {
+        return std::nullopt;
+    }
+    const std::string tree = listing.log();
     static const std::regex line(
         R"rx(\("Parvex Pro" "Parvex Pro"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))rx");
     for (auto match = std::sregex_iterator(tree.begin(), tree.end(), line); match != std::sregex_iterator(); ++match) {
