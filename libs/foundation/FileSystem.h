@@ -135,10 +135,12 @@ public:
     void renameOver(const Path& from, const Path& to, Links links = Links::refuseLast) const;
     /// Puts the replacement, on the target's volume, in the place of whatever is at the target, and then removes the
     /// old item, so that the target's path names the old item or the new one at every instant, however the process
-    /// ends. Nothing at the target: a move. Where the volume cannot exchange two names, the old item goes aside
-    /// beside it, under a record in the nearest folder that holds both the target and the replacement (where the
-    /// replacement's staging folder lies, however deep the target is below it), by which `finishReplacements` of that
-    /// folder undoes a step that a crash cut short.
+    /// ends. Nothing at the target: a move. A regular file is replaced by one rename over it where the replacement
+    /// lies beside it or the volume cannot exchange two names; a file manager showing the folder then sees the file's
+    /// contents change rather than the file leave. Otherwise the two are exchanged. Where the volume cannot exchange
+    /// two names and the target is no file, the old item goes aside beside it, under a record in the nearest folder
+    /// that holds both the target and the replacement (where the replacement's staging folder lies, however deep the
+    /// target is below it), by which `finishReplacements` of that folder undoes a step that a crash cut short.
     void replace(const Path& target, const Path& replacement, Links links = Links::refuseLast) const;
     /// Undoes every replacement recorded in the folder that a crash left without its new item, in the folder or
     /// below it, and removes what a finished one left. Skips those still running. Never throws.

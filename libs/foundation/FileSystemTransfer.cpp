@@ -26,6 +26,12 @@ constexpr std::uint64_t largestReplacementRecord = 2 * (NAME_MAX + 1);
 /// Without set-user-ID and set-group-ID: the copy has another owner.
 constexpr unsigned copiedPermissions = ACCESSPERMS | S_ISVTX;
 
+bool isSameFolder(const Folder& one, const Folder& other) {
+    const FileStatus first = one.status();
+    const FileStatus second = other.status();
+    return first.device == second.device && first.inode == second.inode;
+}
+
 /// 0, or the `errno`.
 int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
                   const std::string& to, unsigned flags) {
@@ -253,12 +259,32 @@ void FileSystem::renameOver(const Path& from, const Path& to, Links links) const
 void FileSystem::replace(const Path& target, const Path& replacement, Links links) const {
     const Location to = locate(calls_, target, links);
     const Location from = locate(calls_, replacement, links);
-    if (!to.folder.statusOf(to.name)) {
+    const auto existing = to.folder.statusOf(to.name);
+    if (!existing) {
         move(replacement, target, links);
+        return;
+    }
+    const auto incoming = from.folder.statusOf(from.name);
+    const bool isFileOverFile = existing->type == Type::regular && incoming && incoming->type != Type::folder;
+    const auto renameOverFile = [&] {
+        if (const int code = renameBetween(calls_, from.folder, from.name, to.folder, to.name, 0); code != 0) {
+            throw FileError(Case::rename, target, code);
+        }
+        syncQuietly(to.folder);
+    };
+    if (isFileOverFile && isSameFolder(from.folder, to.folder)) {
+        // One rename over a file is atomic on any volume. Within its folder a file manager sees the name change
+        // contents, where an exchange with an item elsewhere would show it the file leaving for a name it hides.
+        renameOverFile();
         return;
     }
     const int code = renameBetween(calls_, from.folder, from.name, to.folder, to.name, RENAME_EXCHANGE);
     if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
+        if (isFileOverFile) {
+            // The old file need not be kept aside where a rename replaces it in one step.
+            renameOverFile();
+            return;
+        }
         replaceInTwoSteps(*this, calls_, to, from, target);
         return;
     }

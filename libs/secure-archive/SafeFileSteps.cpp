@@ -1,5 +1,6 @@
 #include "libs/secure-archive/SafeFileSteps.h"
 
+#include "libs/foundation/Lifetime.h"
 #include "libs/foundation/Text.h"
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
@@ -81,7 +82,26 @@ Path replacementDirectory(const FileSystem& files, const Path& item) {
 void moveArchiveIntoPlace(const FileSystem& files, const Path& destination, const Path& staged) {
     const Path parent = parentFolder(destination);
     createFoldersWithoutLinks(files, parent, defaultFolderPermissions);
-    files.renameOver(staged, destination);
+    const Path staging = parentFolder(staged);
+    if (itemType(files, destination) == FileStatus::Type::regular && parentFolder(staging) == parent) {
+        // A file renamed from another folder over one that a file manager shows looks to it like that file leaving,
+        // and Thunar lists the Safe no more. So the file first comes beside its destination, under its staging
+        // folder's name, which the sweep of that staging removes too should a crash leave it there; held locked
+        // meanwhile, so that no sweep takes it.
+        std::optional<File> held;
+        try {
+            held = files.tryLockFile(staged);
+        } catch (const FileError&) {
+            // A volume without locks, where no sweep removes it.
+        }
+        const Path beside = parent / (lastComponent(staging) + ".tmp");
+        files.move(staged, beside);
+        ScopeExit discard([&] { files.tryRemove(beside); });
+        files.replace(destination, beside);
+        discard.dismiss();
+    } else {
+        files.renameOver(staged, destination);
+    }
     try {
         files.sync(parent);
     } catch (const FileError&) {

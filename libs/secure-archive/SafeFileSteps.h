@@ -39,8 +39,8 @@ constexpr std::string_view workFolderPrefix = "work";
 /// The nearest existing folder above the item: on its volume, and found without creating anything.
 [[nodiscard]] Path replacementDirectory(const FileSystem& files, const Path& item);
 
-/// Renames a complete, synced file over the destination, which lies on the same volume. A link there is itself
-/// replaced. Makes missing parents.
+/// Puts a complete, synced file from its staging folder in the destination's place, which lies on the same volume, in
+/// one rename. A link there is itself replaced. Makes missing parents.
 void moveArchiveIntoPlace(const FileSystem& files, const Path& destination, const Path& staged);
 
 /// Of a link itself; nothing when the place is free. Unlike `typeOf` it throws when that cannot be told.

@@ -21,6 +21,16 @@ struct CallsWithoutRenameFlags final : SystemCalls {
     }
 };
 
+/// The real calls, keeping the flags of each rename.
+struct CallsThatKeepRenameFlags final : SystemCalls {
+    int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override {
+        flags_.push_back(flags);
+        return SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
+    }
+
+    std::vector<unsigned> flags_;
+};
+
 struct FileTrees : FileSystemFixture {
     /// "source", and nothing else.
     Tree makeSource() {
@@ -290,6 +300,28 @@ TEST_F(FileTrees, AVolumeThatKnowsNoRenameFlagsStillReplaces) {
     disk.write("staging/newer", "newer");
     files.replace(target, disk / "staging/newer");
     EXPECT_EQ(disk.tree(), (Tree{{"staging/", ""}, {"target", "newer"}}));
+}
+
+// A file manager takes a file renamed in over one that it shows for that file leaving, but sees one renamed within the
+// folder as new contents; an exchange is no rename. Where a volume cannot exchange, a rename over a file still
+// replaces it in one step, with no record and no moment at which the path names nothing.
+TEST_F(FileTrees, AFileIsReplacedByOneRenameOverIt) {
+    CallsThatKeepRenameFlags keeping;
+    const FileSystem kept(keeping);
+    disk.write("safes/MySafe.safe", "old");
+    disk.write("safes/.staged.tmp", "new");
+    disk.write("staging/newer", "newer");
+    kept.replace(disk / "safes/MySafe.safe", disk / "safes/.staged.tmp");
+    EXPECT_THAT(keeping.flags_, ElementsAre(0U));
+    kept.replace(disk / "safes/MySafe.safe", disk / "staging/newer");
+    EXPECT_THAT(keeping.flags_, ElementsAre(0U, unsigned{RENAME_EXCHANGE}));
+    EXPECT_EQ(disk.tree(), (Tree{{"safes/", ""}, {"safes/MySafe.safe", "newer"}, {"staging/", ""}}));
+
+    calls.refuseExchange(true);
+    calls.fail({.call = "openAt", .path = ".parvex-replacing", .code = EACCES});
+    disk.write("staging/newest", "newest");
+    files.replace(disk / "safes/MySafe.safe", disk / "staging/newest");
+    EXPECT_EQ(disk.tree(), (Tree{{"safes/", ""}, {"safes/MySafe.safe", "newest"}, {"staging/", ""}}));
 }
 
 TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -255,6 +256,62 @@ TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     desktop.xdotool({"type", package.string()});
     desktop.pressKey("Import Encrypted Package", "Return");
     desktop.waitUntil("the imported item", [&] { return text::contains(vaultIndex(), "sealedShareCopy"); });
+}
+
+/// Thunar as a session starts it, showing a folder of Safes that the engine writes over.
+class SafeInThunarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string_view(PARVEX_SANITIZERS) != "") {
+            GTEST_SKIP() << "Thunar cannot load a plug-in that needs a sanitizer's run time.";
+        }
+        std::filesystem::create_directories(plugIns);
+        writeFile(statusFile, "");
+        writeFile(desktop.home() / "plain/notes.txt", "first");
+        writeFile(desktop.home() / "plain/more.txt", "second");
+        safeDriver("create", safe, desktop.home() / "plain/notes.txt");
+        desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1",
+                        "PARVEX_THUNAR_STATUS=" + statusFile.string(), "PARVEX_THUNAR_PLUG_INS=" + plugIns.string(),
+                        "Thunar", "--daemon"});
+        // A window asked for before the daemon has its name would be another instance's, without the probe.
+        desktop.waitUntil("Thunar's daemon", [&] {
+            return text::contains(desktop.run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                               "/", "org.freedesktop.DBus.NameHasOwner", "string:org.xfce.Thunar"}),
+                                  "true");
+        });
+        desktop.launch({"thunar", safe.parent_path()});
+        desktop.waitForWindow("safes - Thunar");
+        waitForTheSafeListed();
+    }
+
+    void safeDriver(std::string_view command, const Path& first, const Path& second) {
+        desktop.run({"sh", "-c",
+                     fmt::format("echo 'correct horse' | '{}' {} '{}' '{}'", PARVEX_SAFE_DRIVER, command,
+                                 first.string(), second.string())});
+    }
+
+    /// Once Thunar has seen the latest write, the folder holds the Safe and nothing else.
+    void waitForTheSafeListed() {
+        const std::string size = std::to_string(std::filesystem::file_size(safe));
+        desktop.waitUntil("Thunar to list the Safe of " + size + " bytes", [&] {
+            const std::string status = readFile(statusFile);
+            return text::contains(status, "1 file") && text::contains(status, size + " bytes");
+        });
+    }
+
+    PrivateDesktop desktop;
+    const Path plugIns = desktop.home() / ".cache/no-plug-ins";
+    const Path statusFile = desktop.home() / ".cache/status";
+    const Path safe = desktop.home() / "safes/MySafe.safe";
+};
+
+TEST_F(SafeInThunarTest, ASafeStaysListedWhenItIsWrittenOverOrAddedTo) {
+    safeDriver("add", safe, desktop.home() / "plain/more.txt");
+    waitForTheSafeListed();
+    safeDriver("create", safe, desktop.home() / "plain/more.txt");
+    waitForTheSafeListed();
+    safeDriver("add", safe, desktop.home() / "plain/notes.txt");
+    waitForTheSafeListed();
 }
 
 /// The application sees none of the places where a 7-Zip helper is looked for.
