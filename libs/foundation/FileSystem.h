@@ -143,7 +143,8 @@ public:
     /// target is below it), by which `finishReplacements` of that folder undoes a step that a crash cut short.
     void replace(const Path& target, const Path& replacement, Links links = Links::refuseLast) const;
     /// Undoes every replacement recorded in the folder that a crash left without its new item, in the folder or
-    /// below it, and removes what a finished one left. Skips those still running. Never throws.
+    /// below it, and removes what a finished one left. Each record on its own: those still running, those that
+    /// cannot be read now and those of other users are left alone. Never throws.
     void finishReplacements(const Path& folder) const noexcept;
     /// A file or a whole tree, with permissions and dates, links as links. Refuses an existing target, and leaves
     /// none behind when it fails.

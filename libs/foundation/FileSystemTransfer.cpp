@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace parvex {
 
@@ -211,7 +212,8 @@ bool isDescendingPath(std::string_view path) {
 /// between the record and the target are taken only as folders, never through a link.
 void finishReplacement(const FileSystem& files, const Path& record) {
     const auto lock = files.tryLockFile(record);
-    if (!lock) {
+    // In a folder that others may write, such as a shared one, a record of another user's could name any of ours.
+    if (!lock || lock->status().owner != ::geteuid()) {
         return;
     }
     const std::string text(asText(files.read(record, largestReplacementRecord)));
@@ -299,12 +301,16 @@ void FileSystem::replace(const Path& target, const Path& replacement, Links link
 void FileSystem::finishReplacements(const Path& folder) const noexcept {
     try {
         for (const std::string& name : list(folder)) {
-            if (isUniqueName(name, replacementRecordPrefix, true) && typeOf(folder / name) == Type::regular) {
-                finishReplacement(*this, folder / name);
+            try {
+                if (isUniqueName(name, replacementRecordPrefix, true) && typeOf(folder / name) == Type::regular) {
+                    finishReplacement(*this, folder / name);
+                }
+            } catch (const std::exception&) {
+                // A record that cannot be read or finished now stays for the next sweep, and keeps no other waiting.
             }
         }
     } catch (const std::exception&) {
-        // What cannot be read now stays for the next sweep.
+        // A folder that cannot be listed now is finished by the next sweep.
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <set>
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace parvex::test {
 namespace {
@@ -358,6 +361,84 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
                                  {"outside/" + backup + "/old", "old"},
                                  {"target/", ""},
                                  {"target/old", "old"}}));
+}
+
+// In a folder that others can write, as a shared one with the sticky bit, a stranger may put a record there that sorts
+// before the user's own: one that cannot be read, or one that names an item of the user's.
+TEST_F(FileTrees, EachRecordIsFinishedOnItsOwnAndAStrangersIsNeverFollowed) {
+    constexpr unsigned stranger = 4242;
+    const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
+    const std::string unreadable = ".parvex-replacing-00000000-0000-4000-8000-000000000001";
+    disk.write(unreadable, "target\n" + backup + "\n");
+    calls.fail({.call = "openAt", .path = unreadable, .code = EACCES});
+    disk.write(backup + "/old", "old");
+    disk.write(".parvex-replacing-FFFFFFFF-0000-4000-8000-000000000000", "target\n" + backup + "\n");
+    const bool isRoot = ::geteuid() == 0;
+    const std::string theirs = ".parvex-replacing-00000000-0000-4000-8000-000000000002";
+    if (isRoot) {
+        // Followed, it would move an old folder of the user's to a place of the stranger's choosing.
+        disk.write(".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/mine", "an old folder of the user's");
+        disk.write(theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n");
+        ASSERT_EQ(::chown((disk / theirs).c_str(), stranger, stranger), 0);
+    }
+
+    files.finishReplacements(disk.path());
+    Tree expected{{unreadable, "target\n" + backup + "\n"}, {"target/", ""}, {"target/old", "old"}};
+    if (isRoot) {
+        expected.insert({{".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/", ""},
+                         {".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/mine", "an old folder of the user's"},
+                         {theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n"}});
+    }
+    calls.reset();
+    EXPECT_EQ(disk.tree(), expected);
+}
+
+// The same on a real volume that cannot exchange two names: a FUSE one, whose records a stranger shares.
+TEST_F(FileTrees, OnAVolumeWithoutExchangeAStrangersRecordKeepsNoReplacementFromBeingUndone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "Only root can mount the volume and write as another user.";
+    }
+    const Path volume = disk / "volume";
+    files.setPermissions(disk.path(), 0755);
+    files.createFolders(disk / "backing", 0755);
+    files.createFolders(volume, 0755);
+    ASSERT_EQ(std::system(fmt::format("bindfs '{}' '{}'", (disk / "backing").string(), volume.string()).c_str()), 0)
+        << "bindfs is needed";
+    ScopeExit unmount([&] { umount2(volume.c_str(), MNT_DETACH); });
+    const Path shared = volume / "shared";
+    files.createFolder(shared, 01777);
+    files.setPermissions(shared, 01777);
+    disk.write(shared / "target/old", "old");
+    disk.write(shared / "staging/new/file", "new");
+
+    // Killed between its two renames: the old folder is aside, under its record.
+    // The exchange that the volume refuses goes through first, and so do both tries of the move aside: without
+    // replacing, which the volume refuses too, and plainly.
+    calls.fail({.call = "renameAt", .path = "staging/new", .code = EIO, .skip = 1});
+    calls.fail({.call = "renameAt", .path = ".parvex-former", .code = EIO, .skip = 2});
+    EXPECT_THROW(files.replace(shared / "target", shared / "staging/new"), FileError);
+    calls.reset();
+    ASSERT_FALSE(disk.exists(shared / "target"));
+
+    // One of another user's, too large to be a record, and so unreadable as one.
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr unsigned nobody = 65534;
+        if (setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0) {
+            _exit(1);
+        }
+        const std::string record = (shared / ".parvex-replacing-00000000-0000-4000-8000-000000000001").string();
+        const int descriptor = ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const std::string text(4096, 'x');
+        _exit(descriptor >= 0 && ::write(descriptor, text.data(), text.size()) == 4096 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    files.finishReplacements(shared);
+    ASSERT_TRUE(disk.exists(shared / "target/old"));
+    EXPECT_EQ(disk.read(shared / "target/old"), "old");
 }
 
 TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
