@@ -160,6 +160,17 @@ File Folder::openItem(const std::string& name, int flags, unsigned permissions) 
     }
 }
 
+bool Folder::isOnOtherMount(const Folder& other) const {
+    if (status().device != other.status().device) {
+        return true;
+    }
+    std::uint64_t own = 0;
+    std::uint64_t theirs = 0;
+    // A system that names no mounts has no bind mounts of its own to tell apart.
+    return attempt([&] { return calls_->mountOf(descriptor(), &own); }) == 0 &&
+           attempt([&] { return calls_->mountOf(other.descriptor(), &theirs); }) == 0 && own != theirs;
+}
+
 std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links) const {
     return statusAt(*calls_, descriptor(), name, links, pathOf(name));
 }

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] std::vector<std::string> names() const;
 
     [[nodiscard]] FileStatus status() const { return handle_.status(); }
+    /// Whether the other folder lies on another mount: another volume, or a bind mount, which keeps the device of
+    /// the volume whose folder it shows.
+    [[nodiscard]] bool isOnOtherMount(const Folder& other) const;
     [[nodiscard]] const Path& path() const { return handle_.path(); }
     [[nodiscard]] int descriptor() const { return handle_.descriptor(); }
 

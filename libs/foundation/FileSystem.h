@@ -153,8 +153,12 @@ public:
     /// These three accept an item that is already gone. A link is removed as a link.
     void removeFile(const Path& path, Links links = Links::refuseLast) const;
     void removeEmptyFolder(const Path& path, Links links = Links::refuseLast) const;
+    /// Refuses (EXDEV) to enter a folder on another mount than its tree's, a bind mount of the same volume too.
     void removeTree(const Path& path, Links links = Links::refuseLast) const;
-    /// `removeTree` for clean-up paths: false in place of an error.
+    /// Whether the folder is a mount point, or holds one directly: another volume, or a folder bound there. Never
+    /// through a link; throws when that cannot be told.
+    [[nodiscard]] bool holdsMountPoint(const Path& folder) const;
+    /// `removeTree` for clean-up paths: false in place of an error. Like it, never enters another mount.
     bool tryRemove(const Path& path, Links links = Links::refuseLast) const noexcept;
 
     /// Passes the path of a removed leftover to the report. Never throws.

@@ -1,6 +1,8 @@
 #include "libs/foundation/FileInternals.h"
 #include "libs/foundation/FileSystem.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 
 namespace parvex {
@@ -58,8 +60,9 @@ private:
     void enter(const std::string& name) {
         const FileStatus parent = current_.status();
         Folder inner = current_.openFolder(name, Links::refuse);
-        if (inner.status().device != parent.device) {
-            // A volume mounted there, as a disk image's or a network share's, holds files that are not the tree's.
+        if (current_.isOnOtherMount(inner)) {
+            // A volume mounted there, as a disk image's or a network share's, or another folder bound there, holds
+            // files that are not the tree's.
             throw FileError(Case::other, inner.path(), EXDEV);
         }
         current_ = std::move(inner);
@@ -110,6 +113,18 @@ void FileSystem::removeTree(const Path& path, Links links) const {
         throw FileError(Case::other, path, EINVAL);
     }
     TreeRemoval(calls_, std::move(item->folder)).remove(item->name);
+}
+
+bool FileSystem::holdsMountPoint(const Path& folder) const {
+    const Location item = locate(calls_, folder, Links::refuseLast);
+    const Folder opened = item.folder.openFolder(item.name, Links::refuse);
+    if (item.folder.isOnOtherMount(opened)) {
+        return true;
+    }
+    return std::ranges::any_of(opened.names(), [&](const std::string& name) {
+        return opened.statusOf(name).value_or(FileStatus()).type == Type::folder &&
+               opened.isOnOtherMount(opened.openFolder(name, Links::refuse));
+    });
 }
 
 bool FileSystem::tryRemove(const Path& path, Links links) const noexcept {

@@ -33,18 +33,6 @@ bool tryLockItem(const FileSystem& files, const Path& path, std::optional<File>&
     }
 }
 
-/// A volume mounted on a folder inside, as a disk image's, holds the user's own files.
-bool holdsMountedVolume(const FileSystem& files, const Path& folder) {
-    const auto own = files.status(folder);
-    for (const std::string& name : files.list(folder)) {
-        const auto inside = files.status(folder / name);
-        if (!own || (inside && inside->type == FileStatus::Type::folder && inside->device != own->device)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix) : files_(files) {
@@ -131,7 +119,8 @@ std::vector<Path> StagingFolder::sweep(const FileSystem& files, const Path& pare
             try {
                 std::optional<File> lock;
                 if (!tryLockItem(files, item, lock) ||
-                    (lock && files.isFolder(item) && holdsMountedVolume(files, item))) {
+                    // A volume mounted there, as a disk image's, holds the user's own files.
+                    (lock && files.isFolder(item) && files.holdsMountPoint(item))) {
                     continue;
                 }
                 if (files.tryRemove(item)) {

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace parvex {
@@ -88,6 +89,19 @@ int SystemCalls::changeTimesAt(int folder, const char* path, const timespec* acc
 
 int SystemCalls::lock(int descriptor, int operation) {
     return ::flock(descriptor, operation);
+}
+
+int SystemCalls::mountOf(int descriptor, std::uint64_t* mount) {
+    struct statx found{};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &found) != 0) {
+        return -1;
+    }
+    if ((found.stx_mask & STATX_MNT_ID) == 0) {
+        errno = ENOSYS;
+        return -1;
+    }
+    *mount = found.stx_mnt_id;
+    return 0;
 }
 
 int checkedCall(int result, const char* call) {

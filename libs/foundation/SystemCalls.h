@@ -2,6 +2,8 @@
 
 #include "libs/foundation/Lifetime.h"
 
+#include <cstdint>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -32,6 +34,9 @@ public:
     virtual int changeMode(int descriptor, mode_t mode);
     virtual int changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags);
     virtual int lock(int descriptor, int operation);
+    /// The identity of the mount that holds the item behind a descriptor, which tells a bind mount of a folder apart
+    /// from the rest of its volume where the device number cannot.
+    virtual int mountOf(int descriptor, std::uint64_t* mount);
 };
 
 /// The result of a call that fails as -1 with `errno`, or a `std::system_error` that names the call.

@@ -189,6 +189,10 @@ int FaultySystemCalls::lock(int descriptor, int operation) {
     return fails("lock", {descriptor}) ? -1 : SystemCalls::lock(descriptor, operation);
 }
 
+int FaultySystemCalls::mountOf(int descriptor, std::uint64_t* mount) {
+    return fails("mountOf", {descriptor}) ? -1 : SystemCalls::mountOf(descriptor, mount);
+}
+
 bool FailingRun::attempt(FaultySystemCalls& calls, const std::function<void()>& operation) {
     calls.reset();
     calls.failNth(callNumber_, code_);

@@ -528,5 +528,27 @@ TEST_F(FileTrees, ARemovalNeverEntersAVolumeMountedInTheTree) {
     EXPECT_EQ(disk.read(mountPoint / "photo"), "the user's own");
 }
 
+// A bind mount keeps the device of the volume whose folder it shows, so only the mount tells it from the tree.
+TEST_F(FileTrees, ARemovalNeverEntersAFolderBoundInTheTree) {
+    for (const std::string place : {"", "/mount", "/items/deeper/mount"}) {
+        SCOPED_TRACE(place.empty() ? "on the leftover itself" : place);
+        disk.write("photos/photo", "the user's own");
+        const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
+        disk.write(left / "items/secret.txt", "plaintext");
+        const Path mountPoint = left.string() + place;
+        files.createFolders(mountPoint);
+        if (mount((disk / "photos").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
+        }
+        {
+            ScopeExit unmount([&] { umount2(mountPoint.c_str(), MNT_DETACH); });
+            std::ignore = StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract");
+            EXPECT_FALSE(files.tryRemove(left));
+            EXPECT_EQ(disk.read(disk / "photos/photo"), "the user's own");
+        }
+        files.removeTree(left);
+    }
+}
+
 } // namespace
 } // namespace parvex::test
