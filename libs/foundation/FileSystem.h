@@ -210,9 +210,11 @@ public:
     Path release();
 
     /// Removes what an operation that ended without cleaning up left in the folder: every folder and file named by
-    /// the prefix, a hyphen, anything and a UUID, with ".tmp" after it or not, that no one holds locked. Replacements
-    /// that a crash cut short in the folder are undone first (`FileSystem::finishReplacements`). A folder that holds
-    /// a mounted volume stays. Returns what it removed, each also reported. Never throws.
+    /// the prefix, a hyphen, anything and a UUID, with ".tmp" after it or not, that no one holds locked. On a volume
+    /// that keeps no locks, a folder goes once the process that made it, on this machine, is gone, or when it is
+    /// empty and tells of no maker; a file stays. Replacements that a crash cut short in the folder are undone first
+    /// (`FileSystem::finishReplacements`). A folder that holds a mounted volume stays. Returns what it removed, each
+    /// also reported. Never throws.
     static std::vector<Path> sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept;
 
     /// Runs the work, and tells a file error inside this folder as one at `shown`, the item the user chose, whose
@@ -229,9 +231,14 @@ public:
     [[nodiscard]] FileError relocated(const FileError& error, const Path& shown, const Path& inner = {}) const;
 
 private:
+    /// On a volume that keeps no locks: records who made the folder beside it, so that a sweep can tell when its
+    /// maker is gone. False when a sweep took the folder meanwhile.
+    bool claim();
+
     const FileSystem& files_;
     Path path_;
     std::optional<File> lock_;
+    Path ownerRecord_;
 };
 
 } // namespace parvex

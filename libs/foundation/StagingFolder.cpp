@@ -3,6 +3,12 @@
 #include "libs/foundation/Text.h"
 #include "libs/foundation/Uuid.h"
 
+#include <algorithm>
+#include <ranges>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
 namespace parvex {
 
 namespace {
@@ -10,6 +16,9 @@ namespace {
 /// A sweeper that locked the new folder before us is about to remove it.
 constexpr int lockAttempts = 16;
 constexpr std::size_t uuidLength = 36;
+/// Beside a staging folder on a volume that keeps no locks: who made it.
+constexpr std::string_view ownerEnding = ".owner";
+constexpr std::uint64_t largestOwnerRecord = 512;
 
 /// Whether the name is one that `uniqueName` makes from the prefix.
 bool isNamedBy(std::string_view name, std::string_view prefix) {
@@ -22,6 +31,61 @@ bool isNamedBy(std::string_view name, std::string_view prefix) {
     const std::string_view rest = name.substr(prefix.size());
     return rest.front() == '-' && rest[rest.size() - uuidLength - 1] == '-' &&
            Uuid::parse(rest.substr(rest.size() - uuidLength)).has_value();
+}
+
+/// The first line of a small file of the system's, such as one in /proc.
+std::optional<std::string> firstLine(const FileSystem& files, const Path& path) {
+    const auto bytes = files.tryRead(path, largestOwnerRecord, Links::follow);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const std::string_view text = asText(*bytes);
+    return std::string(text.substr(0, text.find('\n')));
+}
+
+/// When the process started, in clock ticks after the boot; nothing when it is not running.
+std::optional<std::string> startOf(const FileSystem& files, std::string_view process) {
+    const auto line = firstLine(files, Path("/proc") / process / "stat");
+    const std::size_t nameEnd = line ? line->rfind(')') : std::string::npos;
+    if (nameEnd == std::string::npos) {
+        return std::nullopt;
+    }
+    // After the name, which may hold blanks and parentheses, come the state, the third field, and so on to the start,
+    // the twenty-second.
+    constexpr std::size_t startAfterName = 22 - 3;
+    const auto fields = text::split(std::string_view(*line).substr(nameEnd + 1), ' ', text::EmptyPieces::drop);
+    return fields.size() > startAfterName ? std::optional(std::string(fields[startAfterName])) : std::nullopt;
+}
+
+/// This machine, its boot, this process and when it started: a process identifier comes back in use, a boot's never.
+std::string ownerRecord(const FileSystem& files) {
+    const std::string process = std::to_string(::getpid());
+    return fmt::format("{}\n{}\n{}\n{}\n", firstLine(files, "/etc/machine-id").value_or(""),
+                       firstLine(files, "/proc/sys/kernel/random/boot_id").value_or(""), process,
+                       startOf(files, process).value_or(""));
+}
+
+enum class Owner { running, gone, unknown };
+
+/// What the record beside a staging folder tells of its maker. One of another machine's, on a volume that several
+/// share, tells nothing: its process cannot be seen from here.
+Owner ownerOf(const FileSystem& files, const Path& record) {
+    const auto bytes = files.tryRead(record, largestOwnerRecord, Links::refuseLast);
+    const auto lines =
+        bytes ? text::split(asText(*bytes), '\n', text::EmptyPieces::keep) : std::vector<std::string_view>();
+    if (lines.size() < 4 || std::ranges::any_of(lines | std::views::take(4), &std::string_view::empty) ||
+        !std::ranges::all_of(lines[2], [](char digit) { return digit >= '0' && digit <= '9'; }) ||
+        lines[0] != firstLine(files, "/etc/machine-id")) {
+        return Owner::unknown;
+    }
+    if (lines[1] != firstLine(files, "/proc/sys/kernel/random/boot_id")) {
+        return Owner::gone;
+    }
+    return startOf(files, lines[2]) == lines[3] ? Owner::running : Owner::gone;
+}
+
+Path ownerRecordOf(const Path& folder) {
+    return folder.string() + std::string(ownerEnding);
 }
 
 /// False when someone holds the item. An item that is neither folder nor file is no one's, and gets no lock.
@@ -63,32 +127,47 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
                 lock_.reset();
             }
         }
-        if (lock_ || isUnlocked) {
+        if (lock_ || (isUnlocked && claim())) {
             discard.dismiss();
             break;
         }
-        // A sweep that locked it first removes it.
+        // A sweep that locked it first removes it, and one that found it without its record has removed it.
         discard.dismiss();
         path_.clear();
         if (attempts == lockAttempts) {
-            break;
+            throw FileError(FileError::Case::other, parent, EWOULDBLOCK);
         }
-    }
-    if (!lock_ && !isUnlocked) {
-        throw FileError(FileError::Case::other, parent, EWOULDBLOCK);
     }
 }
 
 StagingFolder::StagingFolder(StagingFolder&& other) noexcept
-    : files_(other.files_), path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, std::nullopt)) {}
+    : files_(other.files_),
+      path_(std::exchange(other.path_, {})),
+      lock_(std::exchange(other.lock_, std::nullopt)),
+      ownerRecord_(std::exchange(other.ownerRecord_, {})) {}
 
 StagingFolder::~StagingFolder() {
-    if (!path_.empty()) {
-        files_.tryRemove(path_);
+    if (!path_.empty() && files_.tryRemove(path_) && !ownerRecord_.empty()) {
+        files_.tryRemove(ownerRecord_);
     }
 }
 
+bool StagingFolder::claim() {
+    const Path record = ownerRecordOf(path_);
+    // Whole or not at all, so that a record that a crash cut short never leaves its folder to no one for good.
+    files_.writeAtomically(record, asBytes(ownerRecord(files_)));
+    // A sweep may have taken the folder while it was still empty and without its record.
+    if (files_.typeOf(path_) != FileStatus::Type::folder) {
+        files_.tryRemove(record);
+        return false;
+    }
+    ownerRecord_ = record;
+    return true;
+}
+
 Path StagingFolder::release() {
+    // Its record stays, so that a sweep removes the folder once this process is gone.
+    ownerRecord_.clear();
     lock_.reset();
     return std::exchange(path_, {});
 }
@@ -113,17 +192,46 @@ std::vector<Path> StagingFolder::sweep(const FileSystem& files, const Path& pare
         files.finishReplacements(parent);
         for (const std::string& name : files.list(parent)) {
             if (!isNamedBy(name, prefix)) {
+                // The record of one that went, when the process that removed it ended before its record did.
+                const std::string_view folder = std::string_view(name).substr(0, name.size() - ownerEnding.size());
+                if (name.ends_with(ownerEnding) && isNamedBy(folder, prefix) && !files.exists(parent / folder) &&
+                    ownerOf(files, parent / name) == Owner::gone) {
+                    files.tryRemove(parent / name);
+                }
                 continue;
             }
             const Path item = parent / name;
             try {
                 std::optional<File> lock;
-                if (!tryLockItem(files, item, lock) ||
-                    // A volume mounted there, as a disk image's, holds the user's own files.
-                    (lock && files.isFolder(item) && files.holdsMountPoint(item))) {
+                bool isHeld = false;
+                bool hasNoLocks = false;
+                try {
+                    isHeld = !tryLockItem(files, item, lock);
+                } catch (const FileError& error) {
+                    if (!disk::meansNoLocks(error.code)) {
+                        throw;
+                    }
+                    hasNoLocks = true;
+                }
+                if (isHeld || (files.typeOf(item) == FileStatus::Type::folder &&
+                               // A volume mounted there, as a disk image's, holds the user's own files.
+                               files.holdsMountPoint(item))) {
+                    continue;
+                }
+                const Path record = ownerRecordOf(item);
+                if (hasNoLocks && ownerOf(files, record) != Owner::gone) {
+                    // Without a record it may be one just made, or one whose maker died before it wrote the
+                    // record, and then before it put anything there.
+                    if (!files.exists(record) && files.typeOf(item) == FileStatus::Type::folder &&
+                        files.list(item).empty()) {
+                        files.removeEmptyFolder(item);
+                        files.reportLeftover(item);
+                        removed.push_back(item);
+                    }
                     continue;
                 }
                 if (files.tryRemove(item)) {
+                    files.tryRemove(record);
                     files.reportLeftover(item);
                     removed.push_back(item);
                 }

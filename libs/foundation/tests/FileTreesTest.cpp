@@ -1,5 +1,6 @@
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <csignal>
 #include <set>
 
 #include <fcntl.h>
@@ -186,12 +187,55 @@ TEST_F(FileTrees, AStagingFolderIsPrivateAndGoesUnlessReleased) {
     EXPECT_THAT(disk.list(), ElementsAre(lastComponent(kept)));
 }
 
-TEST_F(FileTrees, OnAVolumeWithoutLocksStagingWorksAndNothingIsSwept) {
+// A volume without locks, as a network share without its lock service: what a killed restore left there holds
+// plaintext, and goes once its maker is gone, while a running one's stays, and so does what cannot be told.
+TEST_F(FileTrees, OnAVolumeWithoutLocksALeftoverGoesOnceItsMakerIsGone) {
     calls.fail("lock", ENOLCK);
-    const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract").release();
+    constexpr std::string_view prefix = ".SecureArchiveExtract";
+    std::optional<StagingFolder> running(std::in_place, files, disk.path(), ".SecureArchiveExtract-Notes");
+    disk.write(running->path() / "items/secret.txt", "plaintext");
     files.writeAtomically(disk / "file", asBytes("new"));
-    EXPECT_TRUE(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract").empty());
-    EXPECT_THAT(disk.list(), ElementsAre(lastComponent(left), "file"));
+
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            const StagingFolder killed(files, disk.path(), ".SecureArchiveExtract-Notes");
+            disk.write(killed.path() / "items/secret.txt", "plaintext");
+            std::ignore = ::raise(SIGKILL);
+        } catch (const std::exception&) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // One of another machine's that shares the volume, one that a crash left before its record and before anything
+    // else, one whose record is lost, and an atomic write's temporary.
+    const std::string elsewhere = ".SecureArchiveExtract-Notes-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    disk.write(elsewhere + "/items/secret.txt", "plaintext");
+    disk.write(elsewhere + ".owner", "0123456789abcdef0123456789abcdef\nboot\n1\n100\n");
+    const Path unclaimed = disk.makeFolder(".SecureArchiveExtract-Notes-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F");
+    const std::string unknown = ".SecureArchiveExtract-Notes-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70";
+    disk.write(unknown + "/items/secret.txt", "plaintext");
+    const std::string temporary = ".SecureArchiveExtract-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10.tmp";
+    disk.write(temporary, "partial");
+
+    std::vector<std::string> before = disk.list();
+    const std::vector<Path> swept = StagingFolder::sweep(files, disk.path(), prefix);
+    ASSERT_EQ(swept.size(), 2U);
+    ASSERT_THAT(swept, testing::Contains(unclaimed));
+    const std::string killed = lastComponent(swept.front() == unclaimed ? swept.back() : swept.front());
+    std::erase(before, killed);
+    std::erase(before, killed + ".owner");
+    std::erase(before, lastComponent(unclaimed));
+    EXPECT_EQ(disk.list(), before);
+    EXPECT_THAT(before, testing::IsSupersetOf({lastComponent(running->path()), elsewhere, unknown, temporary}));
+
+    const Path own = running->path();
+    running.reset();
+    EXPECT_FALSE(disk.exists(own));
+    EXPECT_FALSE(disk.exists(own.string() + ".owner"));
 }
 
 TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
