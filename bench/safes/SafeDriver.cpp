@@ -16,12 +16,13 @@ using namespace parvex::safes;
 
 constexpr int usageStatus = 2;
 constexpr std::string_view usage =
-    "usage: safe-driver create OUT PATH... | add SAFE PATH... | list SAFE | extract SAFE DIR\n"
+    "usage: safe-driver create OUT PATH... | add SAFE PATH... | list SAFE | extract SAFE DIR | replace SAFE DIR\n"
+    "replace restores as extract does, replacing what is there.\n"
     "The password is the first line of standard input.\n";
 
 bool isWellFormed(std::string_view command, std::size_t pathCount) {
     return ((command == "create" || command == "add") && pathCount >= 1) || (command == "list" && pathCount == 1) ||
-           (command == "extract" && pathCount == 2);
+           ((command == "extract" || command == "replace") && pathCount == 2);
 }
 
 void printWarning(const SecureArchiveProgress& progress) {
@@ -46,8 +47,10 @@ void run(std::string_view command, const Path& safe, std::span<const Path> other
     const SecureArchiveManager manager(files, scheduler, {});
     if (command == "create") {
         manager.createArchive(others, safe, password, printWarning);
-    } else if (command == "extract") {
-        manager.extractArchive(safe, others.front(), password, std::nullopt, SecureArchiveConflictPolicy::fail);
+    } else if (command == "extract" || command == "replace") {
+        manager.extractArchive(safe, others.front(), password, std::nullopt,
+                               command == "replace" ? SecureArchiveConflictPolicy::replace
+                                                    : SecureArchiveConflictPolicy::fail);
     } else {
         for (const auto& [path, kind, size] : manager.listContents(safe, password).entries) {
             fmt::print("{}\t{}\t{}\n", rawValue(kind), size, path);

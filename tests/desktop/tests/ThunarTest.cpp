@@ -305,6 +305,22 @@ protected:
     const Path safe = desktop.home() / "safes/MySafe.safe";
 };
 
+TEST_F(SafeInThunarTest, AFileThatARestoreReplacesStaysListed) {
+    const Path restored = desktop.home() / "restored";
+    writeFile(restored / "notes.txt", "edited");
+    desktop.run({"thunar", restored});
+    desktop.waitForWindow("restored - Thunar");
+    const auto waitForTheFileListed = [&](std::string_view size) {
+        desktop.waitUntil("Thunar to list the file of " + std::string(size) + " bytes", [&] {
+            const std::string status = readFile(statusFile);
+            return text::contains(status, "1 file") && text::contains(status, std::string(size) + " bytes");
+        });
+    };
+    waitForTheFileListed("6");
+    safeDriver("replace", safe, restored);
+    waitForTheFileListed("5");
+}
+
 TEST_F(SafeInThunarTest, ASafeStaysListedWhenItIsWrittenOverOrAddedTo) {
     safeDriver("add", safe, desktop.home() / "plain/more.txt");
     waitForTheSafeListed();
