@@ -16,6 +16,7 @@ namespace {
 using Properties = PipeWireGraph::Properties;
 
 constexpr std::string_view playbackClass = "Stream/Output/Audio";
+constexpr std::string_view recordingClass = "Stream/Input/Audio";
 constexpr std::string_view outputClass = "Audio/Sink";
 constexpr char targetKey[] = "target.object";
 /// A server that is silent for this long is not waited for; it is heard when it speaks.
@@ -154,7 +155,8 @@ struct PipeWireGraph::Connection {
         const std::string mediaClass = valueOf(properties, PW_KEY_MEDIA_CLASS);
         if (kind == PW_TYPE_INTERFACE_Client) {
             bind(clients[id], PW_VERSION_CLIENT, &clientEvents);
-        } else if (kind == PW_TYPE_INTERFACE_Node && (mediaClass == playbackClass || mediaClass == outputClass)) {
+        } else if (kind == PW_TYPE_INTERFACE_Node &&
+                   (mediaClass == playbackClass || mediaClass == recordingClass || mediaClass == outputClass)) {
             bind(nodes[id], PW_VERSION_NODE, &nodeEvents);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && valueOf(properties, PW_KEY_METADATA_NAME) == "default") {
             formerDefaults.reset();
@@ -212,9 +214,9 @@ struct PipeWireGraph::Connection {
         return found != defaultsBySubject.end() ? valueOf(found->second, key) : std::string();
     }
 
-    [[nodiscard]] const Object* outputNamed(std::string_view name) const {
+    [[nodiscard]] const Object* nodeNamed(std::string_view name, std::string_view mediaClass) const {
         for (const auto& [id, node] : nodes) {
-            if ((*node)[PW_KEY_MEDIA_CLASS] == outputClass && (*node)[PW_KEY_NODE_NAME] == name) {
+            if ((*node)[PW_KEY_MEDIA_CLASS] == mediaClass && (*node)[PW_KEY_NODE_NAME] == name) {
                 return node.get();
             }
         }
@@ -294,10 +296,18 @@ std::vector<PipeWireGraph::Client> PipeWireGraph::clients() const {
 }
 
 std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
+    return streams(playbackClass);
+}
+
+std::vector<PipeWireGraph::Stream> PipeWireGraph::recordingStreams() const {
+    return streams(recordingClass);
+}
+
+std::vector<PipeWireGraph::Stream> PipeWireGraph::streams(std::string_view mediaClass) const {
     std::vector<Stream> streams;
     for (const auto& [id, node] : connection_->nodes) {
-        // A stream in a link group is the far end of a filter: sending it through a tap could close a loop.
-        if ((*node)[PW_KEY_MEDIA_CLASS] != playbackClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
+        // A stream in a link group is one end of a filter: sending it through a tap could close a loop.
+        if ((*node)[PW_KEY_MEDIA_CLASS] != mediaClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
             continue;
         }
         // PulseAudio programs describe themselves on the stream, native ones on the client.
@@ -316,9 +326,7 @@ std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
 std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
     const auto chosen =
         json::tryDecode<DefaultDevice>(asBytes(connection_->defaultOf(PW_ID_CORE, "default.audio.sink")));
-    // With no real output left, the session manager settles for one of our taps.
-    const Object* output =
-        chosen && !chosen->name.starts_with(ownNodePrefix) ? connection_->outputNamed(chosen->name) : nullptr;
+    const Object* output = chosen ? connection_->nodeNamed(chosen->name, outputClass) : nullptr;
     if (output == nullptr || !isConnected()) {
         return std::nullopt;
     }
@@ -330,8 +338,8 @@ bool PipeWireGraph::namesNoOutput() const {
     return connection_->hasOutputs() && !defaultOutput();
 }
 
-bool PipeWireGraph::hasOutput(std::string_view name) const {
-    return connection_->outputNamed(name) != nullptr;
+bool PipeWireGraph::hasRecordingStream(std::string_view name) const {
+    return connection_->nodeNamed(name, recordingClass) != nullptr;
 }
 
 std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
