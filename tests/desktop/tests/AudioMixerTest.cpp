@@ -13,6 +13,10 @@ namespace parvex::test {
 
 namespace {
 
+using testing::Contains;
+using testing::Field;
+using testing::Not;
+
 constexpr float fullLevel = 0.5F;
 /// The output that the session manager makes while there is no other.
 constexpr const char* dummyOutput = "auto_null";
@@ -283,6 +287,22 @@ TEST_F(AudioMixerOnTheDesktop, AServerThatComesLateOrGoesIsFollowed) {
     desktop.xdotool({"key", "Escape", "Escape"});
     desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
     expectLevels(0, fullLevel);
+}
+
+TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoApp) {
+    startAudio();
+    const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
+    std::filesystem::create_directories(rules.parent_path());
+    std::ofstream(rules)
+        << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "displayName": "paplay", "volume": 2}]})";
+    launchWithMixerOn();
+    desktop.waitForControl("paplay", Control::Place::menu);
+
+    // The recorder runs the player's program, and stays.
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+    desktop.waitForControl("Recently Controlled", Control::Place::menu);
+    desktop.waitForControl("paplay", Control::Place::menu);
+    EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "parec"))));
 }
 
 /// 150 % on the left player, wherever the session manager sends the sound.
