@@ -1,6 +1,8 @@
 // Whole programs against each other on tmpfs, or on the disk of TMPDIR when it is set: safe-driver, age, and 7zz
 // without compression. "Time" is the wall clock; the counters are the program's own processor time and peak memory.
 
+#include "tests/support/CollidingNames.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,16 +24,25 @@ constexpr int repetitions = 3;
 constexpr std::size_t filesPerFolder = 100;
 constexpr std::size_t smallFileSize = 4096;
 
+/// How the files of a workload are named: by number, a hundred to a folder; or all in one folder with names that
+/// share one value of `std::hash`, or as many ordinary names of the same length beside them.
+enum class Names { numbered, colliding, ordinary };
+
 struct Workload {
     std::string_view name;
     std::size_t fileCount;
     std::size_t fileSize;
+    Names names = Names::numbered;
 };
 
 constexpr Workload oneGibibyte{"1GiB", 1, std::size_t{1} << 30};
 constexpr Workload manyFiles{"10000Files", 10'000, smallFileSize};
 /// With their 990 folders and the one above those, nearly as many entries as a Safe can hold.
 constexpr Workload mostEntries{"100000Entries", 99'000, smallFileSize};
+/// Hashed as stored in a Safe, "source/crowdedx/" and the name: a whole number of 8-byte blocks ahead of the name.
+constexpr std::string_view crowdedFolder = "source/crowdedx/";
+constexpr Workload collidingNames{"20000CollidingNames", 20'000, 1, Names::colliding};
+constexpr Workload ordinaryNames{"20000CollidingNames", 20'000, 1, Names::ordinary};
 
 /// Shell commands that pack "source" into "archive", restore that as "restored", and list what it holds.
 struct Program {
@@ -49,6 +60,9 @@ constexpr Program age{"baseline-age", "exec age -e -i key -o archive source/0/0"
 constexpr Program sevenZip{"baseline-7zz", "exec 7zz a -t7z -mx=0 -mhe -p -sae archive source <password >/dev/null",
                            "exec 7zz x -orestored archive <password >/dev/null",
                            "exec 7zz l archive <password >/dev/null"};
+
+/// Ours, on the ordinary names.
+constexpr Program baselineOrdinary{"baseline-ordinary", ours.create, ours.restore, ours.list};
 
 rusage runCommand(std::string_view command) {
     const std::string driver = fs::read_symlink("/proc/self/exe").replace_filename("safe-driver");
@@ -85,16 +99,16 @@ public:
     void prepare(const Workload& workload) {
         fs::remove_all("archive");
         fs::remove_all("restored");
-        if (std::exchange(prepared_, workload.name) == workload.name) {
+        if (std::exchange(prepared_, {workload.name, workload.names}) == std::pair(workload.name, workload.names)) {
             return;
         }
         fs::remove_all("source");
-        std::string block(smallFileSize, '\0');
+        std::string block(std::min(workload.fileSize, smallFileSize), '\0');
         std::ranges::generate(block, [random = std::mt19937()]() mutable { return static_cast<char>(random()); });
-        for (std::size_t index = 0; index < workload.fileCount; ++index) {
-            const fs::path folder = fmt::format("source/{}", index / filesPerFolder);
-            fs::create_directories(folder);
-            std::ofstream file(folder / std::to_string(index));
+        const std::vector<std::string> paths = pathsOf(workload);
+        for (const std::string& path : paths) {
+            fs::create_directories(fs::path(path).parent_path());
+            std::ofstream file(path);
             for (std::size_t size = 0; size < workload.fileSize; size += block.size()) {
                 file << block;
             }
@@ -102,8 +116,21 @@ public:
     }
 
 private:
+    static std::vector<std::string> pathsOf(const Workload& workload) {
+        if (workload.names == Names::colliding) {
+            return parvex::test::collidingNames(crowdedFolder, workload.fileCount);
+        }
+        std::vector<std::string> paths;
+        for (std::size_t index = 0; index < workload.fileCount; ++index) {
+            paths.push_back(workload.names == Names::ordinary
+                                ? fmt::format("{}ordinary-{:07}", crowdedFolder, index)
+                                : fmt::format("source/{}/{}", index / filesPerFolder, index));
+        }
+        return paths;
+    }
+
     fs::path path_ = workFolder();
-    std::string_view prepared_;
+    std::pair<std::string_view, Names> prepared_;
 };
 
 double seconds(const timeval& time) {
@@ -167,6 +194,9 @@ void compare(const Workload& workload, std::initializer_list<Program> programs,
     compare(mostEntries, {ours});
     // Listing opens the whole manifest, and little else.
     compare(mostEntries, {ours, sevenZip}, {Step::list});
+    // A Safe whose names were picked to collide in an unkeyed hash table, against ordinary names.
+    compare(collidingNames, {ours}, {Step::list});
+    compare(ordinaryNames, {baselineOrdinary}, {Step::list});
     return true;
 }();
 
