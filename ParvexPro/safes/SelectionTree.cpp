@@ -1,5 +1,6 @@
 #include "ParvexPro/safes/SelectionTree.h"
 
+#include "libs/foundation/TextHash.h"
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/shared-core/Localization.h"
 
@@ -61,7 +62,7 @@ SelectionTree::SelectionTree(const std::vector<SecureArchiveListedEntry>& entrie
 }
 
 void SelectionTree::makeRootNodes() {
-    std::unordered_map<std::string_view, Node*> nodesByPath(nodes_.size());
+    TextViewMap<Node*> nodesByPath(nodes_.size());
     for (Node& node : nodes_) {
         nodesByPath[node.path] = &node;
     }

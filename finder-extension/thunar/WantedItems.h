@@ -1,7 +1,8 @@
 #pragma once
 
+#include "libs/foundation/TextHash.h"
+
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace parvex::finder {
@@ -19,7 +20,7 @@ public:
     [[nodiscard]] bool areAllListed() const { return missing_.empty(); }
 
 private:
-    std::unordered_set<std::string> missing_;
+    TextSet missing_;
 };
 
 } // namespace parvex::finder

@@ -1,12 +1,11 @@
 #include "libs/display-features/DisplayOverrideStore.h"
 
 #include "libs/display-features/SanitizedText.h"
+#include "libs/foundation/TextHash.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -150,7 +149,7 @@ DisplayOverrideMergeResult mergingScaledResolutions(const std::vector<DisplayRes
     }
 
     Value::Array entries = decodeScaleResolutions(root);
-    std::unordered_set<std::string> present(entries.size());
+    TextSet present(entries.size());
     for (const Value& entry : entries) {
         present.insert(keyOf(entry));
     }
@@ -179,7 +178,7 @@ DisplayOverrideRemovalResult removingScaledResolutions(const std::vector<Display
     Value::Array entries = decodeScaleResolutions(root);
 
     // An entry that two sizes share counts for the larger.
-    std::unordered_map<std::string, DisplayResolutionSize> owners;
+    TextMap<DisplayResolutionSize> owners;
     for (const DisplayResolutionSize size : validatedScaledResolutions(sizes)) {
         for (const Bytes& entry : scaleResolutionEntries(size)) {
             owners[std::string(asText(entry))] = size;

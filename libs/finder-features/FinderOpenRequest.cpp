@@ -2,8 +2,7 @@
 
 #include "libs/foundation/Json.h"
 #include "libs/foundation/Text.h"
-
-#include <unordered_set>
+#include "libs/foundation/TextHash.h"
 
 namespace parvex::finder {
 namespace {
@@ -20,7 +19,7 @@ FinderOpenRequest::Bookmarks bookmarksOf(const FinderSelection& selection, const
     if (bookmarks.empty()) {
         return {};
     }
-    std::unordered_set<std::string> allowed;
+    TextSet allowed;
     for (const FileUrl& url : selection.urls()) {
         allowed.insert(url.path.native());
     }

@@ -1,9 +1,9 @@
 #include "libs/finder-features/FinderSelection.h"
 
 #include "libs/foundation/Text.h"
+#include "libs/foundation/TextHash.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace parvex::finder {
 namespace {
@@ -41,7 +41,7 @@ bool isUsablePath(std::string_view path) {
 
 std::vector<FileUrl> normalizedSelectionURLs(std::span<const FileUrl> urls, std::size_t limit) {
     std::vector<FileUrl> kept;
-    std::unordered_set<std::string> seen;
+    TextSet seen;
     for (const FileUrl& url : urls) {
         if (kept.size() == limit) {
             break;

@@ -1,6 +1,7 @@
 #include "libs/pocket-core/DirectoryWritePlan.h"
 
 #include "libs/foundation/Text.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/pocket-core/ManifestRules.h"
 #include "libs/pocket-core/SecurePocketCryptoError.h"
 
@@ -12,7 +13,7 @@ namespace parvex::pocket {
 namespace {
 
 using enum SecurePocketCryptoError::Case;
-using FoldedPaths = std::unordered_set<std::string>;
+using FoldedPaths = TextSet;
 
 Path resolveContainedURL(const std::string& relativePath, const Path& root) {
     Path resolved = standardized(root / relativePath);

@@ -2,13 +2,13 @@
 
 #include "libs/foundation/Base64.h"
 #include "libs/foundation/Text.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/pocket-core/FileChecks.h"
 #include "libs/pocket-core/ManifestRules.h"
 #include "libs/pocket-core/SecurePocketPackage.h"
 #include "libs/pocket-storage/VaultWriting.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -33,7 +33,7 @@ FileSelection checkSelection(const FileSystem& files, std::span<const Path> chos
 
     FileSelection selection;
     SecurePocketItemManifest& manifest = selection.manifest;
-    std::unordered_set<std::string> foldedNames;
+    TextSet foldedNames;
     RegularFileChecker checker(files);
     for (const Path& path : chosen) {
         const Path& file = selection.fileURLs.emplace_back(standardized(path));

@@ -1,6 +1,7 @@
 #include "libs/pocket-storage/VaultFolder.h"
 
 #include "libs/foundation/Json.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/pocket-core/FileChecks.h"
 #include "libs/pocket-core/SecurePocketCryptoError.h"
 #include "libs/pocket-core/SecurePocketPackage.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -251,7 +251,7 @@ void VaultFolder::writeIndex(Records records) const {
 
 void VaultFolder::removeBlobs(const SecurePocketVaultRecord& record,
                               std::span<const std::string> keptReferences) const {
-    const std::unordered_set<std::string_view> kept(keptReferences.begin(), keptReferences.end());
+    const TextViewSet kept(keptReferences.begin(), keptReferences.end());
     for (const std::string& reference : referencesOf(record)) {
         if (const auto blob = blobURL(reference); blob && !kept.contains(reference)) {
             files_.tryRemove(*blob);

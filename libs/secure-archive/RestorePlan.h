@@ -54,8 +54,8 @@ private:
     const FileSystem& files_;
     Path destination_;
     SecureArchiveConflictPolicy policy_;
-    std::unordered_map<std::string, std::string_view> folderEntries_; ///< their paths, by folded key
-    std::unordered_map<std::string, Folder> folders_;                 ///< by folded key; "" is the destination
+    TextMap<std::string_view> folderEntries_; ///< their paths, by folded key
+    TextMap<Folder> folders_;                 ///< by folded key; "" is the destination
     UsedNames usedNames_;
 };
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "libs/foundation/Path.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/secure-archive/SecureArchiveTypes.h"
 
 #include <span>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace parvex::safes {
 
@@ -23,7 +22,7 @@ struct SecureArchivePathValidator {
 /// In bytes. A longer name could be stored in a Safe, but never restored from it.
 inline constexpr std::size_t longestFileName = 255;
 
-using FoldedKeys = std::unordered_set<std::string>;
+using FoldedKeys = TextSet;
 
 /// Two paths with one key name the same item, whatever the volume thinks.
 [[nodiscard]] std::string foldedPathKey(std::string_view path);
@@ -73,7 +72,7 @@ public:
 
 private:
     FoldedKeys keys_;
-    std::unordered_map<std::string, std::uint64_t> nextNumbers_;
+    TextMap<std::uint64_t> nextNumbers_;
 };
 
 } // namespace parvex::safes

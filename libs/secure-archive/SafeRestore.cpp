@@ -1,6 +1,7 @@
 #include "libs/secure-archive/SafeRestore.h"
 
 #include "libs/crypto/AesGcm.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/secure-archive/ChunkPipeline.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 #include "libs/secure-archive/SecureArchiveError.h"
@@ -198,8 +199,8 @@ private:
     Policy policy_;
     StagingFolder work_;
     Path staging_;
-    std::unordered_set<std::string> stagedFolders_;
-    std::unordered_set<std::string> restoredFolders_; ///< those of them that are entries, and not just parents
+    TextSet stagedFolders_;
+    TextSet restoredFolders_; ///< those of them that are entries, and not just parents
 };
 
 } // namespace

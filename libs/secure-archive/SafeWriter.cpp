@@ -1,6 +1,7 @@
 #include "libs/secure-archive/SafeWriter.h"
 
 #include "libs/crypto/AesGcm.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/foundation/Uuid.h"
 #include "libs/secure-archive/ChunkPipeline.h"
 #include "libs/secure-archive/SafeFileSteps.h"
@@ -234,7 +235,7 @@ void requireFormerEntries(const SecureArchiveManifest& manifest, const SecureArc
     if (formerManifest == nullptr) {
         return;
     }
-    std::unordered_map<std::string, std::uint64_t> sizes(manifest.size());
+    TextMap<std::uint64_t> sizes(manifest.size());
     for (const SecureArchiveEntry& entry : manifest) {
         sizes.emplace(foldedPathKey(entry.path), entry.size);
     }

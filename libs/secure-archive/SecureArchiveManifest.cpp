@@ -1,10 +1,10 @@
 #include "libs/secure-archive/SecureArchiveManifest.h"
 
 #include "libs/crypto/AesGcm.h"
-#include "libs/crypto/SecretBytes.h"
 #include "libs/foundation/Json.h"
 #include "libs/foundation/Numbers.h"
 #include "libs/foundation/Text.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 
@@ -282,20 +282,7 @@ private:
         std::uint32_t tag = 0;
     };
 
-    /// The text's hash, mixed with a key of this process through all its bits: the slot is chosen from the low bits
-    /// alone, and a manifest whose texts were picked for those bits would otherwise pile them into one run of slots.
-    static std::size_t hashOf(std::string_view text) {
-        static const std::uint64_t key = [] {
-            const Bytes bytes = crypto::randomBytes(sizeof(std::uint64_t));
-            std::uint64_t value = 0;
-            std::memcpy(&value, bytes.data(), sizeof(value));
-            return value;
-        }();
-        std::uint64_t hash = std::hash<std::string_view>()(text) ^ key;
-        hash = (hash ^ (hash >> 33)) * 0xFF51'AFD7'ED55'8CCDu;
-        hash = (hash ^ (hash >> 33)) * 0xC4CE'B9A5'3FE9'E87Bu;
-        return hash ^ (hash >> 33);
-    }
+    static std::size_t hashOf(std::string_view text) { return TextHash()(text); }
     static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
     /// The slot of the equal text, or the free one where it belongs. The table is never more than half full.

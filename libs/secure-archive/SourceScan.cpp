@@ -1,6 +1,7 @@
 #include "libs/secure-archive/SourceScan.h"
 
 #include "libs/foundation/Numbers.h"
+#include "libs/foundation/TextHash.h"
 #include "libs/secure-archive/SafeFileSteps.h"
 #include "libs/secure-archive/SafePaths.h"
 #include "libs/secure-archive/SecureArchiveError.h"
@@ -15,7 +16,7 @@ using Case = SecureArchiveError::Case;
 using Origin = NamedSource::Origin;
 using Type = FileStatus::Type;
 
-bool isCovered(Path item, const std::unordered_set<std::string>& retained) {
+bool isCovered(Path item, const TextSet& retained) {
     while (!retained.contains(item.native())) {
         if (!item.has_relative_path()) {
             return false;
@@ -82,7 +83,7 @@ std::vector<Path> scanSources(const FileSystem& files, std::span<const Path> sel
     std::ranges::sort(sorted, isListedBefore, &Path::native);
 
     std::vector<Path> sources;
-    std::unordered_set<std::string> retained;
+    TextSet retained;
     for (Path& item : sorted) {
         if (!files.exists(item)) {
             continue;
