@@ -133,7 +133,7 @@ Subscription startListening(RunLoop& loop, const FileSystem& files, const Instal
                 const bool allowed = isAllowed(installation, peer);
                 if (!allowed || !runsProgram(files, peer, installation.client)) {
                     log.error("refused connection pid={} uid={} reason={}", peer.processIdentifier, peer.user,
-                              allowed ? "program" : "user");
+                              platform::Public(allowed ? "program" : "user"));
                     return false;
                 }
                 return true;

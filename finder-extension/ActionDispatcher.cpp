@@ -11,6 +11,8 @@ namespace parvex::finder {
 namespace {
 
 using Kind = FinderContextMenuActionKind::Case;
+using platform::Private;
+using platform::Public;
 using Relay = FinderOpenRequestRelay;
 
 struct SafeItem {
@@ -71,7 +73,8 @@ void ActionDispatcher::runContextMenuAction(const MenuItem& item,
     const FinderContextMenuAction* action = resolveAction(item, preferences);
     if (action == nullptr) {
         log_.error("action failed reason=unknownAction identifier={} representedActionID={} tag={} title={}",
-                   orNil(item.identifier), orNil(representedActionID(item)), item.tag, item.title);
+                   Public(orNil(item.identifier)), Public(orNil(representedActionID(item))), item.tag,
+                   Private(item.title));
         return;
     }
     log_.debug("action selected actionID={}", action->id);
@@ -97,8 +100,8 @@ void ActionDispatcher::runContextMenuAction(const MenuItem& item,
 void ActionDispatcher::runSecureArchiveAction(const MenuItem& item) const {
     const auto identifier = secureArchiveRequestIdentifier(item);
     if (!identifier) {
-        log_.error("secure archive failed reason=missingRequestIdentifier title={} identifier={}", item.title,
-                   orNil(item.identifier));
+        log_.error("secure archive failed reason=missingRequestIdentifier title={} identifier={}", Private(item.title),
+                   Public(orNil(item.identifier)));
         return;
     }
     const Context context = resolveContext(item, *identifier);
@@ -155,7 +158,7 @@ FinderSelection ActionDispatcher::liveFinderSelection() const {
 
 void ActionDispatcher::relayNewItemRequest(std::string_view identifier, const Context& context) const {
     if (!context.currentFolder) {
-        log_.error("new item failed reason=missingCurrentFolder identifier={}", identifier);
+        log_.error("new item failed reason=missingCurrentFolder identifier={}", Public(identifier));
         return;
     }
     relay(identifier, {FileUrl::folder(context.currentFolder->path)}, context.currentFolder, context);
@@ -164,9 +167,9 @@ void ActionDispatcher::relayNewItemRequest(std::string_view identifier, const Co
 void ActionDispatcher::relaySecurePocketRequest(std::string_view identifier, const Context& context) const {
     const std::vector<FileUrl>& urls = context.selection.urls();
     if (urls.empty()) {
-        log_.error("secure pocket relay failed reason=emptySelection identifier={}", identifier);
+        log_.error("secure pocket relay failed reason=emptySelection identifier={}", Public(identifier));
     } else if (std::ranges::any_of(urls, openService_.pathResolver.isDirectory, &FileUrl::path)) {
-        log_.error("secure pocket relay failed reason=directorySelection identifier={}", identifier);
+        log_.error("secure pocket relay failed reason=directorySelection identifier={}", Public(identifier));
     } else {
         relay(identifier, urls, context.currentFolder, context);
     }
@@ -175,19 +178,19 @@ void ActionDispatcher::relaySecurePocketRequest(std::string_view identifier, con
 void ActionDispatcher::relayOpenApp(const FinderContextMenuAction& action, const std::optional<SupportedFinderApp>& app,
                                     const Context& context) const {
     if (!app) {
-        log_.error("action failed reason=unresolvedApp actionID={}", action.id);
+        log_.error("action failed reason=unresolvedApp actionID={}", Public(action.id));
         return;
     }
     const bool getsFolder =
         action.kind.type == Kind::openDefaultTerminal || app->category == FinderAppCategory::terminal;
     if (getsFolder && !context.currentFolder) {
-        log_.error("action failed reason=missingCurrentFolder actionID={}", action.id);
+        log_.error("action failed reason=missingCurrentFolder actionID={}", Public(action.id));
         return;
     }
     const auto folder = getsFolder ? std::optional(FileUrl::folder(context.currentFolder->path)) : std::nullopt;
     const auto arguments = folder ? std::vector{*folder} : openService_.relayURLs(*app, context.selection);
     if (arguments.empty()) {
-        log_.error("action failed reason=emptySelection app={}", app->displayName);
+        log_.error("action failed reason=emptySelection app={}", Private(app->displayName));
         return;
     }
     log_.debug("relay requested app={} selectedCount={}", app->displayName, arguments.size());

@@ -21,10 +21,11 @@ DrawnImages::DrawnImages(const FileSystem& files, const Path& folder, const plat
             if (pngSize(data)) {
                 images_.at(static_cast<std::size_t>(drawing)) = MenuImage::file(data);
             } else {
-                log.error("finder menu image failed name={} reason=notPNG", name);
+                log.error("finder menu image failed name={} reason=notPNG", platform::Public(name));
             }
         } catch (const FileError& error) {
-            log.error("finder menu image failed name={} error={}", name, platform::Private(error.what()));
+            log.error("finder menu image failed name={} error={}", platform::Public(name),
+                      platform::Private(error.what()));
         }
     }
 }

@@ -5,6 +5,8 @@
 namespace parvex::finder {
 namespace {
 
+using platform::Public;
+
 constexpr std::string_view standardEdition = "com.vellomarco.Parvex";
 constexpr std::string_view proEdition = "com.vellomarco.ParvexPro";
 constexpr std::array finderCapableEditions{standardEdition, proEdition};
@@ -31,8 +33,8 @@ bool MenuOwnership::resolveFinderMenuOwnership() const {
     for (const auto& application : running) {
         identifiers.push_back(application.bundleIdentifier);
     }
-    log_.notice("finder menu ownership: current={} running=[{}] fallback={} owner={} provide={}", current,
-                text::joined(identifiers, ","), orNil(fallback), orNil(owner), provides);
+    log_.notice("finder menu ownership: current={} running=[{}] fallback={} owner={} provide={}", Public(current),
+                Public(text::joined(identifiers, ",")), Public(orNil(fallback)), Public(orNil(owner)), provides);
     return provides;
 }
 

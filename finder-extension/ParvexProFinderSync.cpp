@@ -8,6 +8,8 @@
 namespace parvex::finder {
 namespace {
 
+using platform::Public;
+
 std::vector<Path> preferenceFallbackFileURLs(const ExtensionConfiguration& configuration,
                                              const platform::Folders& folders) {
     using Locations = FinderFeaturePreferenceMirrorLocations;
@@ -51,8 +53,9 @@ ParvexProFinderSync::ParvexProFinderSync(const ExtensionServices& services, Find
       dispatcher_(host, builder_.latestMenu(), ownership_, sender_, services.files, services.scheduler.clock(), log_) {
     observeFolders(services.folders.home, services.volumes);
     log_.notice("finder extension init loaded bundleID={} container={} observedDirs={} pid={}",
-                orNil(configuration_.bundle.identifier()), configuration_.containingApplicationBundleIdentifier(),
-                directoryURLs_.size(), configuration_.processIdentifier);
+                Public(orNil(configuration_.bundle.identifier())),
+                Public(configuration_.containingApplicationBundleIdentifier()), directoryURLs_.size(),
+                configuration_.processIdentifier);
     warmUpIcons();
     ownership_.resolveFinderMenuOwnership();
 }

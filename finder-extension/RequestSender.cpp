@@ -6,6 +6,7 @@ namespace parvex::finder {
 namespace {
 
 using platform::Private;
+using platform::Public;
 using Relay = FinderOpenRequestRelay;
 
 constexpr std::size_t longestRelayUrl = 60'000;
@@ -51,7 +52,7 @@ void RequestSender::relayOpenRequest(const FinderOpenRequest& request, const std
         log_.debug("relay posted requestID={} selectedCount={} target={}", request.id.text(),
                    request.selectedPaths.size(), target);
     } catch (const Error& error) {
-        log_.error("relay failed requestID={} error={}", request.id.text(), Private(error.what()));
+        log_.error("relay failed requestID={} error={}", Public(request.id.text()), Private(error.what()));
     }
 }
 
@@ -97,12 +98,12 @@ void RequestSender::openTargetApp(const std::string& target) const {
     }
     const auto application = targetApplicationURL(target);
     if (!application) {
-        log_.error("open target app failed reason=notFound target={}", target);
+        log_.error("open target app failed reason=notFound target={}", Public(target));
         return;
     }
     workspace_.openApplication(*application, {}, [log = log_, target](const auto& failure) {
         if (failure) {
-            log.error("open target app failed target={} error={}", target, Private(*failure));
+            log.error("open target app failed target={} error={}", Public(target), Private(*failure));
         }
     });
 }

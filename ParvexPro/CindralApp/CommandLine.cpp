@@ -24,7 +24,7 @@ bool unregister(platform::RegisteredService& service, std::string_view name, con
         }
         return true;
     } catch (const platform::ServiceError& error) {
-        log.error("unregister failed service={} error={}", name, platform::Private{error.what()});
+        log.error("unregister failed service={} error={}", platform::Public(name), platform::Private{error.what()});
         return false;
     }
 }

@@ -9,7 +9,7 @@ void attempt(std::string_view step, const platform::Logger& log, const std::func
     try {
         action();
     } catch (const std::exception& error) {
-        log.error("feature failed step={} error={}", step, platform::Private{error.what()});
+        log.error("feature failed step={} error={}", platform::Public(step), platform::Private{error.what()});
     }
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 using platform::Alert;
 using platform::Private;
+using platform::Public;
 
 constexpr int initialToolTipDelayMilliseconds = 400;
 constexpr std::string_view familyLockName = "CindralFamily.lock";
@@ -168,7 +169,7 @@ void LaunchSequence::showFamilyConflict() {
     const auto owner = resolver.owner(others);
     const auto running = owner ? machine_.workspace.runningApplication(owner->processIdentifier) : std::nullopt;
 
-    log_.notice("family lock is held owner={}", owner ? owner->bundleIdentifier : std::string("unknown"));
+    log_.notice("family lock is held owner={}", Public(owner ? owner->bundleIdentifier : "unknown"));
     machine_.dialogs.run({
         .title = running ? localizedFormat("%@ is already running", running->name)
                          : localizedString("Another edition is already running"),

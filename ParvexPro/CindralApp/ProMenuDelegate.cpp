@@ -60,7 +60,7 @@ void ProMenuDelegate::applicationDidFinishLaunching() {
     refreshMenuState();
     redrawStatusIcon();
     subscriptions_.push_back(machine_.scheduler.after(trayPatience, [this] { sayWhenThereIsNoTray(); }));
-    log_.notice("application did launch version={}", currentAppVersion(machine_.bundle));
+    log_.notice("application did launch version={}", platform::Public(currentAppVersion(machine_.bundle)));
 }
 
 void ProMenuDelegate::applicationWillTerminate() {

@@ -11,6 +11,7 @@
 namespace parvex::finder {
 
 using platform::Private;
+using platform::Public;
 
 FinderRequestPerformer::FinderRequestPerformer(const FinderServices& services, FinderFeaturePreferences& preferences,
                                                safes::SafeWindows& safeWindows,
@@ -68,7 +69,7 @@ void FinderRequestPerformer::reportNewItemResult(const FinderOpenRequest& reques
                                                  const FolderAction& action) const {
     const auto folderRequest = request.replacingSelectionWithCurrentFolder();
     if (!folderRequest) {
-        services_.log.error("{} failed reason=missingCurrentFolder", label);
+        services_.log.error("{} failed reason=missingCurrentFolder", Public(label));
         return;
     }
     try {
@@ -79,7 +80,7 @@ void FinderRequestPerformer::reportNewItemResult(const FinderOpenRequest& reques
         }
         services_.log.debug("{} completed count={}", label, items.size());
     } catch (const Error& error) {
-        services_.log.error("{} failed error={}", label, Private(error.what()));
+        services_.log.error("{} failed error={}", Public(label), Private(error.what()));
     }
 }
 
@@ -88,13 +89,13 @@ void FinderRequestPerformer::openWithApplication(const FinderOpenRequest& reques
     preferences_.synchronize();
     const auto app = preferences_.app(request.appIdentifier);
     if (!app) {
-        log.error("open failed reason=unknownApp appIdentifier={}", request.appIdentifier);
+        log.error("open failed reason=unknownApp appIdentifier={}", Public(request.appIdentifier));
         return;
     }
     const auto used =
         app->category == FinderAppCategory::terminal ? request.replacingSelectionWithCurrentFolder() : request;
     if (!used) {
-        log.error("open failed reason=missingCurrentFolder app={}", app->displayName);
+        log.error("open failed reason=missingCurrentFolder app={}", Private(app->displayName));
         return;
     }
     try {
@@ -103,7 +104,7 @@ void FinderRequestPerformer::openWithApplication(const FinderOpenRequest& reques
         log.debug("open command prepared app={} selectedCount={}", app->displayName, used->selectedPaths.size());
         runOpenCommand(command, app->displayName);
     } catch (const FinderOpenActionError& error) {
-        log.error("open failed app={} error={}", app->displayName, Private(error.what()));
+        log.error("open failed app={} error={}", Private(app->displayName), Private(error.what()));
     }
 }
 
@@ -113,11 +114,11 @@ void FinderRequestPerformer::runOpenCommand(const std::string& command, const st
         if (result.succeeded()) {
             services_.log.debug("command completed app={}", appName);
         } else {
-            services_.log.error("command failed app={} status={} output={}", appName, result.status,
+            services_.log.error("command failed app={} status={} output={}", Private(appName), result.status,
                                 Private(text::trimmed(result.output)));
         }
     } catch (const platform::LaunchError& error) {
-        services_.log.error("command failed app={} error={}", appName, Private(error.what()));
+        services_.log.error("command failed app={} error={}", Private(appName), Private(error.what()));
     }
 }
 

@@ -9,6 +9,7 @@ namespace parvex::finder {
 namespace {
 
 using platform::Private;
+using platform::Public;
 using Relay = FinderOpenRequestRelay;
 
 } // namespace
@@ -82,20 +83,20 @@ void ParvexProFinderOpenRequestHandler::processPendingRequestFile() {
 void ParvexProFinderOpenRequestHandler::acceptRequest(const FinderOpenRequest& request) {
     const platform::Logger& log = services_.log;
     if (!Relay::isFresh(request, services_.scheduler.now(), maxRequestAge, futureTolerance)) {
-        log.error("ignored stale requestID={}", request.id.text());
+        log.error("ignored stale requestID={}", Public(request.id.text()));
         return;
     }
     if (!markRequestProcessed(request.id)) {
-        log.info("ignored duplicate requestID={}", request.id.text());
+        log.info("ignored duplicate requestID={}", Public(request.id.text()));
         return;
     }
     const platform::Bundle& bundle = services_.bundle;
     log.notice("finder request received requestID={} appIdentifier={} selected={} current={} embeddedBookmarkCount={} "
                "appBundleID={} appVersion={} appPath={}",
-               request.id.text(), request.appIdentifier, Private(text::joined(request.selectedPaths, " | ")),
-               Private(request.currentFolderPath.value_or("nil")), request.selectedSecurityScopedBookmarks.size(),
-               appBundleIdentifier(bundle), bundle.text("CFBundleVersion").value_or("nil"),
-               Private(bundle.path.native()));
+               Public(request.id.text()), Public(request.appIdentifier),
+               Private(text::joined(request.selectedPaths, " | ")), Private(request.currentFolderPath.value_or("nil")),
+               request.selectedSecurityScopedBookmarks.size(), Public(appBundleIdentifier(bundle)),
+               Public(bundle.text("CFBundleVersion").value_or("nil")), Private(bundle.path.native()));
     services_.scheduler.post(lifetime_.guard([this, request] { performRequest_(request); }));
 }
 

@@ -100,7 +100,7 @@ void SecurePocketFinderActions::runSecurePocketAction(const FinderOpenRequest& r
                                                       Action action) const {
     const std::vector<Path> items = request.selection().paths();
     if (items.empty()) {
-        services_.log.error("{} failed reason=emptySelection", label);
+        services_.log.error("{} failed reason=emptySelection", platform::Public(label));
         showAlert(localizedString("No Finder Items Selected"), localizedString(selectFilesText));
         return;
     }
@@ -108,7 +108,7 @@ void SecurePocketFinderActions::runSecurePocketAction(const FinderOpenRequest& r
         securePocketVaultStore_.ensureVaultLayout();
         (this->*action)(items);
     } catch (const std::exception& error) {
-        services_.log.error("{} failed error={}", label, platform::Private(error.what()));
+        services_.log.error("{} failed error={}", platform::Public(label), platform::Private(error.what()));
         showAlert(localizedString("Secure Pocket Action Failed"), securePocketErrorMessage(error));
     }
 }

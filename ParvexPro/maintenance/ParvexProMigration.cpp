@@ -86,12 +86,12 @@ void ParvexProMigration::saveMigrationState(ParvexProMigrationState state) const
         files.createFolders(*folder, 0700);
         files.writeAtomically(*folder / stateFileName, plist::write(coding::encode(state), plist::Format::binary));
     } catch (const Error& error) {
-        migrationLogger().error("state save failed: {}", error.what());
+        migrationLogger().error("state save failed: {}", platform::Private(error.what()));
     }
 }
 
 void ParvexProMigration::recordMigrationFailure(ParvexProMigrationState& state, const std::string& message) const {
-    migrationLogger().error("migration failed: {}", message);
+    migrationLogger().error("migration failed: {}", platform::Private(message));
     state.errors.push_back(message);
     state.stage = Stage::failed;
     saveMigrationState(state);

@@ -61,7 +61,7 @@ void UpgradeMigrator::runMigratorIfNeeded() {
         state_ = migration_.freshMigrationState();
         migration_.saveMigrationState(state_);
     }
-    log_.notice("migrator phase starting stage={}", rawValue(state_.stage));
+    log_.notice("migrator phase starting stage={}", platform::Public(rawValue(state_.stage)));
     queue_ = services_.scheduler.makeQueue(appBundleIdentifier(migration_.bundle) + ".parvex-migration");
     attempt([this] {
         // The copies of an attempt that a crash cut short, which a step that is already done would not sweep.

@@ -221,6 +221,15 @@ TEST_F(ParvexProFinderSyncTest, AnItemWithoutPayloadIsRecognisedOrRefused) {
     for (const auto& [item, expected] : rows) {
         EXPECT_EQ(outcome(item), expected);
     }
+    // A title names the folder it acts in, which the log as everyone reads it never shows.
+    for (const auto& [item, expected] : std::vector<std::pair<MenuItem, std::string>>{
+             {{"New File in \"Plans\"", action},
+              "action failed reason=unknownAction identifier=nil representedActionID=nil tag=0 title=<private>"},
+             {{"Encrypt \"Plans\"", safe},
+              "secure archive failed reason=missingRequestIdentifier title=<private> identifier=nil"}}) {
+        EXPECT_THAT(outcome(item), testing::HasSubstr("title=" + item.title));
+        EXPECT_EQ(machine.systemLog.messages().back(), expected);
+    }
     host.selected = {Url::fromPath("/f/a")};
     EXPECT_EQ(outcome({"Add to Secure Pocket", action}), "secure-pocket-add /f/a in /f");
     host.selected.push_back(Url::fromPath(machine.folders.home));

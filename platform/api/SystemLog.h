@@ -2,7 +2,9 @@
 
 #include "libs/foundation/Lifetime.h"
 
+#include <concepts>
 #include <string>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -30,38 +32,56 @@ struct Private {
     std::string text;
 };
 
+/// Marks a text that any reader of the log may see: an identifier (of a request, an action, a bundle) or a word
+/// fixed in the code. Never a path, a name, a title or an error text, which are `Private`.
+struct Public {
+    explicit Public(std::string_view value) : text(value) {}
+    std::string text;
+};
+
+/// What a line above the debug level takes: numbers, truth values and marked texts. A plain text does not compile
+/// there, so that no path or name reaches the log unmarked.
+template <class Value>
+concept LoggedAboveDebug =
+    std::same_as<Value, Private> || std::same_as<Value, Public> || std::same_as<Value, bool> ||
+    (std::is_arithmetic_v<Value> && !std::same_as<Value, char> && !std::same_as<Value, signed char> &&
+     !std::same_as<Value, unsigned char> && !std::same_as<Value, char8_t> && !std::same_as<Value, char16_t> &&
+     !std::same_as<Value, char32_t> && !std::same_as<Value, wchar_t>);
+
 /// One category of the system log. Cheap to copy.
 class Logger {
 public:
     Logger(SystemLog& log, std::string subsystem, std::string category)
         : log_(&log), subsystem_(std::move(subsystem)), category_(std::move(category)) {}
 
-    /// A format string, checked when compiling, in which a `Private` counts as a text.
+    /// A format string, checked when compiling, in which a `Private` or a `Public` counts as a text.
     template <class... Values>
-    using Format = fmt::format_string<std::conditional_t<std::same_as<Values, Private>, std::string_view, Values>...>;
+    using Format = fmt::format_string<
+        std::conditional_t<std::same_as<Values, Private> || std::same_as<Values, Public>, std::string_view, Values>...>;
 
+    /// Debug lines are not kept, and take any value.
     template <class... Values>
     void debug(Format<Values...> format, const Values&... values) const {
         write(LogLevel::debug, format, values...);
     }
 
-    template <class... Values>
+    template <LoggedAboveDebug... Values>
     void info(Format<Values...> format, const Values&... values) const {
         write(LogLevel::info, format, values...);
     }
 
     /// The default level.
-    template <class... Values>
+    template <LoggedAboveDebug... Values>
     void notice(Format<Values...> format, const Values&... values) const {
         write(LogLevel::notice, format, values...);
     }
 
-    template <class... Values>
+    template <LoggedAboveDebug... Values>
     void warning(Format<Values...> format, const Values&... values) const {
         write(LogLevel::warning, format, values...);
     }
 
-    template <class... Values>
+    template <LoggedAboveDebug... Values>
     void error(Format<Values...> format, const Values&... values) const {
         write(LogLevel::error, format, values...);
     }
@@ -69,6 +89,8 @@ public:
 private:
     static std::string_view concealed(const Private&) { return "<private>"; }
     static std::string_view revealed(const Private& value) { return value.text; }
+    static std::string_view concealed(const Public& value) { return value.text; }
+    static std::string_view revealed(const Public& value) { return value.text; }
     static const auto& concealed(const auto& value) { return value; }
     static const auto& revealed(const auto& value) { return value; }
 

@@ -138,6 +138,9 @@ struct Install {
     void expectFailed(const std::string& reason) {
         EXPECT_EQ(state().stage, Stage::failed);
         EXPECT_THAT(state().errors, testing::Contains(HasSubstr(reason)));
+        // The reason can name a path, which the log as everyone reads it never shows.
+        EXPECT_THAT(machine.systemLog.messages(), testing::Contains("migration failed: <private>"));
+        EXPECT_THAT(machine.systemLog.messages(), testing::Not(testing::Contains(HasSubstr(reason))));
         EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("Upgrade to Parvex Pro failed"));
         EXPECT_EQ(quitCount, 0);
         EXPECT_TRUE(machine.disk.exists(legacyBundle.resources()));

@@ -33,7 +33,7 @@ void LinuxDistributedNotifications::post(std::string_view name) {
         files_.createFolders(folder_, privateFolderPermissions);
         files_.openForWriting(folder_ / fileName(name)).close();
     } catch (const FileError& error) {
-        logger_.error("cannot post notification name={} error={}", name, Private{error.what()});
+        logger_.error("cannot post notification name={} error={}", Public(name), Private{error.what()});
     }
 }
 
