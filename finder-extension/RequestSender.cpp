@@ -39,8 +39,11 @@ RequestSender::RequestSender(const ExtensionConfiguration& configuration, const 
 
 void RequestSender::relayOpenRequest(const FinderOpenRequest& request, const std::string& target) const {
     const auto url = makeRelayURL(request, target);
-    const auto file = Relay::appGroupContainerFileURL(folders_, configuration_.appGroupIdentifier(),
-                                                      configuration_.finderSupportDirectoryName());
+    auto file = Relay::appGroupContainerFileURL(folders_, configuration_.appGroupIdentifier(),
+                                                configuration_.finderSupportDirectoryName());
+    if (file) {
+        file = folders_.sessionPath(*file); // which only the instance of this desktop takes
+    }
     try {
         if (url && file && url->text().size() > longestRelayUrl) {
             writeRelayRequestFile(request, *file);

@@ -118,8 +118,8 @@ bool LaunchSequence::passesLegacyInstallGate() {
 }
 
 LaunchSequence::Outcome LaunchSequence::becomeOnlyInstance(const CommandLine& commandLine) {
-    const Path path =
-        applicationSupportFolderURL(machine_.bundle, machine_.folders) / "InstanceLocks" / (identifier_ + ".lock");
+    const Path path = machine_.folders.sessionPath(applicationSupportFolderURL(machine_.bundle, machine_.folders) /
+                                                   "InstanceLocks" / (identifier_ + ".lock"));
     const bool isSuccessor = commandLine.has(relaunchSwitch);
 
     // An instance that is still starting or already quitting holds the lock but takes no files.
@@ -149,7 +149,7 @@ bool LaunchSequence::takeFamilyLocks() {
         if (!base) {
             continue;
         }
-        auto lock = lockedFile(machine_.files, *base / familyFolderName / familyLockName);
+        auto lock = lockedFile(machine_.files, machine_.folders.sessionPath(*base / familyFolderName / familyLockName));
         if (!lock) {
             // Held through the dialog, they would keep out the next start after the other edition has quit.
             familyLocks_.clear();

@@ -14,10 +14,10 @@ using ReadError = Relay::FilePayloadReadError;
 
 Path finderOpenRequestFileURL(const platform::Folders& folders) {
     if (auto shared = Relay::appGroupContainerFileURL(folders, appGroupIdentifier, familyFolderName)) {
-        return *shared;
+        return folders.sessionPath(*shared);
     }
-    return Relay::currentContainerFileURL(folders, familyFolderName)
-        .value_or(folders.temporary / familyFolderName / Relay::fileName);
+    return folders.sessionPath(Relay::currentContainerFileURL(folders, familyFolderName)
+                                   .value_or(folders.temporary / familyFolderName / Relay::fileName));
 }
 
 PendingRequestFile::PendingRequestFile(const FileSystem& files, Path requestFileURL, platform::Logger log)

@@ -3,6 +3,7 @@
 #include "libs/foundation/Path.h"
 
 #include <optional>
+#include <string>
 
 namespace parvex::platform {
 
@@ -17,9 +18,17 @@ struct Folders {
     Path temporary; ///< exists, and only this user can enter it
     std::optional<Path> groupContainers;
     Path displayOverrides = "/Library/Displays/Contents/Resources/Overrides"; ///< the system's, not the user's
+    /// This desktop among the user's others, as a file name, such as "display-0"; empty where there is no desktop.
+    /// Each desktop has its own instance of an application, so its locks and hand-over files are the desktop's.
+    std::string session;
 
     [[nodiscard]] std::optional<Path> groupContainer(std::string_view appGroupIdentifier) const {
         return groupContainers ? std::optional(*groupContainers / appGroupIdentifier) : std::nullopt;
+    }
+    /// This desktop's own one of a lock, a socket or a hand-over file: in a folder of the session's name beside the
+    /// user's one.
+    [[nodiscard]] Path sessionPath(const Path& path) const {
+        return session.empty() ? path : path.parent_path() / session / path.filename();
     }
 };
 

@@ -24,9 +24,9 @@ CoreServices::CoreServices(const std::optional<Path>& bundlePath)
       desktopFolders(currentDesktopFolders(files, folders)),
       systemInfo(currentSystemInfo(files)),
       defaults(files, scheduler, preferencesFolder(files), identifierOf(bundle)),
-      distributedNotifications(runLoop, files, desktopFolders.runtime / "notifications",
+      distributedNotifications(runLoop, files, desktopFolders.session / "notifications",
                                Logger(systemLog, identifierOf(bundle), "notifications")),
-      openedUrls(runLoop, files, desktopFolders.runtime, identifierOf(bundle), systemLog) {}
+      openedUrls(runLoop, files, desktopFolders.session, identifierOf(bundle), systemLog) {}
 
 void CoreServices::logLeftover(const Path& leftover) {
     Logger(systemLog, identifierOf(bundle), "files").notice("removed leftover path={}", Private{leftover.native()});

@@ -53,8 +53,10 @@ DesktopFolders currentDesktopFolders(const FileSystem& files, const Folders& fol
     auto data = folderListVariable("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
     data.insert(data.begin(), folders.applicationSupport);
 
+    const Path runtime = privateFolder / "parvex";
     return {
-        .runtime = privateFolder / "parvex",
+        .runtime = runtime,
+        .session = folders.session.empty() ? runtime : runtime / folders.session,
         .autostart = configurationFolder(files) / "autostart",
         .data = std::move(data),
         .programs = folderListVariable("PATH", {"/usr/local/bin", "/usr/bin", "/bin"}),

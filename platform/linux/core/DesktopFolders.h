@@ -9,6 +9,9 @@ namespace parvex::platform {
 struct DesktopFolders {
     /// For sockets and locks, inside a folder that only this user can enter. Its users create it.
     Path runtime;
+    /// Inside `runtime`, the sockets and notifications of this desktop's programs, which a second desktop of the
+    /// same user does not reach.
+    Path session;
     Path autostart;
     std::vector<Path> data;     ///< those that hold "applications" and "icons", the user's first
     std::vector<Path> programs; ///< PATH

@@ -9,7 +9,7 @@
 
 namespace parvex::platform {
 
-/// Each receiving application has a socket in the user's runtime folder. Any thread may deliver.
+/// Each receiving application has a socket in the runtime folder of its desktop. Any thread may deliver.
 class LinuxOpenedUrls final : public OpenedUrls {
 public:
     LinuxOpenedUrls(RunLoop& loop, const FileSystem& files, Path runtimeFolder, std::string bundleIdentifier,

@@ -3,7 +3,9 @@
 #include "platform/linux/core/Environment.h"
 #include "platform/linux/core/ShellVariables.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include <fmt/format.h>
 #include <pwd.h>
@@ -64,7 +66,33 @@ Path temporaryFolder(const FileSystem& files, const Path& caches) {
     throw FileError(FileError::Case::other, caches / name, EACCES);
 }
 
+bool isNameCharacter(char character) {
+    return std::isalnum(static_cast<unsigned char>(character)) != 0 || character == '.' || character == '-' ||
+           character == '_';
+}
+
 } // namespace
+
+std::string sessionOfDisplay(std::string_view display) {
+    if (display.empty()) {
+        return {};
+    }
+    const std::size_t colon = display.rfind(':');
+    std::string_view host = display.substr(0, colon == std::string_view::npos ? 0 : colon);
+    std::string_view number = colon == std::string_view::npos ? display : display.substr(colon + 1);
+    number = number.substr(0, number.find('.')); // the screen, which the same desktop shows
+    if (host == "unix") {
+        host = {};
+    }
+    std::string name = "display-";
+    if (!host.empty()) {
+        name.append(host).push_back('-');
+    }
+    name.append(number);
+    // Whatever else a variable holds still names one file, and never one above.
+    std::ranges::replace_if(name, [](char character) { return !isNameCharacter(character); }, '_');
+    return name;
+}
 
 Folders userFolders(const FileSystem& files) {
     const Path data = baseFolder(files, "XDG_DATA_HOME", ".local/share");
@@ -77,6 +105,7 @@ Folders userFolders(const FileSystem& files) {
         .desktop = files.resolved(desktopFolder(files)),
         .temporary = temporaryFolder(files, caches),
         .groupContainers = files.resolved(data / "parvex/groups"),
+        .session = sessionOfDisplay(environmentText("DISPLAY").value_or("")),
     };
 }
 

@@ -9,6 +9,10 @@ namespace parvex::platform {
 /// `FileError` when there is no private place for one.
 [[nodiscard]] Folders userFolders(const FileSystem& files);
 
+/// The desktop of an X display as a file name: ":0", ":0.1" and "unix:0" are one, "display-0", and "host:10.0" is
+/// "display-host-10". Empty for no display.
+[[nodiscard]] std::string sessionOfDisplay(std::string_view display);
+
 /// XDG_CONFIG_HOME, with links resolved.
 [[nodiscard]] Path configurationFolder(const FileSystem& files);
 /// Where the domains of settings are kept.

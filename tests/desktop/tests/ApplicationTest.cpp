@@ -1,3 +1,4 @@
+#include "libs/finder-features/FinderOpenRequestRelay.h"
 #include "libs/foundation/Text.h"
 #include "tests/desktop/PrivateDesktop.h"
 
@@ -81,6 +82,45 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndExits) {
     EXPECT_TRUE(desktop->isMenuOpen());
     EXPECT_TRUE(first.isRunning());
     EXPECT_EQ(logLineCount("application did launch"), 1);
+}
+
+TEST_F(ApplicationTest, EachDesktopOfTheUserHasItsOwnInstanceWhichTakesTheDesktopsOwnRequests) {
+    ChildProcess& first = start();
+    const std::optional<std::string> firstDisplay = desktop->environment()["DISPLAY"];
+    const ChildProcess& server =
+        desktop->launch({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
+    std::optional<std::string> secondDisplay;
+    desktop->waitUntil("the second X server", [&] {
+        for (const std::string_view line : text::split(server.log(), '\n', text::EmptyPieces::drop)) {
+            if (std::ranges::all_of(line, [](char character) { return character >= '0' && character <= '9'; })) {
+                secondDisplay = ":" + std::string(line);
+            }
+        }
+        return secondDisplay.has_value();
+    });
+    desktop->environment()["DISPLAY"] = secondDisplay;
+
+    ChildProcess& second = desktop->launchApplication();
+    desktop->waitUntil("the second instance", [&] { return text::contains(second.log(), "application did launch"); });
+    const Path folder = desktop->home() / "made";
+    std::filesystem::create_directories(folder);
+    const auto request = finder::FinderOpenRequest::make(
+        Uuid::random(), finder::FinderOpenRequestRelay::newFileRequestIdentifier, {finder::FileUrl::folder(folder)},
+        finder::FileUrl::folder(folder), {}, std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now()));
+    const auto relayUrl = finder::FinderOpenRequestRelay::openRequestURL(request, "com.vellomarco.ParvexPro");
+    ASSERT_TRUE(relayUrl);
+    EXPECT_EQ(desktop->launchApplication({std::string(relayUrl->text())}).wait(), 0);
+    desktop->waitUntil("the new file", [&] { return std::filesystem::exists(folder / "Untitled.txt"); });
+    EXPECT_THAT(second.log(), HasSubstr("finder request received"));
+
+    desktop->environment()["DISPLAY"] = firstDisplay;
+    EXPECT_EQ(desktop->launchApplication({"unknown-scheme://item"}).wait(), 0);
+    desktop->waitUntil("the first instance to hear of it",
+                       [&] { return text::contains(first.log(), "no feature opens"); });
+    EXPECT_THAT(first.log(), testing::Not(HasSubstr("finder request received")));
+    EXPECT_THAT(second.log(), testing::Not(HasSubstr("no feature opens")));
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_TRUE(second.isRunning());
 }
 
 TEST_F(ApplicationTest, WithoutATrayItSaysHowToReachTheMenuAndTheIconAppearsWhenOneComes) {
