@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,44 +15,19 @@ namespace parvex::platform {
 
 namespace {
 
-void check(const Command& command, int errorNumber) {
-    if (errorNumber != 0) {
-        throw LaunchError(command.executable, errorNumber);
-    }
-}
-
 /// A NUL would silently cut a word short.
 char* word(const Command& command, const std::string& text) {
-    check(command, text.find('\0') == std::string::npos ? 0 : EINVAL);
+    if (text.find('\0') != std::string::npos) {
+        throw LaunchError(command.executable, EINVAL);
+    }
     return const_cast<char*>(text.c_str());
 }
 
-void addFileActions(posix_spawn_file_actions_t& actions, const Command& command, const SpawnOptions& options) {
-    for (int stream = STDIN_FILENO; const int source : {options.input, options.output, options.error}) {
-        check(command, source >= 0 ? ::posix_spawn_file_actions_adddup2(&actions, source, stream)
-                                   : ::posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_RDWR, 0));
-        ++stream;
-    }
-    check(command, ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1));
-    if (command.workingFolder) {
-        check(command,
-              ::posix_spawn_file_actions_addchdir_np(&actions, word(command, command.workingFolder->native())));
-    }
-}
-
-void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping grouping) {
-    sigset_t signals;
-    ::sigemptyset(&signals);
-    ::posix_spawnattr_setsigmask(&attributes, &signals);
-    ::sigfillset(&signals);
-    ::posix_spawnattr_setsigdefault(&attributes, &signals);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    switch (grouping) {
-    case SpawnOptions::Grouping::ours: break;
-    case SpawnOptions::Grouping::ownGroup: flags |= POSIX_SPAWN_SETPGROUP; break;
-    case SpawnOptions::Grouping::ownSession: flags |= POSIX_SPAWN_SETSID; break;
-    }
-    ::posix_spawnattr_setflags(&attributes, flags);
+/// Tells the parent why the child could not become the program, and ends the child.
+[[noreturn]] void failInChild(int report) {
+    const int errorNumber = errno;
+    TEMP_FAILURE_RETRY(::write(report, &errorNumber, sizeof errorNumber));
+    ::_exit(127);
 }
 
 /// Between fork and exec, in a child of a threaded process that shares its memory: only calls that are safe there,
@@ -61,11 +35,6 @@ void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping groupin
 /// closes on exec.
 [[noreturn]] void becomeChild(const std::vector<char*>& words, const char* workingFolder, const SpawnOptions& options,
                               pid_t parent, int report) {
-    const auto fail = [report] [[noreturn]] {
-        const int errorNumber = errno;
-        TEMP_FAILURE_RETRY(::write(report, &errorNumber, sizeof errorNumber));
-        ::_exit(127);
-    };
     struct sigaction byDefault{};
     byDefault.sa_handler = SIG_DFL;
     for (int number = 1; number < NSIG; ++number) {
@@ -76,20 +45,22 @@ void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping groupin
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if ((options.grouping == SpawnOptions::Grouping::ownGroup && ::setpgid(0, 0) != 0) ||
         (options.grouping == SpawnOptions::Grouping::ownSession && ::setsid() < 0)) {
-        fail();
+        failInChild(report);
     }
-    // Set only now, the signal would not come for a parent that is gone already.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
-        fail();
-    }
-    if (::getppid() != parent) {
-        ::_exit(127);
+    if (options.endsWithParent) {
+        // Set only now, the signal would not come for a parent that is gone already.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+            failInChild(report);
+        }
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
     }
     for (int stream = STDIN_FILENO; const int source : {options.input, options.output, options.error}) {
         const int from = source >= 0 ? source : ::open("/dev/null", O_RDWR);
         // A descriptor that is already in its place keeps the flag that would close it on exec.
         if (from < 0 || (from == stream ? ::fcntl(stream, F_SETFD, 0) : ::dup2(from, stream)) < 0) {
-            fail();
+            failInChild(report);
         }
         if (source < 0 && from != stream) {
             ::close(from);
@@ -99,16 +70,15 @@ void setAttributes(posix_spawnattr_t& attributes, SpawnOptions::Grouping groupin
     ::syscall(SYS_close_range, STDERR_FILENO + 1, report - 1, 0);
     ::syscall(SYS_close_range, report + 1, ~0U, 0);
     if (workingFolder && ::chdir(workingFolder) != 0) {
-        fail();
+        failInChild(report);
     }
     ::execve(words.front(), words.data(), environ);
-    fail();
+    failInChild(report);
 }
 
-/// Like `posix_spawn`, which cannot ask for the signal at the parent's end. The child shares our memory until it
-/// runs the program, as there: a copy of the whole process would take its time, and every page that we write
-/// afterwards would fault once. No handler of ours may run in the child meanwhile, so signals wait until it has
-/// reset them.
+/// The child shares our memory until it runs the program: a copy of the whole process would take its time, and every
+/// page that we write afterwards would fault once. No handler of ours may run in the child meanwhile, so signals wait
+/// until it has reset them.
 pid_t forkAndExec(const Command& command, const std::vector<char*>& words, const SpawnOptions& options) {
     const char* workingFolder = command.workingFolder ? word(command, command.workingFolder->native()) : nullptr;
     std::array<int, 2> report{};
@@ -120,7 +90,9 @@ pid_t forkAndExec(const Command& command, const std::vector<char*>& words, const
     sigset_t former;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &former);
-    const pid_t child = ::vfork();
+    // vfork, which posix_spawn also stands on, since that cannot ask for the signal at the parent's end. The child
+    // calls only what is safe before exec (`becomeChild`), and this thread waits for it meanwhile.
+    const pid_t child = ::vfork(); // NOLINT(bugprone-unsafe-functions)
     if (child == 0) {
         becomeChild(words, workingFolder, options, parent, report[1]);
     }
@@ -148,23 +120,8 @@ pid_t spawn(const Command& command, const SpawnOptions& options) {
         words.push_back(word(command, argument));
     }
     words.push_back(nullptr);
-    if (options.endsWithParent) {
-        return forkAndExec(command, words, options);
-    }
-
-    posix_spawn_file_actions_t actions;
-    check(command, ::posix_spawn_file_actions_init(&actions));
-    const ScopeExit destroyActions([&] { ::posix_spawn_file_actions_destroy(&actions); });
-    addFileActions(actions, command, options);
-
-    posix_spawnattr_t attributes;
-    check(command, ::posix_spawnattr_init(&attributes));
-    const ScopeExit destroyAttributes([&] { ::posix_spawnattr_destroy(&attributes); });
-    setAttributes(attributes, options.grouping);
-
-    pid_t child = 0;
-    check(command, ::posix_spawn(&child, words.front(), &actions, &attributes, words.data(), environ));
-    return child;
+    // Every program starts this way, whatever the options.
+    return forkAndExec(command, words, options);
 }
 
 } // namespace parvex::platform
