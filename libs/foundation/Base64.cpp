@@ -162,8 +162,11 @@ std::optional<std::size_t> unescapeSlashes(std::string_view text, char* output) 
     }
 #endif
     for (; read < text.size(); ++read) {
-        if (text[read] == '\\' && (++read == text.size() || text[read] != '/')) {
-            return std::nullopt;
+        if (text[read] == '\\') {
+            ++read;
+            if (read == text.size() || text[read] != '/') {
+                return std::nullopt;
+            }
         }
         output[written++] = text[read];
     }
