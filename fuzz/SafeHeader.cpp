@@ -1,4 +1,5 @@
-// A Safe's header, up to its sealed manifest. The seeds are Safes sealed under the password below.
+// A Safe's header, up to its sealed manifest. The seeds are Safes sealed under the password below, with keys of one
+// round of stretching, as this target derives them whatever the header says.
 
 #include "fuzz/Fuzzing.h"
 #include "libs/secure-archive/SafeFormat.h"

@@ -53,6 +53,11 @@ DerivedKeys deriveKeys(std::string_view password, ByteView salt, std::uint32_t i
     if (!text::isValidUtf8(password)) {
         throw SecureArchiveError(Case::cryptoFailed);
     }
+#ifdef PARVEX_FUZZ_ONE_ROUND_KEYS
+    // A fuzz target compiles its own copy of this file, whose keys take one round whatever the header asks for, so
+    // that its time goes to the parsing. No library and no program has it.
+    iterations = 1;
+#endif
     const auto stretched = crypto::pbkdf2Sha256(password, salt, iterations, AesGcm::keySize);
     return {.manifestKey = crypto::hkdfSha256(stretched, salt, asBytes(manifestKeyInfo), AesGcm::keySize),
             .contentKey = crypto::hkdfSha256(stretched, salt, asBytes(contentKeyInfo), AesGcm::keySize)};
