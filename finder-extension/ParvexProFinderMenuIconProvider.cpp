@@ -67,10 +67,10 @@ std::optional<MenuImage> ParvexProFinderMenuIconProvider::applicationMenuImage(c
         return image;
     };
     if (const auto image = cachedImage(app.identifier)) {
-        return used("cache", *image);
+        return used("cache", image);
     }
     if (const auto image = isResolvedSynchronously(app) ? resolveAppIcon(app) : std::nullopt) {
-        return used("sync", *image);
+        return used("sync", image);
     }
     scheduleIconResolution(app);
     return used("fallbackScheduled", fallbackImage(app));
