@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 APPLICATION := $(BUILD)/Parvex Pro.app/Contents/MacOS/ParvexPro
 SOURCES = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
 
-.PHONY: all packages configure run test bench fuzz install uninstall screenshots format format-check lint clean
+.PHONY: all packages configure run test bench fuzzers fuzz install uninstall screenshots format format-check lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,11 +44,14 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@scripts/bench-table $(BUILD) $(BENCHMARKS)
 
-# Each target for FUZZ_SECONDS (ten minutes unless told), under ASan and UBSan; FUZZ_TARGETS picks some by name.
-FUZZ_SECONDS ?= 600
-fuzz: packages
+# The fuzz targets, built by clang under ASan and UBSan.
+fuzzers: packages
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+
+# Each target for FUZZ_SECONDS (ten minutes unless told); FUZZ_TARGETS picks some by name.
+FUZZ_SECONDS ?= 600
+fuzz: fuzzers
 	@scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format: packages
