@@ -4,8 +4,6 @@
 #include "libs/foundation/Text.h"
 #include "platform/linux/pipewire/PipeWireLibrary.h"
 
-#include <algorithm>
-
 #include <pipewire/extensions/metadata.h>
 #include <pipewire/pipewire.h>
 
@@ -16,7 +14,6 @@ namespace {
 using Properties = PipeWireGraph::Properties;
 
 constexpr std::string_view playbackClass = "Stream/Output/Audio";
-constexpr std::string_view recordingClass = "Stream/Input/Audio";
 constexpr std::string_view outputClass = "Audio/Sink";
 constexpr char targetKey[] = "target.object";
 /// A server that is silent for this long is not waited for; it is heard when it speaks.
@@ -155,8 +152,7 @@ struct PipeWireGraph::Connection {
         const std::string mediaClass = valueOf(properties, PW_KEY_MEDIA_CLASS);
         if (kind == PW_TYPE_INTERFACE_Client) {
             bind(clients[id], PW_VERSION_CLIENT, &clientEvents);
-        } else if (kind == PW_TYPE_INTERFACE_Node &&
-                   (mediaClass == playbackClass || mediaClass == recordingClass || mediaClass == outputClass)) {
+        } else if (kind == PW_TYPE_INTERFACE_Node && (mediaClass == playbackClass || mediaClass == outputClass)) {
             bind(nodes[id], PW_VERSION_NODE, &nodeEvents);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && valueOf(properties, PW_KEY_METADATA_NAME) == "default") {
             formerDefaults.reset();
@@ -214,18 +210,13 @@ struct PipeWireGraph::Connection {
         return found != defaultsBySubject.end() ? valueOf(found->second, key) : std::string();
     }
 
-    [[nodiscard]] const Object* nodeNamed(std::string_view name, std::string_view mediaClass) const {
+    [[nodiscard]] const Object* outputNamed(std::string_view name) const {
         for (const auto& [id, node] : nodes) {
-            if ((*node)[PW_KEY_MEDIA_CLASS] == mediaClass && (*node)[PW_KEY_NODE_NAME] == name) {
+            if ((*node)[PW_KEY_MEDIA_CLASS] == outputClass && (*node)[PW_KEY_NODE_NAME] == name) {
                 return node.get();
             }
         }
         return nullptr;
-    }
-
-    [[nodiscard]] bool hasOutputs() const {
-        return std::ranges::any_of(
-            nodes, [](const auto& entry) { return (*entry.second)[PW_KEY_MEDIA_CLASS] == outputClass; });
     }
 
     void roundTrip() {
@@ -273,11 +264,6 @@ Task PipeWireGraph::eventHandler() {
     return [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             pw_loop_iterate(self->connection_->loop, 0);
-            // The session manager makes one of the outputs the default as soon as there is any: a table that still
-            // names none of them a moment later has stopped telling us of its changes.
-            if (self->isConnected() && self->namesNoOutput()) {
-                self->awaitEcho();
-            }
             self->didChange_.emit();
         }
     };
@@ -296,18 +282,10 @@ std::vector<PipeWireGraph::Client> PipeWireGraph::clients() const {
 }
 
 std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
-    return streams(playbackClass);
-}
-
-std::vector<PipeWireGraph::Stream> PipeWireGraph::recordingStreams() const {
-    return streams(recordingClass);
-}
-
-std::vector<PipeWireGraph::Stream> PipeWireGraph::streams(std::string_view mediaClass) const {
     std::vector<Stream> streams;
     for (const auto& [id, node] : connection_->nodes) {
-        // A stream in a link group is one end of a filter: sending it through a tap could close a loop.
-        if ((*node)[PW_KEY_MEDIA_CLASS] != mediaClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
+        // A stream in a link group is the far end of a filter: sending it through a tap could close a loop.
+        if ((*node)[PW_KEY_MEDIA_CLASS] != playbackClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
             continue;
         }
         // PulseAudio programs describe themselves on the stream, native ones on the client.
@@ -326,7 +304,9 @@ std::vector<PipeWireGraph::Stream> PipeWireGraph::streams(std::string_view media
 std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
     const auto chosen =
         json::tryDecode<DefaultDevice>(asBytes(connection_->defaultOf(PW_ID_CORE, "default.audio.sink")));
-    const Object* output = chosen ? connection_->nodeNamed(chosen->name, outputClass) : nullptr;
+    // With no real output left, the session manager settles for one of our taps.
+    const Object* output =
+        chosen && !chosen->name.starts_with(ownNodePrefix) ? connection_->outputNamed(chosen->name) : nullptr;
     if (output == nullptr || !isConnected()) {
         return std::nullopt;
     }
@@ -334,12 +314,8 @@ std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
     return AudioOutputDevice{chosen->name, description.empty() ? chosen->name : description};
 }
 
-bool PipeWireGraph::namesNoOutput() const {
-    return connection_->hasOutputs() && !defaultOutput();
-}
-
-bool PipeWireGraph::hasRecordingStream(std::string_view name) const {
-    return connection_->nodeNamed(name, recordingClass) != nullptr;
+bool PipeWireGraph::hasOutput(std::string_view name) const {
+    return connection_->outputNamed(name) != nullptr;
 }
 
 std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
@@ -372,9 +348,9 @@ void PipeWireGraph::awaitEcho() {
     connection_->hasHeardDefaults = false;
     echoCheck_ = runLoop_.after(echoPatience, [this] {
         isAwaitingEcho_ = false;
-        // Some servers stop telling a binding of changes to the table, the default output's among them, once another
-        // client has left too early; some tell it of a few changes and not of others.
-        if ((!connection_->hasHeardDefaults || namesNoOutput()) && isConnected()) {
+        if (!connection_->hasHeardDefaults && isConnected()) {
+            // Some servers stop telling a binding of changes to the table, the default output's among them, once
+            // another client has left too early.
             isRereadingDefaults_ = true;
             rereading_ = runLoop_.every(rereadInterval, [this] { rereadDefaults(); });
             rereadDefaults();

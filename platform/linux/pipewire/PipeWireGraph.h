@@ -48,10 +48,9 @@ public:
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] std::vector<Client> clients() const;
     [[nodiscard]] std::vector<Stream> playbackStreams() const;
-    [[nodiscard]] std::vector<Stream> recordingStreams() const;
     [[nodiscard]] std::optional<AudioOutputDevice> defaultOutput() const;
-    /// Whether the server has announced a recording stream of that name, which can then be made a target.
-    [[nodiscard]] bool hasRecordingStream(std::string_view name) const;
+    /// Whether the server has announced an output of that name, which can then be made a target.
+    [[nodiscard]] bool hasOutput(std::string_view name) const;
 
     /// The output that the session manager was told to link a stream to, by serial or by name; nothing stands for the
     /// default one.
@@ -75,15 +74,11 @@ private:
     struct Object;
     struct Connection;
 
-    [[nodiscard]] std::vector<Stream> streams(std::string_view mediaClass) const;
     /// Takes in what the server has sent and tells the observers, who may let go of the graph.
     [[nodiscard]] Task eventHandler();
-    /// The server tells every binding of the table of defaults what is written to it. When this one hears nothing for
-    /// a moment after our own write, or the table still names no output a moment after there is one, the table is read
-    /// anew every few seconds from then on.
+    /// The server tells every binding of the table of defaults what is written to it. When it does not tell this
+    /// one, the table is read anew every few seconds from then on.
     void awaitEcho();
-    /// Whether the table of defaults names none of the outputs that the server has announced, where there are some.
-    [[nodiscard]] bool namesNoOutput() const;
     void rereadDefaults();
 
     RunLoop& runLoop_;

@@ -43,8 +43,8 @@ public:
                                   .channels = channelCount,
                                   .position = {SPA_AUDIO_CHANNEL_FL, SPA_AUDIO_CHANNEL_FR}};
         const spa_pod* parameter = spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &format);
-        const auto flags =
-            static_cast<pw_stream_flags>(PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS | moreFlags);
+        const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                                        PW_STREAM_FLAG_RT_PROCESS | moreFlags);
         if (const int result =
                 pipewire::library().pw_stream_connect(stream_, direction, PW_ID_ANY, flags, &parameter, 1);
             result < 0) {
@@ -62,12 +62,12 @@ private:
 
 PipeWireLoopback::PipeWireLoopback(PipeWireGraph& graph, const AudioSystem::AggregateDescription& description,
                                    AudioIOFunction function, const void* clientData)
-    : graph_(graph), inputName_(std::string(PipeWireGraph::ownNodePrefix) + description.uid), clientData_(clientData) {
+    : graph_(graph), outputName_(std::string(PipeWireGraph::ownNodePrefix) + description.uid), clientData_(clientData) {
     const auto withCommon = [&](Properties properties) {
         properties.insert({
             {PW_KEY_NODE_DESCRIPTION, description.name},
-            {PW_KEY_NODE_GROUP, inputName_},
-            {PW_KEY_NODE_LINK_GROUP, inputName_},
+            {PW_KEY_NODE_GROUP, outputName_},
+            {PW_KEY_NODE_LINK_GROUP, outputName_},
             {PW_KEY_NODE_VIRTUAL, "true"},
             {"resample.disable", "true"},
             // The session manager is not to remember a volume or an output for something so short-lived.
@@ -78,22 +78,18 @@ PipeWireLoopback::PipeWireLoopback(PipeWireGraph& graph, const AudioSystem::Aggr
     };
     playback_ = std::make_unique<Stream>(
         graph.core(),
-        withCommon({{PW_KEY_NODE_NAME, inputName_ + ".playback"},
+        withCommon({{PW_KEY_NODE_NAME, outputName_ + ".playback"},
                     {PW_KEY_MEDIA_CLASS, "Stream/Output/Audio"},
                     {PW_KEY_TARGET_OBJECT, description.outputDeviceUID},
                     {PW_KEY_NODE_PASSIVE, "true"}}),
         [](void* self) { static_cast<PipeWireLoopback*>(self)->process(); }, this);
-    // The input records rather than plays, so that it is no output of the desktop's: the session manager would make
-    // a sink of ours the default one wherever the user has chosen none, and send the players there, ours included.
-    // It links the input to nothing of its own accord; only the players that are sent to it by name come in.
     capture_ = std::make_unique<Stream>(
         graph.core(),
-        withCommon({{PW_KEY_NODE_NAME, inputName_},
-                    {PW_KEY_MEDIA_CLASS, "Stream/Input/Audio"},
-                    {PW_KEY_NODE_AUTOCONNECT, "false"}}),
+        withCommon(
+            {{PW_KEY_NODE_NAME, outputName_}, {PW_KEY_MEDIA_CLASS, "Audio/Sink"}, {PW_KEY_PRIORITY_SESSION, "0"}}),
         [](void* playback) { pipewire::library().pw_stream_trigger_process(static_cast<pw_stream*>(playback)); },
         playback_->get());
-    playback_->connect(PW_DIRECTION_OUTPUT, PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_TRIGGER);
+    playback_->connect(PW_DIRECTION_OUTPUT, PW_STREAM_FLAG_TRIGGER);
     capture_->connect(PW_DIRECTION_INPUT, 0);
     graph_.runOnAudioThread([&] { function_ = function; });
 }

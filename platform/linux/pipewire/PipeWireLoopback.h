@@ -4,8 +4,8 @@
 
 namespace parvex::platform {
 
-/// A private stereo input whose sound passes through a function and on to a real output. It is ours alone, so it goes
-/// when we do, and whatever played into it falls back to the default output. It is never an output itself.
+/// A private stereo output whose sound passes through a function and on to a real output. It is ours alone, so it goes
+/// when we do, and whatever played into it falls back to the default output.
 class PipeWireLoopback {
 public:
     static constexpr int channelCount = 2;
@@ -17,8 +17,7 @@ public:
     PipeWireLoopback& operator=(const PipeWireLoopback&) = delete;
     ~PipeWireLoopback();
 
-    /// Where players are sent.
-    [[nodiscard]] const std::string& inputName() const { return inputName_; }
+    [[nodiscard]] const std::string& outputName() const { return outputName_; }
 
 private:
     class Stream;
@@ -26,7 +25,7 @@ private:
     void process() noexcept;
 
     PipeWireGraph& graph_;
-    std::string inputName_;
+    std::string outputName_;
     const void* clientData_;
     AudioIOFunction function_ = nullptr; ///< the audio thread's; null unless both streams exist
     std::unique_ptr<Stream> playback_;

@@ -20,7 +20,7 @@ public:
     ~Detour() {
         for (const auto& [serial, stream] : diverted_) {
             // A stream that the user has sent elsewhere meanwhile stays there.
-            if (graph_.target(stream.id) == loopback_.inputName()) {
+            if (graph_.target(stream.id) == loopback_.outputName()) {
                 graph_.setTarget(stream.id, stream.formerTarget);
             }
         }
@@ -39,10 +39,10 @@ private:
         // The loopback can be made a target only once the server has announced it. It is named rather than given
         // by serial, so that the session manager does not take it for the user's choice and send the program's next
         // streams, or those of others in the same role, there itself: even while we are too busy to take them.
-        if (!graph_.hasRecordingStream(loopback_.inputName())) {
+        if (!graph_.hasOutput(loopback_.outputName())) {
             return;
         }
-        const std::string& ours = loopback_.inputName();
+        const std::string& ours = loopback_.outputName();
         DivertedStreams diverted;
         for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
             if (auto known = diverted_.extract(stream.serial)) {

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
-#include <iostream>
-#include <ranges>
 
 #include <gmock/gmock.h>
 
@@ -13,20 +11,7 @@ namespace parvex::test {
 
 namespace {
 
-using testing::Contains;
-using testing::Field;
-using testing::Not;
-
 constexpr float fullLevel = 0.5F;
-/// The output that the session manager makes while there is no other.
-constexpr const char* dummyOutput = "auto_null";
-
-/// Where the sound goes before the mixer is started.
-enum class Outputs {
-    chosen,    ///< "speakers", made the default by the user
-    unchosen,  ///< "speakers", left for the session manager to choose
-    dummyOnly, ///< nothing but the session manager's stand-in
-};
 
 /// Two players on a real PipeWire. Each holds a steady level on a channel of its own, so that one recording of the
 /// output tells how loud each is: "paplay" speaks PulseAudio on the left, and "pw-play" is native on the right. Each
@@ -34,7 +19,7 @@ enum class Outputs {
 /// stream.
 class AudioMixerOnTheDesktop : public testing::Test {
 protected:
-    void startAudio(Outputs outputs = Outputs::chosen) {
+    void startAudio() {
         // The PulseAudio side of a server that was killed may still hold its socket for a moment, and may leave it
         // behind, which keeps the next one from starting.
         for (ChildProcess* former : {pulse, sessionManager}) {
@@ -59,13 +44,7 @@ protected:
         sessionManager = &desktop.launch({"wireplumber"});
         pulse = &desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
-        if (outputs == Outputs::dummyOnly) {
-            desktop.waitUntil("the stand-in output",
-                              [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
-            recordFrom(dummyOutput);
-        } else {
-            speakersModule = useOutput("speakers", outputs == Outputs::chosen ? Choice::made : Choice::left);
-        }
+        useOutput("speakers");
         playLeft();
         rightPlayer = &playRight();
         desktop.waitUntil("both players", [&] {
@@ -98,23 +77,13 @@ protected:
             {"paplay", "--latency-msec=50", "--property=application.process.id=999999999", steadyLevel("left.wav", 0)});
     }
 
-    enum class Choice { made, left };
-
-    /// Gives the module, which ends the output when it is unloaded.
-    std::string useOutput(const std::string& name, Choice choice = Choice::made) {
-        std::string module(text::trimmed(desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
-                                                      "sink_properties=device.description=" + name})));
+    void useOutput(const std::string& name) {
+        desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
+                     "sink_properties=device.description=" + name});
         desktop.waitUntil("the new default output", [&] {
-            if (choice == Choice::made && desktop.launch({"pactl", "set-default-sink", name}).wait() != 0) {
-                return false;
-            }
-            return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
+            return desktop.launch({"pactl", "set-default-sink", name}).wait() == 0 &&
+                   text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
         });
-        recordFrom(name);
-        return module;
-    }
-
-    void recordFrom(const std::string& name) {
         recording = desktop.home() / (name + std::to_string(++recordingCount));
         recordedOutput = name;
         record();
@@ -151,59 +120,15 @@ protected:
             return std::max<std::streamoff>(std::ifstream(recording, std::ios::ate).tellg(), 0) / 8 * 8;
         };
         const std::streamoff start = recordedBytes();
-        std::array<float, 2> heard{};
-        const auto isHeard = [&](std::size_t channel, float level) {
-            heard[channel] = std::ranges::max(
-                frames | std::views::transform([&](const auto& frame) { return std::abs(frame[channel]); }));
-            return std::ranges::all_of(frames,
-                                       [&](const auto& frame) { return std::abs(frame[channel] - level) < 0.002F; });
-        };
-        try {
-            desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
-                keepPlaying();
-                const std::streamoff offset = recordedBytes() - static_cast<std::streamoff>(sizeof frames);
-                return offset >= start &&
-                       std::ifstream(recording).seekg(offset).read(reinterpret_cast<char*>(frames.data()),
-                                                                   sizeof frames) &&
-                       (isHeard(0, left) & isHeard(1, right));
-            });
-        } catch (const std::runtime_error& error) {
-            throw std::runtime_error(
-                fmt::format("{}\nThe last stretch peaked at {} and {}.", error.what(), heard[0], heard[1]));
-        }
-    }
-
-    /// What the mixer costs the audio system while nothing changes: the events that the server tells of, and the
-    /// descriptors that the application holds, over a few seconds.
-    struct Unrest {
-        std::size_t events = 0;
-        std::size_t descriptors = 0;
-        std::size_t eventDescriptors = 0;
-    };
-
-    Unrest unrestOf(ChildProcess& application) {
-        ChildProcess& listener = desktop.launch({"timeout", "3", "pactl", "subscribe"});
-        listener.wait();
-        Unrest unrest{.events = static_cast<std::size_t>(std::ranges::count(listener.log(), '\n'))};
-        std::error_code gone;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", application.identifier()), gone)) {
-            ++unrest.descriptors;
-            unrest.eventDescriptors += std::filesystem::read_symlink(entry, gone) == "anon_inode:[eventfd]";
-        }
-        std::cout << fmt::format("[ figures  ] {} events in 3 s, {} descriptors, {} of them eventfds\n", unrest.events,
-                                 unrest.descriptors, unrest.eventDescriptors);
-        return unrest;
-    }
-
-    /// Quiet: only what a player's restart or the session manager's own bookkeeping tells, where a mixer that fought
-    /// the session manager over the default output told thousands, and its descriptors grew by the second.
-    void expectQuiet(ChildProcess& application) {
-        const Unrest first = unrestOf(application);
-        const Unrest second = unrestOf(application);
-        EXPECT_LT(second.events, 40U);
-        EXPECT_LE(second.descriptors, first.descriptors);
-        EXPECT_LT(second.eventDescriptors, 64U);
+        desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
+            keepPlaying();
+            const std::streamoff offset = recordedBytes() - static_cast<std::streamoff>(sizeof frames);
+            return offset >= start &&
+                   std::ifstream(recording).seekg(offset).read(reinterpret_cast<char*>(frames.data()), sizeof frames) &&
+                   std::ranges::all_of(frames, [&](const auto& frame) {
+                       return std::abs(frame[0] - left) < 0.002F && std::abs(frame[1] - right) < 0.002F;
+                   });
+        });
     }
 
     ChildProcess& launchWithMixerOn() {
@@ -227,7 +152,6 @@ protected:
     ChildProcess* leftPlayer = nullptr; ///< nothing while the test has ended it
     ChildProcess* rightPlayer = nullptr;
     ChildProcess* recorder = nullptr;
-    std::string speakersModule;
     std::string recordedOutput;
     Path recording;
     int recordingCount = 0;
@@ -289,63 +213,23 @@ TEST_F(AudioMixerOnTheDesktop, AServerThatComesLateOrGoesIsFollowed) {
     expectLevels(0, fullLevel);
 }
 
-TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoApp) {
+TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
     startAudio();
     const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
     std::filesystem::create_directories(rules.parent_path());
-    std::ofstream(rules)
-        << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "displayName": "paplay", "volume": 2}]})";
+    std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "volume": 0.75}]})";
     launchWithMixerOn();
-    desktop.waitForControl("paplay", Control::Place::menu);
-
-    // The recorder runs the player's program, and stays.
-    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
-    desktop.waitForControl("Recently Controlled", Control::Place::menu);
-    desktop.waitForControl("paplay", Control::Place::menu);
-    EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "parec"))));
-}
-
-/// 150 % on the left player, wherever the session manager sends the sound.
-class AudioMixerWithoutAChosenOutput : public AudioMixerOnTheDesktop, public testing::WithParamInterface<Outputs> {
-protected:
-    ChildProcess& launchWithLeftLouder() {
-        const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
-        std::filesystem::create_directories(rules.parent_path());
-        std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "volume": 1.5}]})";
-        return launchWithMixerOn();
+    expectLevels(fullLevel * 0.75F, fullLevel);
+    for (int round = 0; round < 4; ++round) {
+        std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+        expectLevels(0, fullLevel);
+        desktop.waitUntil("the player's row to go", [&] {
+            return std::ranges::none_of(desktop.controls(),
+                                        [](const Control& control) { return control.name == "paplay"; });
+        });
+        playLeft();
+        expectLevels(fullLevel * 0.75F, fullLevel);
     }
-};
-
-TEST_P(AudioMixerWithoutAChosenOutput, PlaysThroughTheOutputThatTheSessionManagerChoseAndStaysQuiet) {
-    startAudio(GetParam());
-    const std::string output(text::trimmed(desktop.run({"pactl", "get-default-sink"})));
-    expectLevels(fullLevel, fullLevel);
-    ChildProcess& application = launchWithLeftLouder();
-    expectLevels(fullLevel * 1.5F, fullLevel);
-    expectQuiet(application);
-    EXPECT_EQ(text::trimmed(desktop.run({"pactl", "get-default-sink"})), output);
-    expectLevels(fullLevel * 1.5F, fullLevel);
-}
-
-INSTANTIATE_TEST_SUITE_P(Outputs, AudioMixerWithoutAChosenOutput,
-                         testing::Values(Outputs::dummyOnly, Outputs::unchosen),
-                         [](const auto& info) { return info.param == Outputs::dummyOnly ? "DummyOnly" : "Unchosen"; });
-
-TEST_F(AudioMixerWithoutAChosenOutput, FollowsTheOutputToTheStandInAndBackAndStaysQuiet) {
-    startAudio();
-    ChildProcess& application = launchWithLeftLouder();
-    expectLevels(fullLevel * 1.5F, fullLevel);
-
-    // The session manager puts its stand-in in place a moment later.
-    desktop.run({"pactl", "unload-module", speakersModule});
-    desktop.waitUntil("the stand-in output",
-                      [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
-    recordFrom(dummyOutput);
-    expectLevels(fullLevel * 1.5F, fullLevel);
-    expectQuiet(application);
-    speakersModule = useOutput("speakers");
-    expectLevels(fullLevel * 1.5F, fullLevel);
-    expectQuiet(application);
 }
 
 } // namespace
