@@ -12,7 +12,7 @@ ApplyResult BlackoutPass::applyNow(std::string_view reason, IfNotMirrored ifNotM
 
 ApplyResult BlackoutPass::decide(std::string_view reason, IfNotMirrored ifNotMirrored) {
     if (!context_.state.enabled.get()) {
-        context_.state.show("Disabled", std::string(reason));
+        context_.state.show("Disabled", localizedString(reason));
         context_.log("applyNow skipped {} reason=\"{}\" cause=disabled", wake_.wakeLogTag(), reason);
         return ApplyResult::skipped;
     }

@@ -224,6 +224,11 @@ TEST_F(BlackoutTest, ReasonsAreShownInTheWordsOfThisDesktop) {
     systemEvents.send(didWake);
     scheduler.advance(1min);
     EXPECT_EQ(statusLines(), "Failed to set built-in brightness / reason: Computer woke from sleep");
+
+    controller->setEnabled(false);
+    systemEvents.send(didWake);
+    scheduler.advance(1min);
+    EXPECT_EQ(statusLines(), "Disabled / Computer woke from sleep");
 }
 
 TEST_F(BlackoutTest, ABurstFromAnotherThreadIsHandledOnce) {
