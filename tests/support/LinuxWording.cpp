@@ -23,7 +23,8 @@ std::optional<std::string> foreignWord(std::string text) {
         R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
         R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
         R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b|\bIOAVService|Input Monitoring)"
-        R"(|System Audio Recording|\bFrontmost\b|secure keyboard input|\.app in its settings)");
+        R"(|System Audio Recording|\bFrontmost\b|secure keyboard input|\.app in its settings)"
+        R"(|\bCoreGraphics\b|\bDisplayServices\b)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
 }

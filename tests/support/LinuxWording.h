@@ -9,7 +9,8 @@ namespace parvex::test {
 
 /// What a user of this desktop would not recognise in a text shown to them: the other system's name, its settings and
 /// their panes, its file manager, its way of reading the log, the names of its modifier keys, its menu bar, its
-/// keychain and its driver interface. The product names "Finder Context Menus" and "Finder Actions" stay.
+/// keychain, its driver interface and its display frameworks. The product names "Finder Context Menus" and "Finder
+/// Actions" stay.
 [[nodiscard]] std::optional<std::string> foreignWord(std::string text);
 
 /// The bundle's English table, put into the machine's bundle and loaded for the process as the application loads it

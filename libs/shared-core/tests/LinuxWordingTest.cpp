@@ -191,7 +191,8 @@ TEST(LinuxWording, NoTextShownToAUserNamesTheOtherSystem) {
     // scripts.
     const std::set<std::string> notShown{
         "/System/Applications/System Settings.app",
-        "Finder", // the name under which its file manager answers scripts
+        "Finder",          // the name under which its file manager answers scripts
+        "DisplayServices", // the source of a brightness reading, which only the log gives
     };
     std::size_t texts = 0;
     for (const Literal& literal : programLiterals()) {
