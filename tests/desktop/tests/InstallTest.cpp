@@ -119,5 +119,33 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     EXPECT_EQ(readFile(loginItem), otherCopy);
 }
 
+TEST_F(InstallTest, AnIconCacheOfTheUsersOwnKeepsItsIconsAndFollowsOurs) {
+    const Path theme = desktop.home() / ".local/share/icons/hicolor";
+    const Path cache = theme / "icon-theme.cache";
+    const Path theirs = theme / "scalable/apps/their-app.svg";
+    writeFile(theirs, readFile(sourcePath("packaging/linux/ParvexPro.svg")));
+    // As other applications leave it: a user's theme folder has no index of its own.
+    desktop.run({"gtk-update-icon-cache", "--ignore-theme-index", "--quiet", theme});
+    // GTK trusts a cache that is not older than its folder, to the second.
+    const auto current = [&] {
+        const auto seconds = [](const Path& path) {
+            return std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(path));
+        };
+        return seconds(cache) >= seconds(theme);
+    };
+    const auto names = [&](const std::string& name) { return text::contains(readFile(cache), name); };
+
+    installer("install");
+    EXPECT_TRUE(current());
+    EXPECT_TRUE(names("application-x-parvex-safe") && names("application-x-secure-pocket-package"));
+    EXPECT_TRUE(names("their-app"));
+
+    installer("uninstall");
+    EXPECT_TRUE(current());
+    EXPECT_FALSE(names("application-x-parvex-safe") || names("application-x-secure-pocket-package"));
+    EXPECT_TRUE(names("their-app"));
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+}
+
 } // namespace
 } // namespace parvex::test
