@@ -1,6 +1,7 @@
 #include "libs/foundation/File.h"
 
 #include "libs/foundation/FileInternals.h"
+#include "libs/foundation/Numbers.h"
 
 #include <algorithm>
 #include <system_error>
@@ -98,10 +99,14 @@ std::size_t File::read(std::span<std::uint8_t> buffer) {
 }
 
 Bytes File::readUpTo(std::uint64_t limit) {
-    // One byte more than is expected shows the end of the file without a second allocation.
     const std::uint64_t size = status().size;
     const std::uint64_t position = std::max<off_t>(calls_->seek(descriptor_, 0, SEEK_CUR), 0);
-    std::uint64_t capacity = size - std::min(size, position) + 1;
+    return readUpTo(limit, size - std::min(size, position));
+}
+
+Bytes File::readUpTo(std::uint64_t limit, std::uint64_t expected) {
+    // One byte more than is expected shows the end of the file without a second allocation.
+    std::uint64_t capacity = saturatedSum(expected, 1);
 
     Bytes bytes;
     std::size_t filled = 0;

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] std::size_t read(std::span<std::uint8_t> buffer);
     /// Up to `limit` bytes. Allocates by what arrives, not by the limit.
     [[nodiscard]] Bytes readUpTo(std::uint64_t limit);
+    /// The same, from where the file is, of which the caller has just seen that `expected` bytes are left: the file
+    /// is not asked again.
+    [[nodiscard]] Bytes readUpTo(std::uint64_t limit, std::uint64_t expected);
     void write(ByteView bytes);
     void seek(std::uint64_t offset);
     void truncate(std::uint64_t size);

@@ -19,23 +19,42 @@ FileReader::FileReader(FileReader&&) noexcept = default;
 
 FileReader::~FileReader() = default;
 
-Bytes FileReader::read(const Path& path, std::uint64_t limit) {
+std::string FileReader::enter(const Path& path) {
     if (path.empty()) {
         throw FileError(Case::open, path, ENOENT);
     }
-    // As `locate` names the item, and with its folder kept for the next file.
+    // As `locate` names the item, and with its folder kept for the next one.
     const Path item = systemPath(links_ == Links::refuse ? standardized(path) : path);
     if (!folder_ || folder_->path != item.parent_path()) {
         folder_.reset();
         folder_ = std::make_unique<OpenFolder>(item.parent_path(), Folder::open(calls_, item.parent_path(), links_));
     }
-    const std::string name = item.has_filename() ? item.filename().string() : ".";
-    File file = folder_->folder.openItem(name, O_RDONLY | (links_ == Links::follow ? 0 : O_NOFOLLOW));
-    requireRegular(file.status().type, file.path());
-    if (const std::uint64_t size = file.status().size; size > limit) {
-        throw FileError(Case::tooLarge, path, 0, size);
+    return item.has_filename() ? item.filename().string() : ".";
+}
+
+std::optional<FileStatus> FileReader::status(const Path& path) {
+    std::string name;
+    try {
+        name = enter(path);
+    } catch (const FileError& error) {
+        if (error.kind == Case::open && meansAbsent(error.code)) {
+            return std::nullopt;
+        }
+        throw;
     }
-    Bytes bytes = file.readUpTo(saturatedSum(limit, 1));
+    return folder_->folder.statusOf(name, links_ == Links::follow ? Links::follow : Links::refuseLast);
+}
+
+Bytes FileReader::read(const Path& path, std::uint64_t limit) {
+    const std::string name = enter(path);
+    File file = folder_->folder.openItem(name, O_RDONLY | (links_ == Links::follow ? 0 : O_NOFOLLOW));
+    // What is asked of the open file holds for what is read from it.
+    const FileStatus status = file.status();
+    requireRegular(status.type, file.path());
+    if (status.size > limit) {
+        throw FileError(Case::tooLarge, path, 0, status.size);
+    }
+    Bytes bytes = file.readUpTo(saturatedSum(limit, 1), status.size);
     if (bytes.size() > limit) {
         throw FileError(Case::tooLarge, path, 0, bytes.size());
     }

@@ -176,19 +176,24 @@ private:
     std::shared_ptr<SweptFolders> sweptFolders_;
 };
 
-/// Reads whole regular files as `FileSystem::read` does, keeping the folder of the last one open: the files of one
-/// folder are then reached without walking its path again, which matters for thousands of small files. One thread at
-/// a time.
+/// Asks of items and reads whole regular files as `FileSystem::status` and `FileSystem::read` do, keeping the folder
+/// of the last one open: the items of one folder are then reached without walking its path again, which matters for
+/// thousands of small files. The folder stays the one that was opened, as in any operation. One thread at a time.
 class FileReader {
 public:
     explicit FileReader(const FileSystem& files, Links links = Links::refuse);
     FileReader(FileReader&&) noexcept;
     ~FileReader();
 
+    /// Of the item itself, unless following. Nothing only when it is known to be absent.
+    [[nodiscard]] std::optional<FileStatus> status(const Path& path);
     [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit);
 
 private:
     struct OpenFolder;
+
+    /// The item's name in its folder, which is then the open one.
+    [[nodiscard]] std::string enter(const Path& path);
 
     SystemCalls& calls_;
     Links links_;

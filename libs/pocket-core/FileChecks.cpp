@@ -14,40 +14,32 @@ void requireNoSymbolicLink(const FileSystem& files, const Path& path) {
     }
 }
 
-namespace {
-
-std::int64_t checkType(const FileSystem& files, const Path& path) {
-    const auto status = files.status(path);
-    if (!status) {
-        throw FileError(FileError::Case::open, path, ENOENT);
-    }
-    switch (status->type) {
-    case FileStatus::Type::regular: return static_cast<std::int64_t>(status->size);
-    case FileStatus::Type::symbolicLink: throw SecurePocketCryptoError(symbolicLinkUnsupported, path);
-    case FileStatus::Type::folder: throw SecurePocketCryptoError(directoryPayloadUnsupported, path);
-    case FileStatus::Type::other: break;
-    }
-    throw SecurePocketCryptoError(unsupportedFileType, path);
-}
-
-} // namespace
-
-std::int64_t checkRegularFile(const FileSystem& files, const Path& path) {
-    requireNoSymbolicLink(files, path);
-    return checkType(files, path);
-}
-
 std::int64_t RegularFileChecker::check(const Path& path) {
     const Path file = standardized(path);
-    auto folder = firstLinks_.find(file.parent_path());
-    if (folder == firstLinks_.end()) {
-        folder = firstLinks_.emplace(file.parent_path(), files_.firstSymbolicLinkInPath(file.parent_path())).first;
+    std::optional<FileStatus> status;
+    try {
+        status = reader_.status(file);
+    } catch (const FileError& error) {
+        // A link on the way is named where the walk met it.
+        rethrowAsPocketError(error);
     }
-    if (folder->second) {
-        throw SecurePocketCryptoError(symbolicLinkUnsupported, *folder->second);
+    if (!status) {
+        throw FileError(FileError::Case::open, file, ENOENT);
     }
-    // The item itself is not followed: a link is a link, as the walk would have found.
-    return checkType(files_, file);
+    switch (status->type) {
+    case FileStatus::Type::regular: checked_.insert(file.native()); return static_cast<std::int64_t>(status->size);
+    // The item itself is not followed: a link is a link.
+    case FileStatus::Type::symbolicLink: throw SecurePocketCryptoError(symbolicLinkUnsupported, file);
+    case FileStatus::Type::folder: throw SecurePocketCryptoError(directoryPayloadUnsupported, file);
+    case FileStatus::Type::other: break;
+    }
+    throw SecurePocketCryptoError(unsupportedFileType, file);
+}
+
+void RegularFileChecker::checkOnce(const Path& path) {
+    if (!checked_.contains(standardized(path).native())) {
+        check(path);
+    }
 }
 
 void rethrowAsPocketError(const FileError& error) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "libs/foundation/FileSystem.h"
-
-#include <map>
+#include "libs/foundation/TextHash.h"
 
 /// The file system's refusals as `SecurePocketCryptoError`s. Failed system calls stay `FileError`s.
 namespace parvex::pocket {
@@ -10,22 +9,24 @@ namespace parvex::pocket {
 /// Throws `symbolicLinkUnsupported` with the first link on the path.
 void requireNoSymbolicLink(const FileSystem& files, const Path& path);
 
-/// The size of a regular file that is reached through no link.
-std::int64_t checkRegularFile(const FileSystem& files, const Path& path);
-
-/// `checkRegularFile` for many files in a few folders: each folder's path is walked for links once, not once a file.
+/// Checks that files are regular and reached through no link, many of them in a few folders: each is asked of its
+/// folder, which is opened once for all of its files, one component at a time without following a link. One thread
+/// at a time.
 class RegularFileChecker {
 public:
-    explicit RegularFileChecker(const FileSystem& files) : files_(files), reader_(files) {}
+    explicit RegularFileChecker(const FileSystem& files) : reader_(files) {}
 
+    /// The file's size.
     std::int64_t check(const Path& path);
+    /// `check`, unless the file has passed it already: reading a checked file asks nothing more of it than what the
+    /// open file is, which decides what is read whatever the path named when it was checked.
+    void checkOnce(const Path& path);
     /// Of a file that has been checked.
     [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit) { return reader_.read(path, limit); }
 
 private:
-    const FileSystem& files_;
     FileReader reader_;
-    std::map<Path, std::optional<Path>> firstLinks_; ///< by folder
+    TextSet checked_; ///< standardized
 };
 
 /// For a handler of `FileError`: throws it on, as Secure Pocket's own error when it is a refusal.
@@ -35,7 +36,7 @@ private:
 template <class MakeError>
 [[nodiscard]] Bytes boundedRead(RegularFileChecker& checker, const Path& path, std::int64_t limit, MakeError tooLarge) {
     // Looking first keeps a device from being opened at all.
-    checker.check(path);
+    checker.checkOnce(path);
     try {
         return checker.read(path, static_cast<std::uint64_t>(limit));
     } catch (const FileError& error) {

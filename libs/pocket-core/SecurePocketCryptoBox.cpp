@@ -151,12 +151,19 @@ SecurePocketEncryptedItem SecurePocketCryptoBox::sealItem(const SecurePocketItem
                                                           std::span<const Path> fileURLs,
                                                           const crypto::SecretBytes& key,
                                                           const Progress& progress) const {
+    RegularFileChecker checker(files_);
+    return sealItem(manifest, fileURLs, key, checker, progress);
+}
+
+SecurePocketEncryptedItem SecurePocketCryptoBox::sealItem(const SecurePocketItemManifest& manifest,
+                                                          std::span<const Path> fileURLs,
+                                                          const crypto::SecretBytes& key, RegularFileChecker& checker,
+                                                          const Progress& progress) const {
     checkPayloadCount(fileURLs.size());
     ItemSealer sealer(manifest, key, maxPayloadBytes_);
     if (fileURLs.empty()) {
         report(progress, 0, 0);
     }
-    RegularFileChecker checker(files_);
     for (std::size_t position = 0; position < fileURLs.size(); ++position) {
         sealer.addPayload(readPayloadFile(fileURLs[position], checker));
         report(progress, position + 1, fileURLs.size());

@@ -37,6 +37,10 @@ public:
     [[nodiscard]] SecurePocketEncryptedItem sealItem(const SecurePocketItemManifest& manifest,
                                                      std::span<const Path> fileURLs, const crypto::SecretBytes& key,
                                                      const Progress& progress = {}) const;
+    /// The same, for files that passed the checker: they are not asked again before they are read.
+    [[nodiscard]] SecurePocketEncryptedItem sealItem(const SecurePocketItemManifest& manifest,
+                                                     std::span<const Path> fileURLs, const crypto::SecretBytes& key,
+                                                     RegularFileChecker& checker, const Progress& progress = {}) const;
     [[nodiscard]] SecurePocketEncryptedItem sealNote(std::string title, std::string noteText,
                                                      const crypto::SecretBytes& key) const;
     [[nodiscard]] SecurePocketEncryptedItem sealReceivedPlaintext(const SecurePocketItemManifest& manifest,

@@ -24,7 +24,7 @@ struct FileSelection {
 };
 
 /// Looks at every file before any is read.
-FileSelection checkSelection(const FileSystem& files, std::span<const Path> chosen,
+FileSelection checkSelection(RegularFileChecker& checker, std::span<const Path> chosen,
                              const std::optional<std::string>& title) {
     if (chosen.empty()) {
         throw SecurePocketVaultStoreError(emptySelection);
@@ -34,7 +34,6 @@ FileSelection checkSelection(const FileSystem& files, std::span<const Path> chos
     FileSelection selection;
     SecurePocketItemManifest& manifest = selection.manifest;
     TextSet foldedNames;
-    RegularFileChecker checker(files);
     for (const Path& path : chosen) {
         const Path& file = selection.fileURLs.emplace_back(standardized(path));
         const std::int64_t byteCount = checker.check(file);
@@ -85,10 +84,11 @@ SecurePocketVaultRecord SecurePocketVaultStore::addFileItem(std::span<const Path
                                                             const std::optional<std::string>& title,
                                                             std::optional<SecurePocketItemKind> kind) const {
     ensureVaultLayout();
-    const FileSelection selection = checkSelection(files_, fileURLs, title);
+    RegularFileChecker checker(files_);
+    const FileSelection selection = checkSelection(checker, fileURLs, title);
     checkSelectionFitsAnItemFile(selection.manifest);
     const auto usualKind = fileURLs.size() == 1 ? SecurePocketItemKind::file : SecurePocketItemKind::folderBundle;
-    return writeItem(cryptoBox_.sealItem(selection.manifest, selection.fileURLs, keyProvider_->vaultKey()),
+    return writeItem(cryptoBox_.sealItem(selection.manifest, selection.fileURLs, keyProvider_->vaultKey(), checker),
                      kind.value_or(usualKind));
 }
 
@@ -104,15 +104,17 @@ SecurePocketVaultRecord SecurePocketVaultStore::writeItem(SecurePocketEncryptedI
 }
 
 SecurePocketItemManifest SecurePocketVaultStore::describeFiles(std::span<const Path> fileURLs) const {
-    return checkSelection(files_, fileURLs, std::nullopt).manifest;
+    RegularFileChecker checker(files_);
+    return checkSelection(checker, fileURLs, std::nullopt).manifest;
 }
 
 SecurePocketEncryptedItem
 SecurePocketVaultStore::sealFilesForShare(std::span<const Path> fileURLs, const std::optional<std::string>& title,
                                           const crypto::SecretBytes& itemKey,
                                           const SecurePocketCryptoBox::Progress& progress) const {
-    const FileSelection selection = checkSelection(files_, fileURLs, title);
-    return cryptoBox_.sealItem(selection.manifest, selection.fileURLs, itemKey, progress);
+    RegularFileChecker checker(files_);
+    const FileSelection selection = checkSelection(checker, fileURLs, title);
+    return cryptoBox_.sealItem(selection.manifest, selection.fileURLs, itemKey, checker, progress);
 }
 
 SecurePocketEncryptedItem SecurePocketVaultStore::loadEncryptedItem(const Uuid& id) const {

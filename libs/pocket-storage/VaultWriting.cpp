@@ -69,9 +69,15 @@ void RollbackWriter::write(std::span<const FileContents> files, const Path& stag
 }
 
 void RollbackWriter::snapshotExistingFiles(std::span<const Path> targets, std::int64_t limit) {
+    // The targets lie in a few folders, each opened once for all of its files.
+    FileReader reader(files_);
     for (const Path& target : targets) {
-        if (files_.exists(target)) {
-            snapshots_[target] = files_.tryRead(target, static_cast<std::uint64_t>(limit));
+        if (reader.status(target)) {
+            try {
+                snapshots_[target] = reader.read(target, static_cast<std::uint64_t>(limit));
+            } catch (const FileError&) {
+                snapshots_[target] = std::nullopt;
+            }
         }
     }
 }

@@ -103,6 +103,26 @@ TEST_F(VaultStoreTest, StoresAnItemOfShortAndLongDataAsItsJson) {
               asText(json::encode(store.loadEncryptedItem(id), pocketCoding)));
 }
 
+// A chosen file costs opening it to read and its blob to write, and few questions: each is asked of the folder that
+// stays open for the selection, not of its whole path anew. Both selections are many, which the disk takes alike.
+TEST_F(VaultStoreTest, AsksEachChosenFileOnceFromItsOpenFolder) {
+    constexpr int files = 20;
+    std::vector<Path> chosen;
+    for (int number = 0; number < 2 * files; ++number) {
+        chosen.push_back(disk.write(fmt::format("deep/down/below/{}", number), "contents"));
+    }
+    store.ensureVaultLayout();
+    const auto callsOfAdding = [&](std::span<const Path> selection) {
+        systemCalls.reset();
+        store.addFileItem(selection);
+        return std::pair(systemCalls.callCount("openAt"), systemCalls.callCount("statusAt"));
+    };
+    const auto [opensOfFew, questionsOfFew] = callsOfAdding(std::span(chosen).first(files));
+    const auto [opensOfMany, questionsOfMany] = callsOfAdding(chosen);
+    EXPECT_LE(opensOfMany - opensOfFew, 2 * files);
+    EXPECT_LE(questionsOfMany - questionsOfFew, 5 * files);
+}
+
 TEST_F(VaultStoreTest, RefusesABadSelection) {
     const auto add = [&](const std::vector<Path>& chosen) { return [this, chosen] { store.addFileItem(chosen); }; };
     EXPECT_EQ(refusal<StoreError>(add({})).kind, emptySelection);
