@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -207,6 +208,22 @@ Location locate(SystemCalls& calls, const Path& path, Links links) {
     }
     const Path item = systemPath(links == Links::refuse ? standardized(path) : path);
     return {Folder::open(calls, item.parent_path(), links), item.has_filename() ? item.filename().string() : "."};
+}
+
+int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
+                  const std::string& to, unsigned flags) {
+    return -attempt([&] {
+        return calls.renameAt(fromFolder.descriptor(), from.c_str(), toFolder.descriptor(), to.c_str(), flags);
+    });
+}
+
+int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
+                     const std::string& to) {
+    const int code = renameBetween(calls, fromFolder, from, toFolder, to, RENAME_NOREPLACE);
+    if (code != EINVAL) {
+        return code;
+    }
+    return toFolder.statusOf(to) ? EEXIST : renameBetween(calls, fromFolder, from, toFolder, to, 0);
 }
 
 bool isSystemLink(const Folder& folder, const std::string& name) {

@@ -109,6 +109,12 @@ struct Location {
 };
 
 [[nodiscard]] Location locate(SystemCalls& calls, const Path& path, Links links);
+/// 0, or the `errno`.
+[[nodiscard]] int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from,
+                                const Folder& toFolder, const std::string& to, unsigned flags);
+/// One that never replaces: some network and FUSE volumes know no flag, and are asked for a free name first.
+[[nodiscard]] int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::string& from,
+                                   const Folder& toFolder, const std::string& to);
 /// Makes the folder's entries durable after a step that is done. An error is ignored: it would tell the caller that the
 /// step is not done.
 void syncQuietly(const Folder& folder);

@@ -29,6 +29,8 @@ struct AtomicWriteOptions {
     Links links = Links::refuse;
     /// Runs when the temporary is complete, just before the rename; throwing abandons the write.
     std::function<void()> beforeReplacing;
+    /// Hears of each target that holds a file before anything is written, so that the caller can keep what it held.
+    std::function<void(const Path&)> existing;
     /// Where a write of several files stages them, on their volume; beside the first file when empty. The staging
     /// sweeps this folder first, so a folder of few items keeps that sweep short.
     Path stagingParent;

@@ -22,14 +22,17 @@ constexpr std::size_t uuidLength = 36;
 /// What `uniqueName` puts after the prefix of a temporary.
 constexpr std::size_t temporaryEndingLength = 1 + uuidLength + temporaryEnding.size();
 
-void requireReplaceable(const Folder& folder, const std::string& name) {
-    if (const auto existing = folder.statusOf(name)) {
+/// Whether there is a file to replace.
+bool requireReplaceable(const Folder& folder, const std::string& name) {
+    const auto existing = folder.statusOf(name);
+    if (existing) {
         requireRegular(existing->type, folder.path() / name);
     }
+    return existing.has_value();
 }
 
-void requireReplaceable(const Location& target) {
-    requireReplaceable(target.folder, target.name);
+bool requireReplaceable(const Location& target) {
+    return requireReplaceable(target.folder, target.name);
 }
 
 /// False only when another open file holds the lock.
@@ -136,7 +139,9 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
                                  const AtomicWriteOptions& options) const {
     const Location target = locate(calls_, options.links == Links::follow ? resolved(path) : path, options.links);
     const int folder = target.folder.descriptor();
-    requireReplaceable(target);
+    if (requireReplaceable(target) && options.existing) {
+        options.existing(path);
+    }
     // A write of this kind that a crash cut short left its partial file here. Once a process is enough: only a
     // crash of another process can leave one later, and it goes at the next start of any process that writes there.
     // Thousands of files written into one folder are so not each preceded by a listing of it.
@@ -172,6 +177,7 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
         const Folder* folder;
         std::string name;
         const FileContents* contents;
+        bool wasFree = false;
     };
     std::vector<Target> targets;
     for (const FileContents& file : files) {
@@ -181,8 +187,12 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
         if (folder == folders.end()) {
             folder = folders.emplace(item.parent_path(), Folder::open(calls_, item.parent_path(), options.links)).first;
         }
-        targets.push_back({&folder->second, item.has_filename() ? item.filename().string() : ".", &file});
-        requireReplaceable(*targets.back().folder, targets.back().name);
+        Target& target =
+            targets.emplace_back(&folder->second, item.has_filename() ? item.filename().string() : ".", &file);
+        target.wasFree = !requireReplaceable(*target.folder, target.name);
+        if (!target.wasFree && options.existing) {
+            options.existing(file.path);
+        }
     }
 
     std::optional<Folder> ownParent;
@@ -225,12 +235,18 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
         options.beforeReplacing();
     }
     for (std::size_t index = 0; index < targets.size(); ++index) {
-        const auto& [folder, name, contents] = targets[index];
-        requireReplaceable(*folder, name);
-        require(Case::rename, contents->path, [&] {
-            return calls_.renameAt(temporaries.descriptor(), std::to_string(index).c_str(), folder->descriptor(),
-                                   name.c_str(), 0);
-        });
+        const auto& [folder, name, contents, wasFree] = targets[index];
+        const std::string temporary = std::to_string(index);
+        // A name that was free takes the file only while it still is, and one that was not is looked at again: so
+        // each target is asked once in all, unless another has taken it meanwhile.
+        int code = wasFree ? renameToFreeName(calls_, temporaries, temporary, *folder, name) : EEXIST;
+        if (code == EEXIST) {
+            requireReplaceable(*folder, name);
+            code = renameBetween(calls_, temporaries, temporary, *folder, name, 0);
+        }
+        if (code != 0) {
+            throw FileError(Case::rename, contents->path, code);
+        }
         if (replaced) {
             replaced(contents->path);
         }

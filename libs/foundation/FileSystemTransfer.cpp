@@ -33,14 +33,6 @@ bool isSameFolder(const Folder& one, const Folder& other) {
     return first.device == second.device && first.inode == second.inode;
 }
 
-/// 0, or the `errno`.
-int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
-                  const std::string& to, unsigned flags) {
-    return -attempt([&] {
-        return calls.renameAt(fromFolder.descriptor(), from.c_str(), toFolder.descriptor(), to.c_str(), flags);
-    });
-}
-
 /// The same by path. A rename never follows the links that it names, only those above them.
 int renameItem(SystemCalls& calls, const Path& from, const Path& to, unsigned flags, Links links) {
     try {
@@ -114,16 +106,6 @@ void moveAcrossVolumes(const FileSystem& files, const Path& from, const Path& to
     // From here on the copy may be the only whole one.
     discard.dismiss();
     files.removeTree(from, links);
-}
-
-/// One that never replaces: some network and FUSE volumes know no flag, and are asked for a free name first.
-int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,
-                     const std::string& to) {
-    const int code = renameBetween(calls, fromFolder, from, toFolder, to, RENAME_NOREPLACE);
-    if (code != EINVAL) {
-        return code;
-    }
-    return toFolder.statusOf(to) ? EEXIST : renameBetween(calls, fromFolder, from, toFolder, to, 0);
 }
 
 /// The nearest folder that holds both the target and the replacement: where the replacement's staging folder lies,

@@ -157,7 +157,7 @@ SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, S
     targets.push_back(itemURL(item.id));
 
     // The index names only files that are on the disk.
-    RollbackWriter writer(files_, targets, limits_.maxRollbackBackupBytes);
+    RollbackWriter writer(files_, limits_.maxRollbackBackupBytes);
     std::vector<FileContents> contents;
     auto target = targets.begin();
     contents.push_back({*target++, item.encryptedManifest});

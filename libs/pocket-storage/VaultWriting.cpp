@@ -42,12 +42,6 @@ void writeFileSafely(const FileSystem& files, ByteView bytes, const Path& file) 
     }
 }
 
-RollbackWriter::RollbackWriter(const FileSystem& files, std::span<const Path> targets,
-                               std::int64_t maxRollbackBackupBytes)
-    : files_(files) {
-    snapshotExistingFiles(targets, maxRollbackBackupBytes);
-}
-
 RollbackWriter::~RollbackWriter() {
     rollBackWrittenFiles();
 }
@@ -62,23 +56,13 @@ void RollbackWriter::write(std::span<const FileContents> files, const Path& stag
     try {
         AtomicWriteOptions options = writeOptions;
         options.stagingParent = stagingParent;
+        // Before anything is written, and asked of the disk only for a file that is there.
+        options.existing = [this](const Path& file) {
+            snapshots_[file] = files_.tryRead(file, static_cast<std::uint64_t>(maxRollbackBackupBytes_));
+        };
         files_.writeAtomically(files, options, [this](const Path& file) { written_.push_back(file); });
     } catch (const FileError& error) {
         rethrowAsWriteError(error, error.path);
-    }
-}
-
-void RollbackWriter::snapshotExistingFiles(std::span<const Path> targets, std::int64_t limit) {
-    // The targets lie in a few folders, each opened once for all of its files.
-    FileReader reader(files_);
-    for (const Path& target : targets) {
-        if (reader.status(target)) {
-            try {
-                snapshots_[target] = reader.read(target, static_cast<std::uint64_t>(limit));
-            } catch (const FileError&) {
-                snapshots_[target] = std::nullopt;
-            }
-        }
     }
 }
 

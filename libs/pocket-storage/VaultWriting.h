@@ -19,21 +19,22 @@ void writeFileSafely(const FileSystem& files, ByteView bytes, const Path& file);
 /// cannot be read has no snapshot, and stays as the write left it.
 class RollbackWriter {
 public:
-    RollbackWriter(const FileSystem& files, std::span<const Path> targets, std::int64_t maxRollbackBackupBytes);
+    RollbackWriter(const FileSystem& files, std::int64_t maxRollbackBackupBytes)
+        : files_(files), maxRollbackBackupBytes_(maxRollbackBackupBytes) {}
     RollbackWriter(const RollbackWriter&) = delete;
     RollbackWriter& operator=(const RollbackWriter&) = delete;
     ~RollbackWriter();
 
-    /// The files are targets. They are made durable together, and each takes its name only then. They are staged in
-    /// a folder of theirs below the parent, which is swept of earlier stagings first.
+    /// Keeps what the files held, as the write finds them, and writes them durable together, each taking its name only
+    /// then. They are staged in a folder of theirs below the parent, which is swept of earlier stagings first.
     void write(std::span<const FileContents> files, const Path& stagingParent);
     void commit() { written_.clear(); }
 
 private:
-    void snapshotExistingFiles(std::span<const Path> targets, std::int64_t limit);
     void rollBackWrittenFiles() noexcept;
 
     const FileSystem& files_;
+    std::int64_t maxRollbackBackupBytes_;
     std::map<Path, std::optional<Bytes>> snapshots_; ///< of every target that existed
     std::vector<Path> written_;
 };

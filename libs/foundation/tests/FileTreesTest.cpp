@@ -333,6 +333,32 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
     }
 }
 
+// Files written together look once at each target before anything is written, and tell which held a file. A name
+// that was free and is taken meanwhile is looked at again, so that only a regular file is replaced there too, on a
+// volume that knows the rename flags and on one that does not.
+TEST_F(FileTrees, FilesWrittenTogetherLookAgainAtANameTakenMeanwhile) {
+    CallsWithoutRenameFlags plainCalls;
+    const FileSystem plain(plainCalls);
+    for (const FileSystem* writer : std::initializer_list<const FileSystem*>{&files, &plain}) {
+        files.removeTree(disk / "out");
+        disk.write("out/held", "old");
+        std::vector<FileContents> contents;
+        for (const char* name : {"held", "taken", "link"}) {
+            contents.push_back({disk / "out" / name, asBytes(std::string_view("new"))});
+        }
+        std::vector<Path> existing;
+        const AtomicWriteOptions options{.beforeReplacing =
+                                             [&] {
+                                                 disk.write("out/taken", "other");
+                                                 files.createSymbolicLink(disk / "out/link", "elsewhere");
+                                             },
+                                         .existing = [&](const Path& file) { existing.push_back(file); }};
+        EXPECT_THAT([&] { writer->writeAtomically(contents, options); }, failsWith(Case::symbolicLink));
+        EXPECT_EQ(disk.tree("out"), (Tree{{"held", "new"}, {"link", "-> elsewhere"}, {"taken", "new"}}));
+        EXPECT_THAT(existing, ElementsAre(disk / "out/held"));
+    }
+}
+
 TEST_F(FileTrees, AVolumeThatKnowsNoRenameFlagsStillReplaces) {
     CallsWithoutRenameFlags plainCalls;
     const FileSystem plain(plainCalls);

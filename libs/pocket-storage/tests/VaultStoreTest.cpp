@@ -103,8 +103,9 @@ TEST_F(VaultStoreTest, StoresAnItemOfShortAndLongDataAsItsJson) {
               asText(json::encode(store.loadEncryptedItem(id), pocketCoding)));
 }
 
-// A chosen file costs opening it to read and its blob to write, and few questions: each is asked of the folder that
-// stays open for the selection, not of its whole path anew. Both selections are many, which the disk takes alike.
+// A chosen file costs opening it to read and its blob to write, and three questions: what it is, of the folder that
+// stays open for the selection, what the opened file is, and whether its blob's name is free. Both selections are many,
+// which the disk takes alike.
 TEST_F(VaultStoreTest, AsksEachChosenFileOnceFromItsOpenFolder) {
     constexpr int files = 20;
     std::vector<Path> chosen;
@@ -120,7 +121,7 @@ TEST_F(VaultStoreTest, AsksEachChosenFileOnceFromItsOpenFolder) {
     const auto [opensOfFew, questionsOfFew] = callsOfAdding(std::span(chosen).first(files));
     const auto [opensOfMany, questionsOfMany] = callsOfAdding(chosen);
     EXPECT_LE(opensOfMany - opensOfFew, 2 * files);
-    EXPECT_LE(questionsOfMany - questionsOfFew, 5 * files);
+    EXPECT_LE(questionsOfMany - questionsOfFew, 3 * files);
 }
 
 TEST_F(VaultStoreTest, RefusesABadSelection) {
