@@ -1,6 +1,5 @@
 #include "ParvexPro/safes/CompatibleEncryptedArchiveError.h"
 #include "ParvexPro/safes/CompatibleEncryptedArchiveTool.h"
-#include "ParvexPro/safes/ToolFileSteps.h"
 #include "libs/finder-features/CompatibleArchiveEncryption.h"
 #include "libs/secure-archive/SecureArchiveError.h"
 #include "platform/linux/core/LinuxProcesses.h"
@@ -148,9 +147,8 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
                                                        {});
             },
             [&](const test::CrashRun& run) {
-                // What the next start, and the next extraction into the folder, remove first.
-                std::ignore = ToolFileSteps::removeLeftovers(files, folders.temporary);
-                std::ignore = StagingFolder::sweep(files, disk / "to/out", ".secure-archive-extract");
+                // The user extracts one item again into the folder, which first clears away what the crash left.
+                real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"z"}, {});
                 const Tree found = disk.tree("to/out");
                 if (!run.wasKilled) {
                     EXPECT_EQ(found, fresh);

@@ -250,7 +250,10 @@ TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
             }
             const bool succeeded = run.attempt(calls, [&] { files.replace(target, disk / "staging/new"); });
             calls.reset();
-            files.finishReplacements(disk.path());
+            {
+                // The next operation that stages beside the target first undoes what the failure cut short.
+                const StagingFolder next(files, disk.path(), ".next");
+            }
             files.removeTree(disk / "staging");
             EXPECT_EQ(disk.tree(), succeeded ? (Tree{{"target/", ""}, {"target/file", "new"}})
                                              : (Tree{{"target/", ""}, {"target/old", "old"}}))
@@ -301,8 +304,10 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
             prepare();
             std::set<std::string> replaced;
             const bool succeeded = run.attempt(calls, [&] { write(inPieces, replaced); });
-            // As the next start leaves it: a staging folder that could not be removed is swept.
-            static_cast<void>(StagingFolder::sweep(files, disk / "out", AtomicWriteOptions{}.temporaryPrefix));
+            {
+                // The next write of files into the folder first sweeps a staging folder that could not be removed.
+                const StagingFolder next(files, disk / "out", AtomicWriteOptions{}.temporaryPrefix);
+            }
             EXPECT_EQ(replaced.size(), succeeded ? count : replaced.size());
             EXPECT_EQ(disk.tree(), expected(replaced)) << count;
         });

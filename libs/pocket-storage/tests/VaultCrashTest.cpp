@@ -1,4 +1,3 @@
-#include "libs/pocket-storage/VaultFolder.h"
 #include "libs/pocket-storage/tests/VaultFixture.h"
 
 namespace parvex::pocket {
@@ -8,8 +7,8 @@ using Titles = std::vector<std::string>;
 using test::CrashRun;
 
 /// Kills each operation at every one of its system calls in turn. The vault shows what it held before or what the
-/// operation makes of it, and holds no temporary once the next start has swept. Files that a killed write of an item
-/// had written before its index are sealed, and nothing reads them.
+/// operation makes of it, and holds no temporary once the next store has opened it, as the window does at the next
+/// start. Files that a killed write of an item had written before its index are sealed, and nothing reads them.
 class VaultCrashTest : public VaultFixture {
 protected:
     std::size_t expectOldOrNew(const std::function<void(const SecurePocketVaultStore&)>& operation,
@@ -21,7 +20,6 @@ protected:
         return test::forEveryCrash(
             systemCalls, [&] { disk.restore("vault", before); }, [&] { operation(makeStore(disk / "vault")); },
             [&](const CrashRun& run) {
-                std::ignore = VaultFolder::removeLeftovers(files, disk / "vault");
                 const Titles found = titles(makeStore(disk / "vault"));
                 EXPECT_TRUE(found == newTitles || (run.wasKilled && found == oldTitles))
                     << testing::PrintToString(found);
@@ -62,11 +60,11 @@ TEST_F(VaultCrashTest, AnExportLeavesTheFormerFileOrTheWholePackage) {
         systemCalls, [&] { disk.restore("out", {{"package.qnpocket", "former"}}); },
         [&] { store.exportPackage(sampleID, destination); },
         [&](const CrashRun& run) {
-            // What the next export into the folder sweeps first.
-            std::ignore = StagingFolder::sweep(files, disk / "out", ".secure-pocket");
             const std::string found = disk.read(destination);
             EXPECT_TRUE(found == package || (run.wasKilled && found == "former"));
-            EXPECT_THAT(disk.list("out"), testing::ElementsAre("package.qnpocket"));
+            // The next export into the folder leaves nothing of this one.
+            store.exportPackage(sampleID, disk / "out/next.qnpocket");
+            EXPECT_THAT(disk.list("out"), testing::ElementsAre("next.qnpocket", "package.qnpocket"));
         });
     RecordProperty("exportKillPoints", static_cast<int>(killPoints));
 }

@@ -44,11 +44,12 @@ struct SafeCrashes : testing::Test {
     SafeCrashes() {
         safes.makeSafe(fresh);
         sealed = test::readFile(safes.safe);
+        safes.manager.createArchive(safes.put("kept/source", {{"k", "kept"}}), kept, SafeFixture::password);
     }
 
     /// The disk as each round begins: the Safe holds `fresh`, and the restore's destination `former`.
     void prepare() const {
-        for (const char* folder : {"source", "more", "safes", "restored", "temporary"}) {
+        for (const char* folder : {"source", "more", "next", "safes", "restored", "temporary"}) {
             safes.disk.remove(folder);
             safes.disk.makeFolder(folder);
         }
@@ -61,22 +62,27 @@ struct SafeCrashes : testing::Test {
         return test::readFile(safes.safe) == sealed ? fresh : safes.contentsOfSafe();
     }
 
-    /// What the next start, and the next operation of the kind in each folder, remove first.
-    void cleanUp() const {
-        std::ignore = SecureArchiveManager::removeLeftovers(safes.files, safes.disk / "temporary");
-        std::ignore = StagingFolder::sweep(safes.files, safes.disk / "restored", ".SecureArchiveExtract");
-        std::ignore = StagingFolder::sweep(safes.files, safes.disk / "safes", ".SecureArchiveCreate");
-        safes.files.finishReplacements(safes.destination);
+    /// What the user does next after a restore: restores another Safe beside the destination, which first clears
+    /// away what a crash left of a restore there.
+    void restoreAnother() const {
+        safes.manager.extractArchive(kept, safes.disk / "restored/other", SafeFixture::password, std::nullopt,
+                                     Policy::fail);
+        EXPECT_THAT(safes.disk.list("restored"), ElementsAre("other", "out"));
     }
 
-    void expectNoStaging() const {
-        EXPECT_THAT(safes.disk.list("safes"), ElementsAre("a.safe"));
-        EXPECT_THAT(safes.disk.list("restored"), ElementsAre("out"));
+    /// What the user does next after making or adding to a Safe: makes another beside it and adds to that, which first
+    /// clear away what a crash left of their kind there and in the temporary folder.
+    void makeAndAddToAnother() const {
+        const Path other = safes.disk / "safes/other.safe";
+        safes.manager.createArchive(safes.put("next/made", {{"n", "next"}}), other, SafeFixture::password);
+        safes.manager.addItems(other, safes.put("next/added", {{"m", "more"}}), SafeFixture::password);
+        EXPECT_THAT(safes.disk.list("safes"), ElementsAre("a.safe", "other.safe"));
         EXPECT_THAT(safes.disk.list("temporary/SecureArchiveAdd"), IsEmpty());
     }
 
     SafeFixture safes;
     std::string sealed; ///< the Safe's bytes as each round begins
+    Path kept = safes.disk / "kept/other.safe";
 };
 
 TEST_F(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
@@ -102,14 +108,13 @@ TEST_F(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
                 safes.restore(policy);
             },
             [&](const CrashRun& run) {
-                cleanUp();
+                restoreAnother();
                 const Tree found = safes.disk.tree(safes.destination);
                 if (run.wasKilled) {
                     expectEachItemOldOrNew(found, former, made);
                 } else {
                     EXPECT_EQ(found, made);
                 }
-                expectNoStaging();
             });
         RecordProperty(name, static_cast<int>(killPoints));
     }
@@ -126,19 +131,17 @@ TEST_F(SafeCrashes, CreatingOverASafeOrAddingToOneLeavesTheOldSafeOrTheNewOne) {
         safes.calls, [&] { prepare(); },
         [&] { safes.manager.createArchive(safes.put("more", former), safes.safe, SafeFixture::password); },
         [&](const CrashRun& run) {
-            cleanUp();
+            makeAndAddToAnother();
             const Tree found = contentsOfSafe();
             EXPECT_TRUE(found == former || (run.wasKilled && found == fresh)) << testing::PrintToString(found);
-            expectNoStaging();
         });
     const std::size_t addKillPoints = test::forEveryCrash(
         safes.calls, [&] { prepare(); },
         [&] { safes.manager.addItems(safes.safe, safes.put("more", added), SafeFixture::password); },
         [&](const CrashRun& run) {
-            cleanUp();
+            makeAndAddToAnother();
             const Tree found = contentsOfSafe();
             EXPECT_TRUE(found == withAdded || (run.wasKilled && found == fresh)) << testing::PrintToString(found);
-            expectNoStaging();
         });
     RecordProperty("createKillPoints", static_cast<int>(createKillPoints));
     RecordProperty("addKillPoints", static_cast<int>(addKillPoints));

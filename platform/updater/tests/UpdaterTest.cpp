@@ -168,6 +168,10 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
     const std::string bytes = disk.read(archive);
     network.server = [&](const HttpRequest&) { return SimulatedHttp::Answer{.body = bytes}; };
     const Path installed = machine.bundle.path;
+    const auto stage = [&] {
+        return StagedUpdate(machine.files, machine.bundle, item,
+                            {.http = network, .publicKey = feed.publicKey, .progress = [](double) {}});
+    };
 
     const std::size_t killPoints = test::forEveryCrash(
         machine.systemCalls,
@@ -175,18 +179,17 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
             disk.remove(machine.folders.applications);
             writeBundle(machine.bundle, "installed");
         },
-        [&] {
-            StagedUpdate(machine.files, machine.bundle, item,
-                         {.http = network, .publicKey = feed.publicKey, .progress = [](double) {}})
-                .install(processes);
-        },
+        [&] { stage().install(processes); },
         [&](const test::CrashRun& run) {
-            std::ignore = Updater::removeLeftovers(machine.files, machine.bundle);
-            EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
             const std::string program = disk.read(machine.bundle.executable());
             EXPECT_TRUE(program == "released" || (run.wasKilled && program == "installed"));
             EXPECT_THAT(disk.read(installed / "Contents/Info.plist"),
                         HasSubstr(program == "released" ? "<string>10</string>" : "<string>9</string>"));
+            // The user's next update, which a bundle that is still the old one then gets, leaves only the bundle.
+            if (StagedUpdate next = stage(); program == "installed") {
+                next.install(processes);
+            }
+            EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
         });
     RecordProperty("swapKillPoints", static_cast<int>(killPoints));
 }
