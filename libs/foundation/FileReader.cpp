@@ -45,6 +45,13 @@ std::optional<FileStatus> FileReader::status(const Path& path) {
     return folder_->folder.statusOf(name, links_ == Links::follow ? Links::follow : Links::refuseLast);
 }
 
+File FileReader::open(const Path& path) {
+    const std::string name = enter(path);
+    File file = folder_->folder.openItem(name, O_RDONLY | (links_ == Links::follow ? 0 : O_NOFOLLOW));
+    requireRegular(file.status().type, file.path());
+    return file;
+}
+
 Bytes FileReader::read(const Path& path, std::uint64_t limit) {
     const std::string name = enter(path);
     File file = folder_->folder.openItem(name, O_RDONLY | (links_ == Links::follow ? 0 : O_NOFOLLOW));

@@ -189,6 +189,8 @@ public:
 
     /// Of the item itself, unless following. Nothing only when it is known to be absent.
     [[nodiscard]] std::optional<FileStatus> status(const Path& path);
+    /// A regular file, as `FileSystem::openForReading` opens it.
+    [[nodiscard]] File open(const Path& path);
     [[nodiscard]] Bytes read(const Path& path, std::uint64_t limit);
 
 private:

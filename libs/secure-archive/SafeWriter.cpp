@@ -81,7 +81,7 @@ public:
     ContentWriter(const FileSystem& files, platform::Scheduler& scheduler, const SecureArchiveLimits& limits,
                   const crypto::SecretBytes& contentKey, File& output, const ProgressCallback& progress,
                   std::int64_t totalUnitCount)
-        : files_(files),
+        : sources_(files),
           progress_(progress),
           layout_(limits.maxManifestChunkCount),
           chunkSize_(limits.chunkSize),
@@ -124,14 +124,13 @@ private:
     /// Of the plaintext.
     using Pipeline = ChunkPipeline<std::size_t>;
 
-    /// Nothing when the item has gone since the walk, or is no longer a regular file.
-    [[nodiscard]] std::optional<File> openSource(const SourceItem& item) const {
+    /// Nothing when the item has gone since the walk, or is no longer a regular file reached through no link.
+    [[nodiscard]] std::optional<File> openSource(const SourceItem& item) {
         try {
-            return openRegularFileNoFollow(files_, Path(item.location));
-        } catch (const SecureArchiveError&) {
-            return std::nullopt;
+            return sources_.open(Path(item.location));
         } catch (const FileError& error) {
-            if (error.code == ENOENT) {
+            // A refusal has no code of the system's.
+            if (error.code == 0 || error.code == ENOENT) {
                 return std::nullopt;
             }
             throw;
@@ -203,7 +202,8 @@ private:
         }
     }
 
-    const FileSystem& files_;
+    /// The files of one folder are opened from that folder, which is opened once for them.
+    FileReader sources_;
     const ProgressCallback& progress_;
     ChunkLayout layout_;
     std::size_t chunkSize_;

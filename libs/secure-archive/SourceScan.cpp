@@ -28,7 +28,8 @@ bool isCovered(Path item, const TextSet& retained) {
 
 class SourceWalk {
 public:
-    SourceWalk(const FileSystem& files, std::size_t entryLimit) : files_(files), entriesLeft_(entryLimit) {}
+    SourceWalk(const FileSystem& files, std::size_t entryLimit)
+        : files_(files), statuses_(files, Links::refuseLast), entriesLeft_(entryLimit) {}
 
     void visit(const Path& location, const std::string& path, Origin origin) {
         const FileStatus status = statusOf(location, path);
@@ -48,9 +49,9 @@ public:
 
 private:
     /// An item that has gone since it was listed counts as unsupported.
-    [[nodiscard]] FileStatus statusOf(const Path& location, const std::string& path) const {
+    [[nodiscard]] FileStatus statusOf(const Path& location, const std::string& path) {
         try {
-            return files_.status(location).value_or(FileStatus{});
+            return statuses_.status(location).value_or(FileStatus{});
         } catch (const FileError& error) {
             // The system's bound on a whole path is met just before the Safe's own.
             if (error.code == ENAMETOOLONG) {
@@ -72,6 +73,8 @@ private:
     }
 
     const FileSystem& files_;
+    /// Asked of the folder of the last item, which a folder's files share.
+    FileReader statuses_;
     std::size_t entriesLeft_;
 };
 

@@ -71,6 +71,25 @@ TEST_F(SafeWriter, PacksEachItemOnceUnderAValidAndUniqueName) {
                                       {"d/Archive Item 2", "7"}}));
 }
 
+// The files of a folder are asked of it and opened from it, however deep it lies: each costs one open.
+TEST_F(SafeWriter, OpensEachFileOnceFromItsOpenFolder) {
+    constexpr int files = 20;
+    const auto opensOfCreating = [&](int count) {
+        Tree tree;
+        for (int number = 0; number < count; ++number) {
+            tree.emplace(fmt::format("deep/down/below/{}", number), "contents");
+        }
+        disk.remove("source");
+        disk.remove(safe);
+        const std::vector<Path> sources = put("source", tree);
+        calls.reset();
+        manager.createArchive(sources, safe, password);
+        return calls.callCount("openAt");
+    };
+    const std::size_t opensOfFew = opensOfCreating(files);
+    EXPECT_LE(opensOfCreating(2 * files) - opensOfFew, files);
+}
+
 TEST_F(SafeWriter, PacksTheBytesReallyReadWhenSourcesChangeMeanwhile) {
     const auto sources =
         put("source", {{"a", "first"}, {"gone", "x"}, {"grows", "x"}, {"shrinks", std::string(3000, 's')}});
