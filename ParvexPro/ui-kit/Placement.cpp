@@ -113,7 +113,10 @@ private:
 
 bool isFramed(const QWidget& window) {
     const QRect frame = window.frameGeometry();
-    return window.isVisible() && frame != window.geometry() && frame.contains(window.geometry());
+    // As the window comes up again, the toolkit may report the former frame's size at the window's own corner, which
+    // no frame with a title bar or border has.
+    const QRect inner = window.geometry();
+    return window.isVisible() && frame.contains(inner) && frame.topLeft() != inner.topLeft();
 }
 
 void keepInsideOnceFramed(QWidget& window, QMargins margins) {

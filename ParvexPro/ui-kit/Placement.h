@@ -27,7 +27,7 @@ public:
 [[nodiscard]] QRect keptInside(QRect frame, const QRect& area);
 
 /// Once the window manager has put its frame around the window. While it makes the frame, the toolkit may report one
-/// of a pixel in the corner of the screen, which is none.
+/// of a pixel in the corner of the screen, or one whose corner is the window's own, which are none.
 [[nodiscard]] bool isFramed(const QWidget& window);
 
 /// Once the window manager has framed the window as it comes up, moves the frame as little as it takes to lie inside
