@@ -67,10 +67,23 @@ std::string ownerRecord(const FileSystem& files) {
 
 enum class Owner { running, gone, unknown };
 
+/// The record beside a staging folder, when it is the user's own. In a folder that others may write, such as a shared
+/// one, a stranger's record could tell of any folder of the user's.
+std::optional<Bytes> ownRecord(const FileSystem& files, const Path& record) {
+    try {
+        File file = files.openForReading(record, Links::refuseLast);
+        if (file.status().owner == ::geteuid()) {
+            return file.readUpTo(largestOwnerRecord);
+        }
+    } catch (const FileError&) {
+    }
+    return std::nullopt;
+}
+
 /// What the record beside a staging folder tells of its maker. One of another machine's, on a volume that several
-/// share, tells nothing: its process cannot be seen from here.
+/// share, tells nothing: its process cannot be seen from here; nor does one that is not the user's.
 Owner ownerOf(const FileSystem& files, const Path& record) {
-    const auto bytes = files.tryRead(record, largestOwnerRecord, Links::refuseLast);
+    const auto bytes = ownRecord(files, record);
     const auto lines =
         bytes ? text::split(asText(*bytes), '\n', text::EmptyPieces::keep) : std::vector<std::string_view>();
     if (lines.size() < 4 || std::ranges::any_of(lines | std::views::take(4), &std::string_view::empty) ||

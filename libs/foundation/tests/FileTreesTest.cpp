@@ -238,6 +238,25 @@ TEST_F(FileTrees, OnAVolumeWithoutLocksALeftoverGoesOnceItsMakerIsGone) {
     EXPECT_FALSE(disk.exists(own.string() + ".owner"));
 }
 
+// In a shared folder, a stranger can put a record beside a folder of the user's that has lost its own, one that tells
+// of a maker gone, as one of this machine's from an earlier boot would.
+TEST_F(FileTrees, OnAVolumeWithoutLocksAStrangersRecordRemovesNothing) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "Only root can write a file as another user.";
+    }
+    calls.fail("lock", ENOLCK);
+    const std::string mine = ".SecureArchiveExtract-Notes-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70";
+    disk.write(mine + "/items/secret.txt", "plaintext");
+    const std::string machine(asText(files.read("/etc/machine-id", 64, Links::follow)));
+    disk.write(mine + ".owner", machine.substr(0, machine.find('\n')) + "\nan earlier boot\n1\n100\n");
+    constexpr unsigned stranger = 4242;
+    ASSERT_EQ(::chown((disk / (mine + ".owner")).c_str(), stranger, stranger), 0);
+    const Tree before = disk.tree();
+
+    EXPECT_THAT(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract"), testing::IsEmpty());
+    EXPECT_EQ(disk.tree(), before);
+}
+
 TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
     for (const bool canExchange : {true, false}) {
         forEveryFailure([&](FailingRun& run) {
