@@ -48,15 +48,30 @@ concept LoggedAboveDebug =
      !std::same_as<Value, unsigned char> && !std::same_as<Value, char8_t> && !std::same_as<Value, char16_t> &&
      !std::same_as<Value, char32_t> && !std::same_as<Value, wchar_t>);
 
+/// A format string written in the code, checked when compiling. One made while running, as `fmt::runtime` hands
+/// over, does not compile: it could hold a path or a name, and no marking would keep that out of the log.
+template <class... Values>
+class FixedFormat {
+public:
+    template <class Text>
+        requires std::convertible_to<const Text&, std::string_view>
+    consteval FixedFormat(const Text& text) : format_(text) {} // NOLINT(google-explicit-constructor)
+
+    [[nodiscard]] fmt::string_view get() const { return format_; }
+
+private:
+    fmt::format_string<Values...> format_;
+};
+
 /// One category of the system log. Cheap to copy.
 class Logger {
 public:
     Logger(SystemLog& log, std::string subsystem, std::string category)
         : log_(&log), subsystem_(std::move(subsystem)), category_(std::move(category)) {}
 
-    /// A format string, checked when compiling, in which a `Private` or a `Public` counts as a text.
+    /// A format string written in the code, in which a `Private` or a `Public` counts as a text.
     template <class... Values>
-    using Format = fmt::format_string<
+    using Format = FixedFormat<
         std::conditional_t<std::same_as<Values, Private> || std::same_as<Values, Public>, std::string_view, Values>...>;
 
     /// Debug lines are not kept, and take any value.
@@ -94,7 +109,9 @@ private:
     static const auto& concealed(const auto& value) { return value; }
     static const auto& revealed(const auto& value) { return value; }
 
-    void write(LogLevel level, fmt::string_view format, const auto&... values) const {
+    template <class... Values>
+    void write(LogLevel level, const Format<Values...>& fixed, const Values&... values) const {
+        const fmt::string_view format = fixed.get();
         log_->write({level, subsystem_, category_, fmt::format(fmt::runtime(format), concealed(values)...),
                      fmt::format(fmt::runtime(format), revealed(values)...)});
     }

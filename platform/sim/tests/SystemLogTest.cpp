@@ -33,6 +33,17 @@ static_assert(isTakenAboveDebug<std::size_t>);
 static_assert(isTakenAboveDebug<bool>);
 static_assert(isTakenAboveDebug<double>);
 
+/// Whether a line of the level compiles with that as its format.
+template <class Text>
+concept FormatAtError = requires(const Logger& log, const Text& format) { log.error(format); };
+template <class Text>
+concept FormatAtDebug = requires(const Logger& log, const Text& format) { log.debug(format); };
+
+// A format made while running could hold anything, and is refused at every level; one written in the code is taken.
+static_assert(!FormatAtError<decltype(fmt::runtime(std::string()))>);
+static_assert(!FormatAtDebug<decltype(fmt::runtime(std::string()))>);
+static_assert(FormatAtError<char[5]> && FormatAtDebug<char[5]>);
+
 TEST(SystemLog, ShowsPublicValuesAndConcealsPrivateOnes) {
     SimulatedSystemLog log;
     const Logger logger(log, "com.example", "tests");
