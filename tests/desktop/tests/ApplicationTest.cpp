@@ -91,7 +91,8 @@ TEST_F(ApplicationTest, EachDesktopOfTheUserHasItsOwnInstanceWhichTakesTheDeskto
         desktop->launch({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
     std::optional<std::string> secondDisplay;
     desktop->waitUntil("the second X server", [&] {
-        for (const std::string_view line : text::split(server.log(), '\n', text::EmptyPieces::drop)) {
+        const std::string log = server.log();
+        for (const std::string_view line : text::split(log, '\n', text::EmptyPieces::drop)) {
             if (std::ranges::all_of(line, [](char character) { return character >= '0' && character <= '9'; })) {
                 secondDisplay = ":" + std::string(line);
             }
