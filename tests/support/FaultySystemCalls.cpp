@@ -261,8 +261,10 @@ int runKilledAt(FaultySystemCalls& calls, std::size_t callNumber, const std::fun
 } // namespace
 
 std::size_t forEveryCrash(FaultySystemCalls& calls, const std::function<void()>& prepare,
-                          const std::function<void()>& operation, const std::function<void(const CrashRun&)>& check) {
-    for (std::size_t callNumber = 1; !testing::Test::HasFailure(); ++callNumber) {
+                          const std::function<void()>& operation, const std::function<void(const CrashRun&)>& check,
+                          CrashShare share) {
+    std::size_t killPoints = 0;
+    for (std::size_t callNumber = 1 + share.index; !testing::Test::HasFailure(); callNumber += share.count) {
         calls.reset();
         prepare();
         const int ending = runKilledAt(calls, callNumber, operation);
@@ -275,10 +277,11 @@ std::size_t forEveryCrash(FaultySystemCalls& calls, const std::function<void()>&
         check({.callNumber = callNumber, .wasKilled = ending == SIGKILL});
         if (ending == 0) {
             EXPECT_GT(callNumber, 1) << "The operation made no system call that a crash could cut short.";
-            return callNumber - 1;
+            return killPoints;
         }
+        ++killPoints;
     }
-    return 0;
+    return killPoints;
 }
 
 } // namespace parvex::test

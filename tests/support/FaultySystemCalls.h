@@ -117,11 +117,19 @@ struct CrashRun {
     bool wasKilled = false;
 };
 
+/// The kill points that one test takes of a long loop, so that several tests can share it and run at once: those whose
+/// call numbers leave `index` over `count`, and the round that gets through.
+struct CrashShare {
+    std::size_t index = 0;
+    std::size_t count = 1;
+};
+
 /// What a power cut or `kill -9` can leave, as SQLite tests its journal. Each round lays the old state on the disk,
 /// runs the operation in a child process that is killed (SIGKILL) at its first system call through `calls`, then at
 /// its second, and so on, until a run meets no kill; after each, `check` sees the disk as the next start leaves it.
-/// Returns the number of kill points.
+/// Returns the number of kill points that the share took.
 std::size_t forEveryCrash(FaultySystemCalls& calls, const std::function<void()>& prepare,
-                          const std::function<void()>& operation, const std::function<void(const CrashRun&)>& check);
+                          const std::function<void()>& operation, const std::function<void(const CrashRun&)>& check,
+                          CrashShare share = {});
 
 } // namespace parvex::test

@@ -268,7 +268,12 @@ test::Tree without(test::Tree tree, const std::string& excluded) {
     return tree;
 }
 
-TEST(UpgradeCrashes, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn) {
+constexpr std::size_t upgradeKillShares = 4;
+
+/// The kill points of an upgrade are many, and each round copies a bundle: a quarter of them each, run at once.
+class UpgradeKills : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn) {
     const test::TemporaryFolder keychainFolder;
     const Path keychainFile = keychainFolder / "keychain.plist";
     Install install(keychainFile);
@@ -331,12 +336,15 @@ TEST(UpgradeCrashes, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
             for (const auto& [path, contents] : machine.disk.tree("home")) {
                 EXPECT_EQ(("/" + path).find("/.parvex"), std::string::npos) << path;
             }
-        });
+        },
+        {.index = GetParam(), .count = upgradeKillShares});
     RecordProperty("upgradeKillPoints", static_cast<int>(killPoints));
     for (const auto& [stage, count] : killPointsByStage) {
         RecordProperty("upgradeKillPointsAt-" + stage, count);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UpgradeCrashes, UpgradeKills, testing::Range<std::size_t>(0, upgradeKillShares));
 
 TEST(UpgradeCrashes, AKillInAnyLaunchOfTheNewEditionLosesNoSettingAndTheNextStartsFinish) {
     const test::TemporaryFolder keychainFolder;
