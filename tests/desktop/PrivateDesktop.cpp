@@ -5,6 +5,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 
@@ -485,6 +486,11 @@ void PrivateDesktop::chooseFromStatusMenu(const std::vector<std::string>& rows) 
 
 void PrivateDesktop::saveScreenshot(const Path& file) {
     run({"import", "-silent", "-window", "root", "png:" + file.string()});
+}
+
+Path PrivateDesktop::snapshotFolder() const {
+    const char* folder = std::getenv("PARVEX_SNAPSHOTS");
+    return folder != nullptr ? Path(folder) : home();
 }
 
 void PrivateDesktop::waitUntil(std::string_view what, const std::function<bool()>& condition) {

@@ -96,6 +96,8 @@ public:
 
     /// The whole screen as a PNG file.
     void saveScreenshot(const Path& file);
+    /// Where PARVEX_SNAPSHOTS says, to be looked at; else with the desktop's files.
+    [[nodiscard]] Path snapshotFolder() const;
 
     void waitUntil(std::string_view what, const std::function<bool()>& condition);
 

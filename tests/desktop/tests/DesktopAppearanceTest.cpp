@@ -24,17 +24,11 @@ protected:
                 bottom = std::max(bottom, control.y + control.height);
             }
         }
-        const Path shot = snapshotFolder() / shotName;
+        const Path shot = desktop.snapshotFolder() / shotName;
         desktop.saveScreenshot(shot);
         const std::string crop = fmt::format("{}x{}+{}+{}", right - left, bottom - top, left, top);
         return std::stod(desktop.run(
             {"convert", shot.string(), "-crop", crop, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"}));
-    }
-
-    /// Where PARVEX_SNAPSHOTS says, to be looked at; else with the desktop's files.
-    Path snapshotFolder() {
-        const char* folder = std::getenv("PARVEX_SNAPSHOTS");
-        return folder != nullptr ? Path(folder) : desktop.home();
     }
 
     void waitForMenu(bool isDark, const std::string& shotName) {

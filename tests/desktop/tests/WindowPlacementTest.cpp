@@ -42,12 +42,6 @@ protected:
     }
 
     std::optional<DummyXorg> server;
-
-    /// Where PARVEX_SNAPSHOTS says, to be looked at; else with the desktop's files.
-    static Path snapshotFolder(const PrivateDesktop& desktop) {
-        const char* folder = std::getenv("PARVEX_SNAPSHOTS");
-        return folder != nullptr ? Path(folder) : desktop.home();
-    }
 };
 
 TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndComesUpCentredWhollyInsideIt) {
@@ -86,7 +80,7 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndC
     // Shown again, it fits as before. It is centred again too, except where openbox first frames it for a moment
     // at a place that lies inside the area, which is then taken for the window manager's own.
     desktop.waitUntil("the window as tall as the work area and inside it once more", fits);
-    desktop.saveScreenshot(snapshotFolder(desktop) / fmt::format("finder-actions-{}.png", placement.name));
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("finder-actions-{}.png", placement.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowPlacementTest,

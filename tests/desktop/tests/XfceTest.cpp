@@ -236,14 +236,7 @@ struct StatusMenuCase {
     XfceTest::Displays displays = XfceTest::Displays::one;
 };
 
-class XfceStatusMenuTest : public XfceTest, public testing::WithParamInterface<StatusMenuCase> {
-protected:
-    /// Where PARVEX_SNAPSHOTS says, to be looked at; else with the desktop's files.
-    Path snapshotFolder() {
-        const char* folder = std::getenv("PARVEX_SNAPSHOTS");
-        return folder != nullptr ? Path(folder) : desktop->home();
-    }
-};
+class XfceStatusMenuTest : public XfceTest, public testing::WithParamInterface<StatusMenuCase> {};
 
 // With the panel first, the toolkit's own icon would be a status item on the session bus, whose right button the
 // panel keeps for its own menu.
@@ -268,7 +261,8 @@ TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
         // The menu's frame and its first row's margin lie between the panel's edge and the first row.
         EXPECT_GE(top, area.y);
         EXPECT_LE(top, area.y + 10);
-        desktop->saveScreenshot(snapshotFolder() / fmt::format("xfce-{}-button{}.png", GetParam().name, button));
+        desktop->saveScreenshot(desktop->snapshotFolder() /
+                                fmt::format("xfce-{}-button{}.png", GetParam().name, button));
         desktop->xdotool({"key", "Escape"});
         desktop->waitUntil("the menu to close", [&] { return !desktop->isMenuOpen(); });
     }
