@@ -43,7 +43,8 @@ public:
     [[nodiscard]] virtual bool canOpen(const Url& url) const = 0;
     /// Starts the application unless it runs, and hands it the URLs.
     virtual void openApplication(const Path& application, const OpenOptions& options, OpenCompletion completion) = 0;
-    /// Shows the items selected in the file manager.
+    /// Shows the items selected in the file manager, and returns once it has, so that a window shown next comes up in
+    /// front of the file manager's. On the main thread the program goes on meanwhile, as in a dialog.
     virtual void reveal(const std::vector<Path>& items) = 0;
     /// Shows the system's list of file manager extensions; false when it has none.
     virtual bool showExtensionManagement() = 0;

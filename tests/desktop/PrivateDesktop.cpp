@@ -359,6 +359,17 @@ Rect PrivateDesktop::frameOf(std::string_view title) {
     return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
 }
 
+std::vector<std::string> PrivateDesktop::stackingOrder() {
+    const std::string property = run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+    std::vector<std::string> windows;
+    static const std::regex identifier("0x[0-9a-f]+");
+    for (auto match = std::sregex_iterator(property.begin(), property.end(), identifier);
+         match != std::sregex_iterator(); ++match) {
+        windows.push_back(std::to_string(text::parseInteger(match->str().substr(2), 16).value()));
+    }
+    return windows;
+}
+
 void PrivateDesktop::waitForFrame(std::string_view title, const Rect& frame) {
     const auto text = [](const Rect& rect) {
         return fmt::format("{}x{}+{}+{}", rect.width, rect.height, rect.x, rect.y);

@@ -73,6 +73,8 @@ public:
     ChildProcess& launchWindow(const std::string& title, const std::string& geometry = "400x300+200+150");
     /// With the decorations, in pixels from the top left.
     [[nodiscard]] Rect frameOf(std::string_view title);
+    /// The windows that the window manager keeps, from the bottom up, named as `findWindow` names them.
+    [[nodiscard]] std::vector<std::string> stackingOrder();
     void waitForFrame(std::string_view title, const Rect& frame);
     /// Focuses the window and presses a key in it, such as "Escape" or "ctrl+w".
     void pressKey(std::string_view windowTitle, const std::string& key);

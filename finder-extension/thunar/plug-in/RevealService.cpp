@@ -231,6 +231,9 @@ bool showInFileManagerWindow(const std::vector<std::string>& uris) {
         return false;
     }
     gtk_window_present(GTK_WINDOW(found));
+    // Once the answer is out, the caller shows a window of its own, which must reach the window manager after the
+    // request to raise this one.
+    gdk_display_sync(gtk_widget_get_display(found));
     if (!select(found, uris)) {
         g_timeout_add(retryMilliseconds, trySelecting, new PendingSelection{GTK_WIDGET(g_object_ref(found)), uris});
     }

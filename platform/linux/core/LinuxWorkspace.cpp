@@ -110,16 +110,30 @@ void LinuxWorkspace::openApplication(const Path& application, const OpenOptions&
 }
 
 void LinuxWorkspace::reveal(const std::vector<Path>& items) {
-    scheduler_.background([this, items] {
+    const auto show = [this, items] {
         if (items.empty() || showInFileManager(items)) {
-            return;
+            return true;
         }
         std::set<Path> parents;
         std::ranges::transform(items, std::inserter(parents, parents.end()), parentFolder);
-        for (const Path& parent : parents) {
-            processes_.launchDetached(program("xdg-open"), {parent});
+        try {
+            for (const Path& parent : parents) {
+                processes_.launchDetached(program("xdg-open"), {parent});
+            }
+        } catch (const LaunchError&) {
+            return false;
         }
-    });
+        return true;
+    };
+    if (!scheduler_.isOnMainQueue()) {
+        show();
+        return;
+    }
+    // The file manager raises its window as it answers. A window of ours that came up before then would end behind
+    // it, so the caller goes on only once it has, while the program paints and answers meanwhile.
+    const auto hasAnswered = std::make_shared<bool>(false);
+    scheduler_.background(show, [hasAnswered](bool /*isShown*/) { *hasAnswered = true; });
+    std::ignore = scheduler_.runMainQueueUntil([&] { return *hasAnswered; });
 }
 
 std::vector<Path> LinuxWorkspace::applicationPaths(std::string_view bundleIdentifier) const {

@@ -20,6 +20,8 @@ constexpr std::string_view settingsTitle = "Finder Context Menus";
 /// The installed application, its extension and the real Thunar with our plug-in.
 class ThunarTest : public testing::Test {
 protected:
+    explicit ThunarTest(PrivateDesktop::Options options = {}) : desktop(std::move(options)) {}
+
     void SetUp() override {
         if (std::string_view(PARVEX_SANITIZERS) != "") {
             GTEST_SKIP() << "Thunar cannot load a plug-in that needs a sanitizer's run time.";
@@ -116,12 +118,23 @@ protected:
         return desktop.run({"sh", "-c", "xdotool search --onlyvisible --name ' - Thunar$' | sort"});
     }
 
+    /// The alert of that name, the application's one window, stands over the window that the test shows.
+    void expectAlertInFront(std::string_view name) {
+        SCOPED_TRACE(name);
+        const std::string alert = desktop.waitForWindow(alertTitle);
+        const std::vector<std::string> order = desktop.stackingOrder();
+        const auto place = [&](const std::string& shown) { return std::ranges::find(order, shown) - order.begin(); };
+        EXPECT_LT(place(alert), std::ssize(order));
+        EXPECT_GT(place(alert), place(window)) << "from the bottom up: " << text::joined(order, " ");
+    }
+
     /// Once the application has shown what it made.
     void waitForNewFile() {
         desktop.waitUntil("the new file to be shown",
                           [&] { return text::contains(desktop.output(), "new file completed count=1"); });
     }
 
+    static constexpr std::string_view alertTitle = "Parvex Pro";
     /// What the application is started through, if anything.
     std::vector<std::string> applicationWrapper;
     PrivateDesktop desktop;
@@ -129,35 +142,6 @@ protected:
     const Path statusFile = desktop.home() / ".cache/status";
     std::string window;
 };
-
-TEST_F(ThunarTest, AFileGoesIntoASafeAndComesBackTheSame) {
-    const std::string contents("secret\0\xFF", 8);
-    const Path file = desktop.home() / "plain/notes.txt";
-    writeFile(file, contents);
-    show(file);
-    openContextMenu();
-    choose("Compress / Encrypt");
-    choose("Encrypt/Compress to New File");
-    type("Password", "correct horse");
-    type("Confirm Password", "correct horse");
-    desktop.click("Encrypt");
-    desktop.pressKey("Encrypt to New File", "Return");
-    const Path made = desktop.home() / "plain/notes.txt.safe";
-    desktop.waitUntil("the Safe", [&] { return std::filesystem::exists(made); });
-    EXPECT_THAT(readFile(made), Not(HasSubstr("secret")));
-
-    const Path safe = desktop.home() / "sealed/notes.safe";
-    writeFile(safe, readFile(made));
-    show(safe);
-    openContextMenu();
-    choose("Decrypt");
-    type("Password", "correct horse");
-    desktop.click("Continue");
-    desktop.waitForWindow("Choose Items to Decrypt");
-    desktop.click("Decrypt");
-    desktop.pressKey("Decrypt Safe", "Return");
-    waitForFile(desktop.home() / "sealed/notes Contents/notes.txt", contents);
-}
 
 TEST_F(ThunarTest, TheMenuCopiesAPathOpensATerminalAndFollowsTheSettings) {
     writeFile(desktop.home() / ".config/xdg-terminals.list", "mine.desktop\n");
@@ -218,7 +202,56 @@ TEST_F(ThunarTest, MoveHereTakesWhatWasCopiedInTheFileManager) {
     EXPECT_FALSE(std::filesystem::exists(source));
 }
 
-TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
+struct SessionCase {
+    std::string name;
+    PrivateDesktop::Session session;
+    PrivateDesktop::Appearance appearance;
+
+    friend void PrintTo(const SessionCase& session, std::ostream* stream) { *stream << session.name; }
+};
+
+/// Under each window manager, whose rules decide which window comes up in front.
+class ThunarInSessionTest : public ThunarTest, public testing::WithParamInterface<SessionCase> {
+protected:
+    ThunarInSessionTest() : ThunarTest({.appearance = GetParam().appearance, .session = GetParam().session}) {}
+};
+
+TEST_P(ThunarInSessionTest, AFolderGoesIntoASafeAndComesBackTheSameWithoutItsLink) {
+    const std::string contents("secret\0\xFF", 8);
+    const Path folder = desktop.home() / "plain/notes";
+    writeFile(folder / "notes.txt", contents);
+    std::filesystem::create_directory_symlink("/etc", folder / "elsewhere");
+    show(folder);
+    openContextMenu();
+    choose("Compress / Encrypt");
+    choose("Encrypt/Compress to New File");
+    type("Password", "correct horse");
+    type("Confirm Password", "correct horse");
+    desktop.click("Encrypt");
+    desktop.pressKey("Encrypt to New File", "Return");
+    // The report comes once the file manager has shown the Safe.
+    desktop.waitForControl("Some symbolic links were skipped");
+    expectAlertInFront("Some symbolic links were skipped");
+    dismissAlert();
+    const Path made = desktop.home() / "plain/notes.safe";
+    ASSERT_TRUE(std::filesystem::exists(made));
+    EXPECT_THAT(readFile(made), Not(HasSubstr("secret")));
+
+    const Path safe = desktop.home() / "sealed/notes.safe";
+    writeFile(safe, readFile(made));
+    show(safe);
+    openContextMenu();
+    choose("Decrypt");
+    type("Password", "correct horse");
+    desktop.click("Continue");
+    desktop.waitForWindow("Choose Items to Decrypt");
+    desktop.click("Decrypt");
+    desktop.pressKey("Decrypt Safe", "Return");
+    waitForFile(desktop.home() / "sealed/notes Contents/notes/notes.txt", contents);
+    EXPECT_FALSE(std::filesystem::exists(desktop.home() / "sealed/notes Contents/notes/elsewhere"));
+}
+
+TEST_P(ThunarInSessionTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     const PrivateKeyring keyring(desktop.bus(), desktop.home());
     const Path file = desktop.home() / "pocket/notes.txt";
     writeFile(file, "secret words");
@@ -226,6 +259,7 @@ TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     openContextMenu();
     choose("Add to Secure Pocket");
     desktop.waitForControl("Added to Secure Pocket");
+    expectAlertInFront("Added to Secure Pocket");
     dismissAlert();
     const auto vaultIndex = [&] {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(desktop.home())) {
@@ -237,13 +271,26 @@ TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     };
     EXPECT_THAT(vaultIndex(), HasSubstr("\"file\""));
 
+    const auto savePackage = [&](const Path& package) {
+        openContextMenu();
+        choose("Save Encrypted Package");
+        desktop.pressKey("Save Encrypted Package", "ctrl+a");
+        desktop.xdotool({"type", package.string()});
+        desktop.pressKey("Save Encrypted Package", "Return");
+        desktop.waitForControl("Encrypted Package Saved");
+    };
+    // The window that shows the folder selects the package before the alert comes up over it.
     const Path package = desktop.home() / "pocket/notes.qnpocket";
-    openContextMenu();
-    choose("Save Encrypted Package");
-    desktop.pressKey("Save Encrypted Package", "ctrl+a");
-    desktop.xdotool({"type", package.string()});
-    desktop.pressKey("Save Encrypted Package", "Return");
-    desktop.waitForControl("Encrypted Package Saved");
+    savePackage(package);
+    desktop.waitUntil("the package selected", [&] { return text::contains(readFile(statusFile), "notes.qnpocket"); });
+    expectAlertInFront("Encrypted Package Saved");
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("package-saved-{}.png", GetParam().name));
+    dismissAlert();
+    // No window shows this folder, so the file manager opens one.
+    std::filesystem::create_directories(desktop.home() / "exported");
+    savePackage(desktop.home() / "exported/notes.qnpocket");
+    window = desktop.waitForWindow("exported - Thunar");
+    expectAlertInFront("Encrypted Package Saved in a new window");
     dismissAlert();
     ASSERT_TRUE(std::filesystem::exists(package));
     EXPECT_THAT(readFile(package), Not(HasSubstr("secret words")));
@@ -257,6 +304,12 @@ TEST_F(ThunarTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     desktop.pressKey("Import Encrypted Package", "Return");
     desktop.waitUntil("the imported item", [&] { return text::contains(vaultIndex(), "sealedShareCopy"); });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowManagers, ThunarInSessionTest,
+    testing::Values(SessionCase{"openbox", PrivateDesktop::Session::openbox, PrivateDesktop::Appearance::light},
+                    SessionCase{"xfwm4Dark", PrivateDesktop::Session::xfce, PrivateDesktop::Appearance::dark}),
+    [](const testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
 
 /// Thunar as a session starts it, showing a folder of Safes that the engine writes over.
 class SafeInThunarTest : public testing::Test {

@@ -282,5 +282,18 @@ TEST_F(LinuxWorkspaceTest, RevealsInAWindowThatShowsTheFolderOrThroughTheFileMan
     EXPECT_THAT(calls(3), ElementsAre(testing::_, testing::_, "</f>"));
 }
 
+TEST_F(LinuxWorkspaceTest, ARevealEndsOnceTheFileManagerHasAnsweredWhileTheMainQueueGoesOn) {
+    // The file manager answers only after a task of the main queue has run.
+    disk.writeExecutable("bin/dbus-send", fmt::format("#!/bin/sh\nuntil [ -e '{0}/asked' ]; do sleep 0.01; done\n"
+                                                      "touch '{0}/answered'\n",
+                                                      disk.path().string()));
+    core.scheduler.post([&] { disk.write("asked", ""); });
+    workspace.reveal({"/f/a"});
+    EXPECT_TRUE(disk.exists("answered"));
+
+    EXPECT_TRUE(runUntil([&] { return disk.exists("asked"); }));
+    core.scheduler.waitForBackgroundJobs();
+}
+
 } // namespace
 } // namespace parvex::platform
