@@ -1,5 +1,6 @@
 #include "ParvexPro/CindralApp/LaunchSequence.h"
 
+#include "libs/secure-archive/SecureArchiveManager.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "tests/support/SimulatedMachine.h"
 
@@ -73,6 +74,34 @@ TEST_F(LaunchSequenceTest, AStartRemovesWhatOperationsOfAnEarlierRunLeftButNothi
         EXPECT_FALSE(machine.disk.exists(leftover)) << leftover;
     }
     EXPECT_TRUE(machine.disk.exists(running.path()));
+}
+
+// An add that a crash cut short leaves the old items of the Safe in the clear in the temporary folder, where the user
+// may never add again: the next start takes them away.
+TEST_F(LaunchSequenceTest, TheStartAfterAKilledAddLeavesNoPlaintext) {
+    test::TemporaryFolder& disk = machine.disk;
+    const safes::SecureArchiveManager manager(machine.files, machine.scheduler, machine.folders.temporary,
+                                              {.chunkSize = 1024, .iterations = 1000});
+    const Path safe = disk / "Safes/Notes.safe";
+    manager.createArchive(std::array{disk.write("notes/diary", "plaintext")}, safe, "password");
+    const std::string sealed = disk.read(safe);
+    const std::array added{disk.write("more/todo", "more plaintext")};
+
+    test::forEveryCrash(
+        machine.systemCalls,
+        [&] {
+            disk.remove(machine.folders.temporary);
+            disk.write(safe, sealed);
+        },
+        [&] { manager.addItems(safe, added, "password"); },
+        [&](const test::CrashRun&) {
+            LaunchSequence next(machine.services());
+            EXPECT_EQ(next.run({}), proceed);
+            machine.scheduler.runUntilIdle();
+            for (const auto& [path, contents] : disk.tree(machine.folders.temporary)) {
+                EXPECT_TRUE(path.ends_with('/')) << path;
+            }
+        });
 }
 
 TEST_F(LaunchSequenceTest, ASecondStartAsksForTheMenu) {
