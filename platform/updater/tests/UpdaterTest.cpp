@@ -92,8 +92,10 @@ protected:
         disk.write("site/feed.json", asText(json::write(feed)));
     }
 
-    std::string check() {
-        updater.checkForUpdates();
+    std::string check() { return check(updater); }
+
+    std::string check(Updater& checking) {
+        checking.checkForUpdates();
         machine.scheduler.runUntilIdle();
         return std::exchange(user.outcome, {});
     }
@@ -163,10 +165,13 @@ TEST_F(UpdaterTest, AnotherApplicationOrAFailedSwapLeavesTheBundleInPlace) {
 TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) {
     publish("10");
     const UpdateFeed feed = UpdateFeed::of(machine.bundle);
-    const UpdateItem item = json::decode<UpdateItem>(asBytes(disk.read("site/feed.json")));
+    const std::string feedText = disk.read("site/feed.json");
+    const UpdateItem item = json::decode<UpdateItem>(asBytes(feedText));
     SimulatedHttp network;
     const std::string bytes = disk.read(archive);
-    network.server = [&](const HttpRequest&) { return SimulatedHttp::Answer{.body = bytes}; };
+    network.server = [&](const HttpRequest& request) {
+        return SimulatedHttp::Answer{.body = request.url.text().ends_with("/feed.json") ? feedText : bytes};
+    };
     const Path installed = machine.bundle.path;
     const auto stage = [&] {
         return StagedUpdate(machine.files, machine.bundle, item,
@@ -185,11 +190,18 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
             EXPECT_TRUE(program == "released" || (run.wasKilled && program == "installed"));
             EXPECT_THAT(disk.read(installed / "Contents/Info.plist"),
                         HasSubstr(program == "released" ? "<string>10</string>" : "<string>9</string>"));
-            // The user's next update, which a bundle that is still the old one then gets, leaves only the bundle.
-            if (StagedUpdate next = stage(); program == "installed") {
-                next.install(processes);
+            // A bundle that is still the old one gets the user's next update, in the next run, whose installation
+            // leaves only the new bundle. One that has the new version is started anew, and what the installation
+            // left beside it is the start's to remove.
+            if (program == "installed") {
+                Updater next(
+                    {machine.bundle, machine.files, machine.scheduler, machine.defaults.standard(), processes, network},
+                    user, user);
+                next.start();
+                EXPECT_EQ(check(next), "relaunched");
+                EXPECT_EQ(disk.read(machine.bundle.executable()), "released");
+                EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
             }
-            EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
         });
     RecordProperty("swapKillPoints", static_cast<int>(killPoints));
 }
