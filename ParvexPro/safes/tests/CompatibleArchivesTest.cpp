@@ -2,6 +2,7 @@
 #include "ParvexPro/safes/CompatibleEncryptedArchiveTool.h"
 #include "libs/finder-features/CompatibleArchiveEncryption.h"
 #include "libs/secure-archive/SecureArchiveError.h"
+#include "libs/secure-archive/SecureArchiveManager.h"
 #include "platform/linux/core/LinuxProcesses.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/Thrown.h"
@@ -122,9 +123,18 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
         });
         return item;
     };
+    const auto expectEachItemOldOrNew = [&](const Tree& found) {
+        for (const char* name : {"docs", "wasFile", "z"}) {
+            EXPECT_TRUE(itemOf(found, name) == itemOf(old, name) || itemOf(found, name) == itemOf(fresh, name))
+                << name << ": " << testing::PrintToString(found);
+        }
+    };
+    const SecureArchiveManager engine(files, scheduler, folders.temporary, {.chunkSize = 1024, .iterations = 1000});
+    const Path safe = disk / "a.safe";
+    engine.createArchive(std::array{disk.write("kept/s", "kept")}, safe, "password");
 
-    // Without the exchange, each item is replaced in two renames under a record that the sweep of the destination
-    // finds, whichever folder below it the item is in.
+    // Without the exchange, each item is replaced in two renames under a record that the next operation in the
+    // destination finds, whichever folder below it the item is in.
     for (const auto& [format, archive, canExchange, name] :
          {std::tuple(Format::zip, disk / "a.zip", true, "extractZipKillPoints"),
           std::tuple(Format::zip, disk / "a.zip", false, "extractZipWithoutExchangeKillPoints"),
@@ -147,17 +157,20 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
                                                        {});
             },
             [&](const test::CrashRun& run) {
-                // The user extracts one item again into the folder, which first clears away what the crash left.
+                // The user restores a Safe into the folder, which first undoes a replacement there that the crash
+                // cut short, and then extracts one item again, which also clears away the staging.
+                engine.extractArchive(safe, disk / "to/out", "password", std::nullopt,
+                                      SecureArchiveConflictPolicy::fail);
+                expectEachItemOldOrNew(disk.tree("to/out"));
                 real.sevenZip().extractSevenZipArchive(archive, disk / "to/out", std::nullopt, {"z"}, {});
-                const Tree found = disk.tree("to/out");
+                Tree found = disk.tree("to/out");
+                EXPECT_EQ(found["s"], "kept");
+                found.erase("s");
                 if (!run.wasKilled) {
                     EXPECT_EQ(found, fresh);
                 }
-                for (const char* name : {"docs", "wasFile", "z"}) {
-                    EXPECT_TRUE(itemOf(found, name) == itemOf(old, name) || itemOf(found, name) == itemOf(fresh, name))
-                        << name << ": " << testing::PrintToString(found);
-                }
-                EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "wasFile", "z"));
+                expectEachItemOldOrNew(found);
+                EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "s", "wasFile", "z"));
             });
         RecordProperty(name, static_cast<int>(killPoints));
     }
