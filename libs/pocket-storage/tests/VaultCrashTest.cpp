@@ -7,8 +7,8 @@ using Titles = std::vector<std::string>;
 using test::CrashRun;
 
 /// Kills each operation at every one of its system calls in turn. The vault shows what it held before or what the
-/// operation makes of it, and holds no temporary once the next store has opened it, as the window does at the next
-/// start. Files that a killed write of an item had written before its index are sealed, and nothing reads them.
+/// operation makes of it, and holds nothing of a write once the next store has opened it, as the window does at the
+/// next start. Files that a killed write of an item had written before its index are sealed, and nothing reads them.
 class VaultCrashTest : public VaultFixture {
 protected:
     std::size_t expectOldOrNew(const std::function<void(const SecurePocketVaultStore&)>& operation,
@@ -23,13 +23,16 @@ protected:
                 const Titles found = titles(makeStore(disk / "vault"));
                 EXPECT_TRUE(found == newTitles || (run.wasKilled && found == oldTitles))
                     << testing::PrintToString(found);
-                expectNoTemporary("vault");
+                expectNothingHidden("vault");
             });
     }
 
-    void expectNoTemporary(const Path& folder) const {
-        for (const auto& [name, contents] : disk.tree(folder)) {
-            EXPECT_EQ(name.find(".secure-pocket-"), std::string::npos) << name;
+    /// The vault names nothing hidden: what is hidden there is what a write left, whatever its name.
+    void expectNothingHidden(const Path& folder) const {
+        for (const auto& [path, contents] : disk.tree(folder)) {
+            for (const Path& component : Path(path)) {
+                EXPECT_FALSE(component.native().starts_with('.')) << path;
+            }
         }
     }
 
