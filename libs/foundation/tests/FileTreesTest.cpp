@@ -323,12 +323,13 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
             prepare();
             std::set<std::string> replaced;
             const bool succeeded = run.attempt(calls, [&] { write(inPieces, replaced); });
-            {
-                // The next write of files into the folder first sweeps a staging folder that could not be removed.
-                const StagingFolder next(files, disk / "out", AtomicWriteOptions{}.temporaryPrefix);
-            }
+            // The next write of files into the folder first sweeps a staging folder that could not be removed.
+            files.writeAtomically(std::array{FileContents{.path = disk / "out/next", .bytes = asBytes("next")}});
             EXPECT_EQ(replaced.size(), succeeded ? count : replaced.size());
-            EXPECT_EQ(disk.tree(), expected(replaced)) << count;
+            Tree found = disk.tree();
+            EXPECT_EQ(found["out/next"], "next");
+            found.erase("out/next");
+            EXPECT_EQ(found, expected(replaced)) << count;
         });
 
         prepare();
