@@ -30,6 +30,19 @@ char* word(const Command& command, const std::string& text) {
     ::_exit(127);
 }
 
+/// A process started without some of its standard streams hands out their places to the next descriptors it opens,
+/// where one would be overwritten before its turn. Its copy above the streams, which closes on exec, is not.
+int aboveStreams(int descriptor, int report) {
+    if (descriptor < 0 || descriptor > STDERR_FILENO) {
+        return descriptor;
+    }
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (copy < 0) {
+        failInChild(report);
+    }
+    return copy;
+}
+
 /// Between fork and exec, in a child of a threaded process that shares its memory: only calls that are safe there,
 /// and nothing that the parent would see changed. Reports the error of the step that failed through `report`, which
 /// closes on exec.
@@ -56,10 +69,13 @@ char* word(const Command& command, const std::string& text) {
             ::_exit(127);
         }
     }
-    for (int stream = STDIN_FILENO; const int source : {options.input, options.output, options.error}) {
+    report = aboveStreams(report, report);
+    const std::array sources{aboveStreams(options.input, report), aboveStreams(options.output, report),
+                             aboveStreams(options.error, report)};
+    for (int stream = STDIN_FILENO; const int source : sources) {
         const int from = source >= 0 ? source : ::open("/dev/null", O_RDWR);
-        // A descriptor that is already in its place keeps the flag that would close it on exec.
-        if (from < 0 || (from == stream ? ::fcntl(stream, F_SETFD, 0) : ::dup2(from, stream)) < 0) {
+        // /dev/null may open in the free place itself.
+        if (from < 0 || (from != stream && ::dup2(from, stream) < 0)) {
             failInChild(report);
         }
         if (source < 0 && from != stream) {

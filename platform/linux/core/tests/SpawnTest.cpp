@@ -7,6 +7,7 @@
 #include <array>
 #include <csignal>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,16 @@ struct Started {
     int status = 0;
 };
 
+/// What the children write into a pipe until the last of them closes it.
+std::string drained(const Descriptor& reading) {
+    std::string text;
+    std::array<char, 512> buffer{};
+    for (ssize_t count = 0; (count = TEMP_FAILURE_RETRY(::read(reading.get(), buffer.data(), buffer.size()))) > 0;) {
+        text.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
 /// Runs a shell that tells its group and session and then sends itself a signal that we ignore.
 Started start(const SpawnOptions& baseOptions, int inherited) {
     std::array<int, 2> pipe{};
@@ -37,10 +48,7 @@ Started start(const SpawnOptions& baseOptions, int inherited) {
                                " && echo inherited; read -r stat </proc/self/stat; echo \"$stat\"; kill -PIPE $$";
     Started started{.child = spawn({"/bin/sh", {"-c", script}}, options)};
     writing.reset();
-    std::array<char, 512> buffer{};
-    for (ssize_t count = 0; (count = TEMP_FAILURE_RETRY(::read(reading.get(), buffer.data(), buffer.size()))) > 0;) {
-        started.output.append(buffer.data(), static_cast<std::size_t>(count));
-    }
+    started.output = drained(reading);
     TEMP_FAILURE_RETRY(::waitpid(started.child, &started.status, 0));
     // pid (comm) state parent group session ...
     std::istringstream fields(started.output.substr(started.output.find(") ") + 2));
@@ -48,6 +56,40 @@ Started start(const SpawnOptions& baseOptions, int inherited) {
     pid_t parent = 0;
     fields >> state >> parent >> started.group >> started.session;
     return started;
+}
+
+/// Closes some of our standard streams while it lives, as in a process started without them.
+class ClosedStreams {
+public:
+    explicit ClosedStreams(const std::vector<int>& streams) {
+        for (const int stream : streams) {
+            saved_.emplace_back(stream, Descriptor(::fcntl(stream, F_DUPFD_CLOEXEC, 10)));
+            ::close(stream);
+        }
+    }
+    ClosedStreams(const ClosedStreams&) = delete;
+    ClosedStreams& operator=(const ClosedStreams&) = delete;
+    ~ClosedStreams() {
+        for (const auto& [stream, copy] : saved_) {
+            ::dup2(copy.get(), stream);
+        }
+    }
+
+private:
+    std::vector<std::pair<int, Descriptor>> saved_;
+};
+
+/// What a shell writes to its error stream, the one stream that it is given.
+std::string errorStreamOf(const std::string& script) {
+    std::array<int, 2> pipe{};
+    EXPECT_EQ(::pipe2(pipe.data(), O_CLOEXEC), 0);
+    const Descriptor reading(pipe[0]);
+    Descriptor writing(pipe[1]);
+    const pid_t child = spawn({"/bin/sh", {"-c", script}}, {.error = writing.get()});
+    writing.reset();
+    std::string text = drained(reading);
+    TEMP_FAILURE_RETRY(::waitpid(child, nullptr, 0));
+    return text;
 }
 
 TEST(SpawnTest, EveryKindOfChildHasItsGroupAndNoneOfOurDescriptorsOrIgnoredSignals) {
@@ -74,6 +116,31 @@ TEST(SpawnTest, SaysWhyTheProgramDidNotStartWhateverTheKindOfChild) {
         EXPECT_EQ(test::thrown<LaunchError>([&] { return spawn({folder / "missing"}, options); }).code, ENOENT);
         EXPECT_EQ(test::thrown<LaunchError>([&] { return spawn({"/bin/true", {}, folder / "missing"}, options); }).code,
                   ENOENT);
+    }
+}
+
+TEST(SpawnTest, AProcessStartedWithoutSomeStandardStreamsHearsWhyAProgramDidNotStartAndHandsOnTheStreamsItChose) {
+    const test::TemporaryFolder folder;
+    for (const auto& streams : std::to_array<std::vector<int>>({
+             {STDIN_FILENO, STDOUT_FILENO},
+             {STDOUT_FILENO, STDERR_FILENO},
+             {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO},
+         })) {
+        SCOPED_TRACE(testing::PrintToString(streams));
+        int code = 0;
+        std::string heard;
+        {
+            // The report from the child, and the pipe of the error stream, take the places of the closed streams.
+            const ClosedStreams closed(streams);
+            try {
+                static_cast<void>(spawn({folder / "missing"}, {}));
+            } catch (const LaunchError& error) {
+                code = error.code;
+            }
+            heard = errorStreamOf("test -e /dev/stdin && test -e /dev/stdout && echo heard >&2");
+        }
+        EXPECT_EQ(code, ENOENT);
+        EXPECT_EQ(heard, "heard\n");
     }
 }
 
