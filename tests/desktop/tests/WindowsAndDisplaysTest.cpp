@@ -151,16 +151,25 @@ TEST_F(WindowsAndDisplaysTest, MirroringDarkensTheBuiltInDisplayUntilUnpluggingO
     EXPECT_EQ(properties.backlight(0), usualBacklight);
 }
 
-TEST_F(WindowsAndDisplaysTest, TheContrastSliderChangesTheGammaTableUntilQuitting) {
-    const auto original = properties.gammaRamp(0);
-    start();
-    desktop.openStatusMenu();
-    Control slider = desktop.waitForControl("Contrast", Control::Place::menu);
-    slider.width /= 3;
-    desktop.click(slider);
-    desktop.waitUntil("another gamma table", [&] { return properties.gammaRamp(0) != original; });
-    quit();
-    EXPECT_EQ(properties.gammaRamp(0), original);
+TEST_F(WindowsAndDisplaysTest, TheContrastSliderChangesTheGammaTableUntilQuittingOrTheSessionEnds) {
+    for (const bool bySession : {false, true}) {
+        SCOPED_TRACE(bySession ? "ended by the session" : "quit");
+        const auto original = properties.gammaRamp(0);
+        start();
+        desktop.openStatusMenu();
+        Control slider = desktop.waitForControl("Contrast", Control::Place::menu);
+        slider.width /= 3;
+        desktop.click(slider);
+        desktop.waitUntil("another gamma table", [&] { return properties.gammaRamp(0) != original; });
+        if (bySession) {
+            // As a session that ends, with the menu still open.
+            application->signal(SIGTERM);
+            EXPECT_EQ(application->wait(), 0);
+        } else {
+            quit();
+        }
+        EXPECT_EQ(properties.gammaRamp(0), original);
+    }
 }
 
 TEST_F(WindowsAndDisplaysTest, DimmedDisplaysComeBackWithAKeyThatReachesNoApplication) {
