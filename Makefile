@@ -60,10 +60,12 @@ format: packages
 format-check: packages
 	@$(SOURCES) | xargs -0 -P $(JOBS) -n 64 clang-format-19 --dry-run --Werror
 
-# clang cannot read the precompiled headers of g++, so the linter has a build folder without them.
+# clang cannot read the precompiled headers of g++, so the linter has a build folder without them. It takes the sources
+# below this folder, wherever that lies, outside the build folders and the tests.
+LINTED = ^$(shell python3 -c 'import os, re; print(re.escape(os.getcwd()))')/(?!build/)(?!(.*/)?tests/)
 lint: packages
 	cmake --preset debug -B build/lint -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
-	run-clang-tidy-19 -p build/lint -j $(JOBS) -quiet -extra-arg=-Wno-error '^(?!.*/(build|tests)/)'
+	run-clang-tidy-19 -p build/lint -j $(JOBS) -quiet -extra-arg=-Wno-error '$(LINTED)'
 
 clean:
 	rm -rf build
