@@ -1,25 +1,23 @@
-// The vault's own files, which another program of the user's may have damaged: the index, or one item's file.
+// The vault's own files, which another program of the user's may have damaged: the index, or one item's file. Each
+// input is read as the vault reads the bytes of either file.
 
 #include "fuzz/Fuzzing.h"
-#include "libs/foundation/Uuid.h"
+#include "libs/foundation/Json.h"
+#include "libs/pocket-storage/ItemFile.h"
 #include "libs/pocket-storage/VaultFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace parvex;
-    static const fuzz::Scratch scratch;
-    static const Uuid item = *Uuid::parse("6F1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
-    // Laid out once: each input replaces the one file that it is read from.
-    static const pocket::VaultFolder vault(scratch.files(), scratch.path() / "SecurePocket", {});
-    static const bool laidOut = (vault.ensureLayout(), true);
-    static_cast<void>(laidOut);
     const fuzz::Choice choice(data, size);
     try {
         if (choice.road % 2 == 0) {
-            scratch.put("SecurePocket/VaultIndex.json", choice.rest);
-            (void)vault.readIndex();
+            (void)pocket::decodeVaultIndex(choice.rest);
         } else {
-            scratch.put(Path("SecurePocket/Items") / (item.text() + ".json"), choice.rest);
-            (void)vault.readItem(item);
+            // With the room after it that a file's bytes have as they are read.
+            Bytes text;
+            text.reserve(choice.rest.size() + json::readingPadding);
+            text.assign(choice.rest.begin(), choice.rest.end());
+            (void)pocket::decodeItemFile(std::move(text));
         }
     } catch (const Error&) {
     }

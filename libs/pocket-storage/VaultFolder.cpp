@@ -87,6 +87,10 @@ void checkReadableSize(const Path& file, std::int64_t byteCount, std::int64_t li
 
 } // namespace
 
+Records decodeVaultIndex(ByteView text) {
+    return json::decode<VaultIndex>(text, pocketCoding).records;
+}
+
 VaultLimits VaultLimits::clamped() const {
     const auto within = [](std::int64_t value, std::int64_t cap) { return value > 0 && value <= cap ? value : cap; };
     return {
@@ -134,7 +138,7 @@ Records VaultFolder::readIndex() const {
     if (!files_.exists(indexURL())) {
         return {};
     }
-    return json::decode<VaultIndex>(readVaultFile(indexURL(), limits_.maxVaultIndexBytes), pocketCoding).records;
+    return decodeVaultIndex(readVaultFile(indexURL(), limits_.maxVaultIndexBytes));
 }
 
 SecurePocketEncryptedItem VaultFolder::readItem(const Uuid& id) const {

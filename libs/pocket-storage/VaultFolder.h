@@ -11,6 +11,9 @@ namespace parvex::pocket {
 /// The index entry of one stored item.
 using SecurePocketVaultRecord = SecurePocketItem;
 
+/// The records of an index's text, one for each id, in the order stored.
+[[nodiscard]] std::vector<SecurePocketVaultRecord> decodeVaultIndex(ByteView text);
+
 /// Each default is also the cap, and stands in for a value that is not positive or lies above it.
 struct VaultLimits {
     static constexpr std::int64_t defaultMaxImportedPackageBytes = 536'870'912;
