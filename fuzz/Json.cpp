@@ -8,11 +8,11 @@ namespace {
 
 using namespace parvex;
 
-bool isRead(ByteView text, bool (*reading)(ByteView)) {
+std::optional<Value> readBy(ByteView text, Value (*reading)(ByteView)) {
     try {
         return reading(text);
     } catch (const CodingError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -20,18 +20,19 @@ bool isRead(ByteView text, bool (*reading)(ByteView)) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView text = fuzz::bytesOf(data, size);
-    const bool isParsed = isRead(text, [](ByteView bytes) {
-        const Value value = json::parse(bytes);
+    const auto parsed = readBy(text, [](ByteView bytes) {
+        Value value = json::parse(bytes);
         // Whole reals are written as integers, so a second reading need not be equal; it must only succeed.
         (void)json::parse(json::write(value));
-        return true;
+        return value;
     });
-    // The reader of one pass takes the texts that the tree is built of, and no others.
-    const bool isSkipped = isRead(text, [](ByteView bytes) {
-        json::read(bytes, [](json::Cursor& root) { root.skip(); });
-        return true;
+    // The reader of one pass takes the texts that the tree is built of, and no others, as the same values.
+    const auto read = readBy(text, [](ByteView bytes) {
+        Value value;
+        json::read(bytes, [&value](json::Cursor& root) { value = root.value(); });
+        return value;
     });
-    if (isParsed != isSkipped) {
+    if (parsed != read) {
         __builtin_trap();
     }
     return 0;

@@ -50,6 +50,12 @@ public:
     [[nodiscard]] std::string_view string();
     [[nodiscard]] std::int64_t int64();
     [[nodiscard]] std::uint64_t uint64();
+    /// The value as `parse` gives it, for the small parts of a large document.
+    [[nodiscard]] Value value();
+    /// A string as it stands between its quotes, escapes and all, for a reader that decodes a long text itself and so
+    /// spares the copy that reading it would make; nothing for another value. The value is not taken: the reader may
+    /// still take it, or leave it to be skipped unread. Where `read` takes a text without a copy, the view lies in it.
+    [[nodiscard]] std::optional<std::string_view> rawString();
     void skip();
 
 private:
@@ -64,7 +70,7 @@ private:
 
 /// As `parse` would take the text, but handing its root to `reader` in place of building a tree.
 void read(ByteView text, Cursor::Callback<void(Cursor& root)> reader);
-/// The same, without first copying a text that has a little room to spare after it.
+/// The same, without first copying a text that has `readingPadding` bytes to spare after it.
 void read(const Bytes& text, Cursor::Callback<void(Cursor& root)> reader);
 /// The room after the text that spares `read` a copy.
 inline constexpr std::size_t readingPadding = 64;

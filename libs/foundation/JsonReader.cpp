@@ -170,6 +170,10 @@ std::string_view nameOf(ondemand::field& field) {
 }
 
 void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> reader) {
+    // Spaces after the value play no part, but a plain value at the root is read with those that follow it, into a
+    // buffer of a bound: without them, it is read as parsing reads it.
+    const std::size_t end = asText(text).find_last_not_of(" \t\n\r");
+    text = text.first(end == std::string_view::npos ? 0 : end + 1);
     if (text.empty()) {
         check(simdjson::EMPTY);
     }
@@ -199,6 +203,15 @@ bool hasEqualPair(std::span<const std::string_view> names) {
         }
     }
     return false;
+}
+
+/// From the token's first character up to the next token, so that only spaces can follow a string's closing quote.
+std::string_view tokenOf(ondemand::value& value) {
+    return value.raw_json_token();
+}
+
+std::string_view tokenOf(ondemand::document& document) {
+    return take(document.raw_json_token());
 }
 
 bool hasEqualNeighbours(std::vector<std::string_view>& names) {
@@ -270,19 +283,59 @@ std::uint64_t Cursor::uint64() {
     return with([](auto& value) { return take(value.get_uint64()); });
 }
 
-void Cursor::skip() {
+Value Cursor::value() {
     switch (with([](auto& value) { return take(value.type()); })) {
-    case ondemand::json_type::array: elements([](Cursor& element) { element.skip(); }); break;
-    case ondemand::json_type::object: members([](std::string_view, Cursor& member) { member.skip(); }); break;
-    case ondemand::json_type::number: with([](auto& value) { static_cast<void>(take(value.get_number())); }); break;
-    case ondemand::json_type::string: static_cast<void>(string()); break;
-    case ondemand::json_type::boolean: with([](auto& value) { static_cast<void>(take(value.get_bool())); }); break;
+    case ondemand::json_type::array: {
+        Value::Array array;
+        elements([&array](Cursor& element) { array.push_back(element.value()); });
+        return array;
+    }
+    case ondemand::json_type::object: {
+        Value::Object object;
+        members([&object](std::string_view name, Cursor& member) {
+            object.push_back({std::string(name), member.value()});
+        });
+        return object;
+    }
+    case ondemand::json_type::number: {
+        const std::string_view token = with([](auto& value) { return tokenOf(value); });
+        const ondemand::number number = with([](auto& value) { return take(value.get_number()); });
+        switch (number.get_number_type()) {
+        case ondemand::number_type::signed_integer: return number.get_int64();
+        case ondemand::number_type::unsigned_integer: return number.get_uint64();
+        case ondemand::number_type::floating_point_number: break;
+        }
+        // A real of more than 19 digits comes back from a number of any kind as 0, so a real is read again alone.
+        return parse(asBytes(token));
+    }
+    case ondemand::json_type::string: return string();
+    case ondemand::json_type::boolean: return with([](auto& value) { return take(value.get_bool()); });
     case ondemand::json_type::null:
         if (!with([](auto& value) { return take(value.is_null()); })) {
             check(simdjson::N_ATOM_ERROR);
         }
         break;
     }
+    return {};
+}
+
+std::optional<std::string_view> Cursor::rawString() {
+    return with([](auto& value) -> std::optional<std::string_view> {
+        if (take(value.type()) != ondemand::json_type::string) {
+            return std::nullopt;
+        }
+        const std::string_view token = tokenOf(value);
+        const std::size_t closing = token.find_last_of('"');
+        if (closing == 0 || closing == std::string_view::npos) {
+            check(simdjson::UNCLOSED_STRING);
+        }
+        return token.substr(1, closing - 1);
+    });
+}
+
+void Cursor::skip() {
+    // Read whole, so that it is checked as any value.
+    static_cast<void>(value());
 }
 
 void read(ByteView text, Cursor::Callback<void(Cursor& root)> reader) {

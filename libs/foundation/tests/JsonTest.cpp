@@ -4,6 +4,7 @@
 #include "libs/foundation/Text.h"
 
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -106,21 +107,49 @@ void skipped(std::string_view text) {
     read(asBytes(text), [](Cursor& root) { root.skip(); });
 }
 
+/// What a reader of one pass takes as a tree.
+Value readWhole(std::string_view text) {
+    Value value;
+    read(asBytes(text), [&](Cursor& root) { value = root.value(); });
+    return value;
+}
+
 TEST(JsonCursor, RefusesWhatParsingRefuses) {
     constexpr std::string_view whole = R"({"id":"A1","steps":[{"size":255,"on":true}],"note":"\u00e9\n","at":-1.5e3})";
     for (const std::string& text : std::vector<std::string>{
              std::string(whole), nestedArrays(128), " 7 ", "-0", "1.5e-400", "[1e308,-1E+2,0.0]", R"("\u0000")", "{}",
-             "[]", "null", "false", "9223372036854775807", "-9223372036854775808", "18446744073709551615"}) {
-        EXPECT_NO_THROW(std::ignore = parsed(text)) << text;
+             "[]", "null", "false", "9223372036854775807", "-9223372036854775808", "18446744073709551615",
+             "14444.4444444144444444444", "[3.14159265358979323846264338327950288]", "7" + std::string(2000, ' '),
+             "-1.5\r\n" + std::string(2000, '\t'), "[0E33888888868888888888888888888888888]"}) {
         EXPECT_NO_THROW(skipped(text)) << text;
+        EXPECT_EQ(readWhole(text), parsed(text)) << text;
     }
-    for (const std::string& text : std::vector<std::string>{
-             "", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"", "\"\n\"",
-             R"("\ud800")", "tru", "nul", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])", nestedArrays(129)}) {
+    for (const std::string& text : std::vector<std::string>{"",
+                                                            " ",
+                                                            "{",
+                                                            "[1,]",
+                                                            "{\"a\":1}x",
+                                                            "1 2",
+                                                            "01",
+                                                            "NaN",
+                                                            "1e999",
+                                                            "{a:1}",
+                                                            "\"\xFF\"",
+                                                            "\"\n\"",
+                                                            R"("\ud800")",
+                                                            "tru",
+                                                            "nul",
+                                                            R"({"a":1,"b":2,"a":1})",
+                                                            R"([{"a":{"é":1,"é":2}}])",
+                                                            nestedArrays(129),
+                                                            "-69223372036854775808",
+                                                            "[-69223372036854775808]"}) {
         EXPECT_THROW(skipped(text), CodingError) << text;
+        EXPECT_THROW(std::ignore = readWhole(text), CodingError) << text;
     }
     for (std::size_t length = 0; length < whole.size(); ++length) {
         EXPECT_THROW(skipped(whole.substr(0, length)), CodingError) << whole.substr(0, length);
+        EXPECT_THROW(std::ignore = readWhole(whole.substr(0, length)), CodingError) << whole.substr(0, length);
     }
     std::string many = "{";
     for (int name = 0; name < 20; ++name) {
@@ -166,6 +195,31 @@ TEST(JsonCursor, TakesMembersByTheirNamesAsDecodedAndEachValueOnlyAsItsOwnType) 
                              R"({"id":null})", R"({"items":{}})", R"({"items":[1]})", R"({"id":"a","\u0069d":"b"})"}) {
         EXPECT_THROW(std::ignore = taken(text), CodingError) << text;
     }
+}
+
+TEST(JsonCursor, HandsOutAStringAsItStandsAndLeavesItToBeTakenOrSkipped) {
+    constexpr std::string_view text = R"({"a": "x\"\/y\u00e9"  , "b":7, "c":"\n", "d":["z"]})";
+    std::map<std::string, std::optional<std::string>> raw;
+    Value taken;
+    read(asBytes(text), [&](Cursor& root) {
+        root.members([&](std::string_view name, Cursor& value) {
+            raw[std::string(name)] = value.rawString();
+            if (name == "c") {
+                taken = value.value();
+            }
+        });
+    });
+    EXPECT_EQ(raw["a"], R"(x\"\/y\u00e9)");
+    EXPECT_EQ(raw["b"], std::nullopt);
+    EXPECT_EQ(raw["c"], R"(\n)");
+    EXPECT_EQ(raw["d"], std::nullopt);
+    EXPECT_EQ(taken, Value("\n"));
+    // Strings left unread are passed over as they stand, and their object is checked all the same.
+    EXPECT_THROW(read(asBytes(R"({"a":"x","a":"y"})"),
+                      [](Cursor& root) {
+                          root.members([](std::string_view, Cursor& value) { std::ignore = value.rawString(); });
+                      }),
+                 CodingError);
 }
 
 TEST(Json, WritesByteForByte) {
