@@ -283,6 +283,32 @@ std::optional<Bytes> decodeEscapingSlashes(std::string_view text) {
     return bytes;
 }
 
+bool escapesOnlySlashes(std::string_view text) {
+    std::size_t at = 0;
+#ifdef __SSE2__
+    // Each character beside the one after it, block by block without a branch: an escape is rare, another rarer still.
+    constexpr std::size_t blockSize = 16;
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i slash = _mm_set1_epi8('/');
+    __m128i misplaced = _mm_setzero_si128();
+    for (; at + blockSize < text.size(); at += blockSize) {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
+        misplaced = _mm_or_si128(
+            misplaced, _mm_andnot_si128(_mm_cmpeq_epi8(following, slash), _mm_cmpeq_epi8(characters, backslash)));
+    }
+    if (_mm_movemask_epi8(misplaced) != 0) {
+        return false;
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (text[at] == '\\' && (at + 1 == text.size() || text[at + 1] != '/')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool decodeEscapingSlashesInPlace(Bytes& buffer, std::size_t textBegin, std::size_t textLength) {
     if (textBegin > buffer.size() || textLength > buffer.size() - textBegin) {
         throw std::out_of_range("The text does not lie in the buffer.");

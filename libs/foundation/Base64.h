@@ -20,6 +20,9 @@ void appendEncodedEscapingSlashes(Bytes& output, ByteView bytes);
 [[nodiscard]] std::optional<Bytes> decode(std::string_view text, Alphabet alphabet = Alphabet::standard);
 /// The standard form, in which any "/" may stand escaped as "\/", read in one pass; any other backslash gives nothing.
 [[nodiscard]] std::optional<Bytes> decodeEscapingSlashes(std::string_view text);
+/// Whether each backslash of the text escapes a "/". Only then does `decodeEscapingSlashes` decide alone whether a
+/// JSON string's raw text is Base64: another escape may still spell a digit.
+[[nodiscard]] bool escapesOnlySlashes(std::string_view text);
 /// The same into the text's own buffer, so that no second buffer is needed: the text is `textLength` characters at
 /// `textBegin`, and the bytes go to the buffer's start, to which the buffer is then cut. False when the text is no
 /// such Base64; the buffer's contents are then unspecified.

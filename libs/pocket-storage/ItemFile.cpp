@@ -3,236 +3,78 @@
 #include "libs/foundation/Base64.h"
 #include "libs/foundation/Json.h"
 
-#include <bit>
-#include <map>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <algorithm>
 
 #include <fmt/format.h>
 
 namespace parvex::pocket {
 namespace {
 
-/// Shorter strings are left to the JSON reader, for which they cost little.
-constexpr std::size_t liftedLength = 4096;
-
-/// An object or an array that the scan is inside, with the member or the position that it has reached.
-struct Frame {
-    bool isObject = false;
-    bool expectsKey = false;
-    std::string_view key;
-    std::size_t index = 0;
-};
+/// Shorter texts are read as any string, for which they cost little.
+constexpr std::size_t longTextLength = 4096;
 
 /// The payload whose ciphertext stands at this place, or `manifestPlace` for the sealed manifest.
 constexpr std::size_t manifestPlace = SIZE_MAX;
 
-std::optional<std::size_t> sealedDataAt(const std::vector<Frame>& frames) {
-    if (frames.size() == 1 && frames[0].isObject && frames[0].key == "encryptedManifest") {
-        return manifestPlace;
-    }
-    if (frames.size() == 3 && frames[0].isObject && frames[0].key == "encryptedPayloads" && !frames[1].isObject &&
-        frames[2].isObject && frames[2].key == "ciphertext") {
-        return frames[1].index;
-    }
-    return std::nullopt;
-}
-
-/// Where a string ends, and whether each escape in it is that of "/", the only one that Base64 text can need.
-struct StringEnd {
-    std::size_t end = std::string_view::npos;
-    bool escapesOnlySlashes = true;
-};
-
-/// Skips ahead to the first quote, or backslash before anything but "/", from there on. Base64 text holds an escaped
-/// slash some sixty characters apart and nothing else to stop at, so that 64 characters are judged at once.
-std::size_t skipEscapedSlashes(std::string_view text, std::size_t at) {
-#ifdef __SSE2__
-    constexpr std::size_t blockSize = 16;
-    constexpr std::size_t chunk = 4 * blockSize;
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i slash = _mm_set1_epi8('/');
-    const auto stopsIn = [&](const char* block) {
-        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-        const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
-        // Where every backslash comes before a slash, none is itself escaped, so each escapes that slash.
-        return _mm_or_si128(_mm_cmpeq_epi8(characters, quote),
-                            _mm_andnot_si128(_mm_cmpeq_epi8(following, slash), _mm_cmpeq_epi8(characters, backslash)));
-    };
-    // A character more, to see what follows the last one.
-    for (; at + chunk < text.size(); at += chunk) {
-        const char* const characters = text.data() + at;
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(stopsIn(characters), stopsIn(characters + blockSize)),
-                         _mm_or_si128(stopsIn(characters + 2 * blockSize), stopsIn(characters + 3 * blockSize)));
-        if (_mm_movemask_epi8(stops) != 0) {
-            break;
-        }
-    }
-    for (; at + blockSize < text.size(); at += blockSize) {
-        if (const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stopsIn(text.data() + at))); stops != 0) {
-            return at + static_cast<std::size_t>(std::countr_zero(stops));
-        }
-    }
-#endif
-    return at;
-}
-
-/// Of the string whose contents begin there: one pass finds its end and judges its escapes.
-StringEnd findStringEnd(std::string_view text, std::size_t at) {
-    StringEnd found;
-    for (at = skipEscapedSlashes(text, at); at < text.size(); at = skipEscapedSlashes(text, at)) {
-        if (text[at] == '"') {
-            found.end = at;
-            break;
-        }
-        if (text[at] == '\\') {
-            if (at + 1 < text.size() && text[at + 1] != '/') {
-                found.escapesOnlySlashes = false;
-            }
-            ++at; // past the escaped character, which may be a quote
-        }
-        ++at;
-    }
-    return found;
-}
-
-/// A long string at a place of sealed data, whose contents are the text from `begin` to `end`.
-struct Candidate {
-    std::size_t begin;
-    std::size_t end;
+/// A long Base64 text of sealed data, as it stands in the item's text.
+struct SealedText {
     std::size_t place;
-    bool escapesOnlySlashes;
-
-    [[nodiscard]] std::size_t length() const { return end - begin; }
+    std::string_view digits;
 };
 
-/// A string's contents, which the rest of the text keeps as the replacement.
-struct Cut {
-    std::size_t begin;
-    std::size_t end;
-    std::string_view replacement;
-};
-
-struct LiftedData {
-    /// The text without the lifted contents.
-    Bytes rest;
-    std::optional<Bytes> manifest;
-    std::map<std::size_t, Bytes> payloads;
-
-    void keep(std::size_t place, Bytes data) {
-        if (place == manifestPlace) {
-            manifest = std::move(data);
-        } else {
-            payloads[place] = std::move(data);
-        }
+/// The item's text as a tree, but for the long Base64 texts whose every escape is that of a "/": those stay in the
+/// text, to be decoded from there, and the tree holds an empty string in their place. A text with other escapes may
+/// still spell Base64 once read as JSON, and so is read as any string.
+class ItemTextReader {
+public:
+    Value read(json::Cursor& root) {
+        Value::Object item;
+        root.members([&](std::string_view name, json::Cursor& value) {
+            if (name == "encryptedManifest") {
+                item.push_back({std::string(name), sealedData(value, manifestPlace)});
+            } else if (name == "encryptedPayloads") {
+                item.push_back({std::string(name), payloads(value)});
+            } else {
+                item.push_back({std::string(name), value.value()});
+            }
+        });
+        return item;
     }
+
+    [[nodiscard]] const std::vector<SealedText>& sealed() const { return sealed_; }
+
+private:
+    Value payloads(json::Cursor& array) {
+        Value::Array read;
+        array.elements([&](json::Cursor& element) {
+            Value::Object payload;
+            element.members([&](std::string_view name, json::Cursor& value) {
+                payload.push_back(
+                    {std::string(name), name == "ciphertext" ? sealedData(value, read.size()) : value.value()});
+            });
+            read.emplace_back(std::move(payload));
+        });
+        return read;
+    }
+
+    Value sealedData(json::Cursor& value, std::size_t place) {
+        if (const auto raw = value.rawString();
+            raw && raw->size() >= longTextLength && base64::escapesOnlySlashes(*raw)) {
+            sealed_.push_back({place, *raw});
+            return "";
+        }
+        return value.value();
+    }
+
+    std::vector<SealedText> sealed_;
 };
 
-/// The long strings at the places of sealed data. Malformed JSON is left to the JSON reader.
-std::vector<Candidate> findSealedData(std::string_view text) {
-    std::vector<Candidate> found;
-    std::vector<Frame> frames;
-    for (std::size_t at = 0; at < text.size();) {
-        switch (text[at]) {
-        case '{': frames.push_back({.isObject = true, .expectsKey = true}); break;
-        case '[': frames.push_back({}); break;
-        case '}':
-        case ']':
-            if (!frames.empty()) {
-                frames.pop_back();
-            }
-            break;
-        case ',':
-            if (!frames.empty()) {
-                frames.back().isObject ? void(frames.back().expectsKey = true) : void(++frames.back().index);
-            }
-            break;
-        case '"': {
-            const std::size_t begin = at + 1;
-            const StringEnd end = findStringEnd(text, begin);
-            if (end.end == std::string_view::npos) {
-                return found;
-            }
-            const std::string_view contents = text.substr(begin, end.end - begin);
-            if (!frames.empty() && frames.back().isObject && frames.back().expectsKey) {
-                frames.back().key = contents;
-                frames.back().expectsKey = false;
-            } else if (const auto place = sealedDataAt(frames); place && contents.size() >= liftedLength) {
-                found.push_back({begin, end.end, *place, end.escapesOnlySlashes});
-            }
-            at = end.end;
-            break;
-        }
-        default: break;
-        }
-        ++at;
-    }
-    return found;
+Bytes& sealedDataAt(SecurePocketEncryptedItem& item, std::size_t place) {
+    return place == manifestPlace ? item.encryptedManifest : item.encryptedPayloads.at(place).ciphertext;
 }
 
-/// Takes the sealed data out of the text, which keeps an empty string in its place. Data that is not Base64 leaves
-/// "!" there, which the JSON reader refuses as it would have refused the data; data with other escapes, which may
-/// still spell Base64, is left for that reader.
-///
-/// The longest datum, which is nearly all of a large item, is decoded into the text's own buffer once the rest is
-/// out of it, so that only one large buffer is ever touched.
-LiftedData liftSealedData(Bytes text) {
-    const std::string_view whole = asText(text);
-    const std::vector<Candidate> candidates = findSealedData(whole);
-    const Candidate* inPlace = nullptr;
-    for (const Candidate& candidate : candidates) {
-        // Only that with slashes alone is sure to need no other reader should it fail.
-        if (candidate.escapesOnlySlashes && (inPlace == nullptr || candidate.length() > inPlace->length())) {
-            inPlace = &candidate;
-        }
-    }
-
-    LiftedData lifted;
-    std::vector<Cut> cuts;
-    std::optional<std::size_t> inPlaceCut;
-    std::size_t restSize = whole.size();
-    for (const Candidate& candidate : candidates) {
-        if (&candidate == inPlace) {
-            inPlaceCut = cuts.size();
-            cuts.push_back({candidate.begin, candidate.end, ""});
-        } else if (auto data = base64::decodeEscapingSlashes(whole.substr(candidate.begin, candidate.length()))) {
-            cuts.push_back({candidate.begin, candidate.end, ""});
-            lifted.keep(candidate.place, std::move(*data));
-        } else if (candidate.escapesOnlySlashes) {
-            cuts.push_back({candidate.begin, candidate.end, "!"});
-        } else {
-            continue;
-        }
-        restSize -= candidate.length() - cuts.back().replacement.size();
-    }
-
-    // One byte for a "!", and room for the parser to read ahead.
-    constexpr std::size_t spareRoom = 1 + 64;
-    lifted.rest.reserve(restSize + spareRoom);
-    std::size_t read = 0;
-    std::size_t inPlaceMark = 0;
-    for (std::size_t index = 0; index < cuts.size(); ++index) {
-        append(lifted.rest, asBytes(whole.substr(read, cuts[index].begin - read)));
-        if (index == inPlaceCut) {
-            inPlaceMark = lifted.rest.size();
-        }
-        append(lifted.rest, asBytes(cuts[index].replacement));
-        read = cuts[index].end;
-    }
-    append(lifted.rest, asBytes(whole.substr(read)));
-
-    if (inPlace != nullptr) {
-        if (base64::decodeEscapingSlashesInPlace(text, inPlace->begin, inPlace->length())) {
-            lifted.keep(inPlace->place, std::move(text));
-        } else {
-            lifted.rest.insert(lifted.rest.begin() + static_cast<std::ptrdiff_t>(inPlaceMark), '!');
-        }
-    }
-    return lifted;
+[[noreturn]] void throwNotBase64() {
+    throw CodingError(CodingError::Case::dataCorrupted, "The text is not Base64.");
 }
 
 /// How much sealed data is encoded at once: whole groups of three bytes, so that only the last piece is padded.
@@ -250,15 +92,35 @@ Bytes withoutSealedData(const SecurePocketEncryptedItem& item) {
 } // namespace
 
 SecurePocketEncryptedItem decodeItemFile(Bytes text) {
-    LiftedData lifted = liftSealedData(std::move(text));
-    auto item = coding::decode<SecurePocketEncryptedItem>(json::parse(lifted.rest), pocketCoding);
-    if (lifted.manifest) {
-        item.encryptedManifest = std::move(*lifted.manifest);
+    // With room to spare the text is read where it lies, which is where the long texts are then decoded from.
+    if (text.capacity() - text.size() < json::readingPadding) {
+        text.reserve(text.size() + json::readingPadding);
     }
-    for (auto& [position, ciphertext] : lifted.payloads) {
-        if (position < item.encryptedPayloads.size()) {
-            item.encryptedPayloads[position].ciphertext = std::move(ciphertext);
+    ItemTextReader reader;
+    Value shell;
+    json::read(text, [&](json::Cursor& root) { shell = reader.read(root); });
+    auto item = coding::decode<SecurePocketEncryptedItem>(shell, pocketCoding);
+
+    // The longest, nearly all of a large item, is decoded into the text's own buffer once the rest is out of it, so
+    // that only one large buffer is ever touched.
+    const std::vector<SealedText>& sealed = reader.sealed();
+    const auto longest =
+        std::ranges::max_element(sealed, {}, [](const SealedText& text) { return text.digits.size(); });
+    for (auto text = sealed.begin(); text != sealed.end(); ++text) {
+        if (text != longest) {
+            auto data = base64::decodeEscapingSlashes(text->digits);
+            if (!data) {
+                throwNotBase64();
+            }
+            sealedDataAt(item, text->place) = std::move(*data);
         }
+    }
+    if (longest != sealed.end()) {
+        const auto begin = static_cast<std::size_t>(longest->digits.data() - asText(text).data());
+        if (!base64::decodeEscapingSlashesInPlace(text, begin, longest->digits.size())) {
+            throwNotBase64();
+        }
+        sealedDataAt(item, longest->place) = std::move(text);
     }
     return item;
 }

@@ -8,10 +8,10 @@ namespace parvex::pocket {
 
 /// Reads an item file, the JSON of a `SecurePocketEncryptedItem`, in little more memory than its text and its data.
 ///
-/// A tree of the JSON would hold each sealed payload's Base64 text twice more, and the parser once again. So the
-/// long Base64 strings of the manifest and the payloads are decoded straight from the text first, the longest into the
-/// text's own buffer, and the rest, now small, is read as any JSON. Whatever cannot be taken so is left for the JSON
-/// reader, which then decides.
+/// A tree of the JSON would hold each sealed payload's Base64 text twice more, and the parser once again. So the JSON
+/// reader passes over the long Base64 strings of the manifest and the payloads, which are then decoded from where they
+/// stand in the text, the longest into the text's own buffer; the rest, small, goes through a tree. A text with room
+/// for `json::readingPadding` bytes after it, as files are read, is not copied.
 [[nodiscard]] SecurePocketEncryptedItem decodeItemFile(Bytes text);
 
 /// The item file of the item, handed out piece by piece, so that the Base64 text of its sealed data is never held

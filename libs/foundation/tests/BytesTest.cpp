@@ -105,6 +105,21 @@ TEST(Base64, WritesAndReadsSlashesEscapedAsJsonMay) {
     }
 }
 
+TEST(Base64, TellsEscapesOfSlashesFromAllOthersWhereverTheyLie) {
+    EXPECT_TRUE(base64::escapesOnlySlashes(""));
+    EXPECT_TRUE(base64::escapesOnlySlashes("/\\//"));
+    // At every place of two blocks, the last character of one beside the first of the next among them.
+    const std::string run(40, 'A');
+    for (std::size_t place = 0; place <= run.size(); ++place) {
+        const auto with = [&](std::string_view escape) { return std::string(run).insert(place, escape); };
+        EXPECT_TRUE(base64::escapesOnlySlashes(with("\\/"))) << place;
+        EXPECT_TRUE(base64::escapesOnlySlashes(with("\\/\\/"))) << place;
+        for (const char* other : {"\\n", "\\\\", "\\\\/", "\\u002f", "\\\"", "\\"}) {
+            EXPECT_FALSE(base64::escapesOnlySlashes(with(other))) << place << " " << other;
+        }
+    }
+}
+
 TEST(Uuid, ReadsEitherCaseAndWritesUpperCase) {
     const auto uuid = Uuid::parse("e621e1f8-C36C-495a-93fc-0c247a3e6e5f");
     ASSERT_TRUE(uuid);

@@ -120,6 +120,91 @@ TEST_F(ItemFileTest, TakesEachLargeDatumWhereverItLies) {
     }
 }
 
+std::string nestedArrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+/// Whatever the long texts are read past by the JSON reader, what it reads of the item is as strict as ever.
+TEST_F(ItemFileTest, RefusesEveryHostileText) {
+    const SecurePocketEncryptedItem copy = itemOfSizes(6'000, {7, 20'000});
+    SecurePocketEncryptedItem item = copy;
+    const std::string written(asText(encodeItemFile(item)));
+    const std::size_t manifest = written.find(R"("encryptedManifest":")") + 20;
+    const std::size_t manifestEnd = written.find('"', manifest + 1) + 1;
+    const std::size_t lastPayload = written.rfind(R"({"ciphertext":")");
+    const std::size_t longest = lastPayload + 15;
+    const std::size_t longestEnd = written.find('"', longest) + 1;
+    const std::size_t payloadsEnd = written.find(R"(],"id":")");
+    ASSERT_LT(manifestEnd, lastPayload);
+    // Between two digits, not inside an escape.
+    const auto digitsAround = [&](std::size_t at) { return written[at - 1] == '\\' ? at + 1 : at; };
+    const std::size_t inManifest = digitsAround(manifest + 100);
+    const std::size_t inLongest = digitsAround(longest + 100);
+    const auto inserted = [&](std::size_t at, std::string_view text) { return std::string(written).insert(at, text); };
+    const auto between = [&](std::size_t begin, std::size_t end, std::string_view text) {
+        return std::string(written).replace(begin, end - begin, text);
+    };
+    const auto member = [](std::string_view name, std::string_view value) {
+        return fmt::format(R"("{}":{},)", name, value);
+    };
+    const std::string longDigits = '"' + std::string(8'000, 'A') + '"';
+
+    const std::vector<std::pair<const char*, std::string>> hostile{
+        {"the manifest twice", inserted(1, member("encryptedManifest", longDigits))},
+        {"the manifest twice, once by an escaped name", inserted(1, member(R"(encrypted\u004danifest)", longDigits))},
+        {"a ciphertext twice", inserted(lastPayload + 1, member("ciphertext", longDigits))},
+        {"a ciphertext twice, once short", inserted(lastPayload + 1, member("ciphertext", R"("AAAA")"))},
+        {"the id twice", inserted(1, member("id", '"' + copy.id.text() + '"'))},
+        {"a count twice", inserted(lastPayload + 1, member("plaintextByteCount", "20000"))},
+        {"an escaped line end", inserted(inLongest, R"(\n)")},
+        {"an escaped backslash", inserted(inManifest, R"(\\)")},
+        {"an escaped quote", inserted(inLongest, R"(\")")},
+        {"an escaped NUL", inserted(inLongest, R"(\u0000)")},
+        {"an escaped half of a pair", inserted(inLongest, R"(\ud800)")},
+        {"an escape cut short", inserted(longestEnd - 1, R"(\u00)")},
+        {"a space", inserted(inLongest, " ")},
+        {"a tab", inserted(inManifest, "\t")},
+        {"a quote", inserted(inLongest, "\"")},
+        {"padding inside", inserted(inLongest, "====")},
+        {"a digit too many", inserted(inLongest, "A")},
+        {"a byte that is no UTF-8", inserted(inLongest, "\xFF")},
+        {"the end cut inside a long text", written.substr(0, inLongest)},
+        {"the end cut after a long text", written.substr(0, longestEnd)},
+        {"the last brace cut", written.substr(0, written.size() - 1)},
+        {"only a brace", "{"},
+        {"nothing", ""},
+        {"the manifest a number", between(manifest, manifestEnd, "12345")},
+        {"the manifest null", between(manifest, manifestEnd, "null")},
+        {"the manifest in an array",
+         between(manifest, manifestEnd, '[' + written.substr(manifest, manifestEnd - manifest) + ']')},
+        {"the manifest in an object",
+         between(manifest, manifestEnd, R"({"a":)" + written.substr(manifest, manifestEnd - manifest) + '}')},
+        {"a ciphertext a number", between(longest - 1, longestEnd, "5")},
+        {"a payload a long text", between(lastPayload, payloadsEnd, longDigits)},
+        {"a payload in an array",
+         between(lastPayload, payloadsEnd, '[' + written.substr(lastPayload, payloadsEnd - lastPayload) + ']')},
+        {"the payloads an object",
+         between(written.find(R"("encryptedPayloads":[)") + 20, payloadsEnd + 1, R"({"a":[]})")},
+        {"a real count", replaced(written, R"("plaintextByteCount":20000)", R"("plaintextByteCount":20000.0)")},
+        {"a count as text", replaced(written, R"("plaintextByteCount":20000)", R"("plaintextByteCount":"20000")")},
+        {"a count beyond 64 bits",
+         replaced(written, R"("ciphertextByteCount":20000)", R"("ciphertextByteCount":18446744073709551616)")},
+        {"an id that is no UUID", replaced(written, copy.id.text(), "x")},
+        {"an extra member nested too deeply", inserted(1, member("extra", nestedArrays(128)))},
+        {"an extra member opening a million arrays", inserted(1, member("extra", std::string(1'000'000, '[')))},
+        {"the item in an array", '[' + written + ']'},
+        {"text after the item", written + "x"},
+        {"a second item", written + written},
+    };
+    for (const auto& [what, text] : hostile) {
+        EXPECT_THROW(std::ignore = decodeItemFile(toBytes(text)), CodingError) << what;
+    }
+    // Beside them, what is fine.
+    EXPECT_EQ(decodeItemFile(toBytes(inserted(1, member("extra", nestedArrays(127))))), copy);
+    EXPECT_EQ(decodeItemFile(toBytes(inserted(1, member("extra", longDigits)))), copy);
+    EXPECT_EQ(decodeItemFile(toBytes(written)), copy);
+}
+
 /// A foreign character or a digit too many, and any escape that does not spell a digit, are refused: in the shorter
 /// datum, and in the longest, which is read in place, at every place of the blocks in which its text is judged.
 TEST_F(ItemFileTest, RefusesEveryOtherEscapeThatIsNoBase64AndReadsThoseThatAre) {
