@@ -29,7 +29,7 @@ struct AtomicWriteOptions {
     Links links = Links::refuse;
     /// Runs when the temporary is complete, just before the rename; throwing abandons the write.
     std::function<void()> beforeReplacing;
-    /// Hears of each target that holds a file before anything is written, so that the caller can keep what it held.
+    /// Hears of each target that holds a file before it is replaced, so that the caller can keep what it held.
     std::function<void(const Path&)> existing;
     /// Where a write of several files stages them, on their volume; beside the first file when empty. The staging
     /// sweeps this folder first, so a folder of few items keeps that sweep short.
@@ -104,13 +104,16 @@ public:
     /// The same, for contents that are produced piece by piece.
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
-    /// Replaces each file atomically, as above, and makes them durable together: a few files with a sync of each, whose
-    /// writing out starts as soon as it is written, many with one sync of the volume in place of two for each file.
-    /// Every new content is first written to a staging folder (`stagingParent`); once all are durable, each file takes
-    /// its name in order, and each folder is synced. A failure before
-    /// the first rename leaves every old file; `replaced` hears of each file as it takes its name, so that a caller can
-    /// put those back when a later one fails. The files lie on one volume; `beforeReplacing` runs before the first
-    /// rename.
+    /// Writes several files on one volume, each whole at its name from the moment it has one, and makes them durable
+    /// together before it returns: a few with a sync of each, many with one sync of the volume in place of two for each
+    /// file. A file is made without a name and takes a free one with a link that replaces nothing; a few take theirs
+    /// once all of them are durable, many each as soon as it is written, so that until the call returns a power cut
+    /// may leave a name that was free with a file that is not durable: name many in a file written afterwards, as an
+    /// index does. A file whose name is taken, or one on a volume that makes no unnamed files, waits in a staging
+    /// folder (`stagingParent`) and takes the place of the other only once all are durable, so that nothing that was
+    /// there is lost; `existing` hears of the file there just before. `replaced` hears of each file as it takes its
+    /// name, so that a caller can remove or put back those when a later one fails. `beforeReplacing` runs before the
+    /// first takes its name.
     void writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
                          const std::function<void(const Path&)>& replaced = {}) const;
     /// Truncates and writes through one descriptor: a failure leaves the file short.

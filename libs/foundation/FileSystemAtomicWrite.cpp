@@ -129,6 +129,38 @@ Temporary createTemporary(SystemCalls& calls, const Folder& folder, const Atomic
     }
 }
 
+/// A folder that files written together go to.
+struct WrittenFolder {
+    Folder folder;
+    bool hasNamesToSync = false;
+};
+
+/// One of the files written together, and the name that it is to take.
+struct Target {
+    WrittenFolder* folder;
+    std::string name;
+    const FileContents* contents;
+    /// Its name in the staging folder, where it waits for its own when that is taken, or when the volume makes no
+    /// unnamed files.
+    std::optional<std::string> staged;
+    bool isTaken = false;
+};
+
+/// A new file in the folder that has no name, and so is gone with its descriptor unless it takes one; nothing where the
+/// volume makes none.
+std::optional<File> createUnnamed(SystemCalls& calls, const Folder& folder, const Path& shownAs, unsigned permissions) {
+    const int result =
+        attempt([&] { return calls.openAt(folder.descriptor(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, permissions); });
+    if (result >= 0) {
+        return File(calls, result, shownAs);
+    }
+    // A kernel that knows no such files takes the flag for a folder to be written.
+    if (result == -EOPNOTSUPP || result == -EISDIR) {
+        return std::nullopt;
+    }
+    throw FileError(Case::open, shownAs, -result);
+}
+
 } // namespace
 
 void FileSystem::writeAtomically(const Path& path, ByteView bytes, const AtomicWriteOptions& options) const {
@@ -171,28 +203,22 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
     if (files.empty()) {
         return;
     }
-    // Each folder is opened once, which matters for thousands of small files.
-    std::map<Path, Folder> folders;
-    struct Target {
-        const Folder* folder;
-        std::string name;
-        const FileContents* contents;
-        bool wasFree = false;
-    };
+    // Each folder is opened once, and each path taken apart as text, which matters for thousands of small files.
+    std::map<std::string, WrittenFolder, std::less<>> folders;
     std::vector<Target> targets;
+    targets.reserve(files.size());
     for (const FileContents& file : files) {
         const Path path = options.links == Links::follow ? resolved(file.path) : file.path;
-        const Path item = systemPath(options.links == Links::refuse ? standardized(path) : path);
-        auto folder = folders.find(item.parent_path());
+        std::string item = systemPath(options.links == Links::refuse ? standardized(path) : path);
+        const std::size_t slash = item.rfind('/');
+        const std::string_view parent =
+            slash == std::string::npos ? std::string_view() : std::string_view(item).substr(0, slash == 0 ? 1 : slash);
+        auto folder = folders.find(parent);
         if (folder == folders.end()) {
-            folder = folders.emplace(item.parent_path(), Folder::open(calls_, item.parent_path(), options.links)).first;
+            folder = folders.emplace(parent, WrittenFolder{Folder::open(calls_, Path(parent), options.links)}).first;
         }
-        Target& target =
-            targets.emplace_back(&folder->second, item.has_filename() ? item.filename().string() : ".", &file);
-        target.wasFree = !requireReplaceable(*target.folder, target.name);
-        if (!target.wasFree && options.existing) {
-            options.existing(file.path);
-        }
+        item.erase(0, slash == std::string::npos ? 0 : slash + 1);
+        targets.push_back({&folder->second, item.empty() ? "." : std::move(item), &file});
     }
 
     std::optional<Folder> ownParent;
@@ -201,58 +227,114 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
         ownParent = Folder::open(calls_, systemPath(options.links == Links::refuse ? standardized(parent) : parent),
                                  options.links);
     }
-    const Folder& parent = ownParent ? *ownParent : *targets.front().folder;
+    const Folder& parent = ownParent ? *ownParent : targets.front().folder->folder;
     const StagingFolder staging(*this, parent.path(), options.temporaryPrefix);
     const Folder temporaries = parent.openFolder(staging.path().filename().string(), Links::refuse);
+
+    bool isBeforeTheFirstName = true;
+    const auto beforeTheFirstName = [&] {
+        if (std::exchange(isBeforeTheFirstName, false) && options.beforeReplacing) {
+            options.beforeReplacing();
+        }
+    };
     const bool syncsEach = targets.size() <= filesSyncedEach;
-    std::vector<File> written;
+    // A free name takes its file at once; one that is taken has it wait in the staging folder.
+    const auto takeFreeName = [&](Target& target, const File& file, std::size_t index) {
+        beforeTheFirstName();
+        int code = -attempt(
+            [&] { return calls_.linkAt(file.descriptor(), target.folder->folder.descriptor(), target.name.c_str()); });
+        if (code == 0) {
+            // A name taken before the sync of the volume is made durable by it; one taken after the files' own
+            // syncs, by a sync of its folder.
+            target.folder->hasNamesToSync |= syncsEach;
+            if (replaced) {
+                replaced(target.contents->path);
+            }
+            return;
+        }
+        if (code == EEXIST) {
+            target.isTaken = true;
+            target.staged = std::to_string(index);
+            code = -attempt(
+                [&] { return calls_.linkAt(file.descriptor(), temporaries.descriptor(), target.staged->c_str()); });
+        }
+        if (code != 0) {
+            throw FileError(Case::rename, target.contents->path, code);
+        }
+    };
+
+    bool volumeMakesUnnamedFiles = true;
+    std::vector<File> unsynced;
     for (std::size_t index = 0; index < targets.size(); ++index) {
-        File temporary = temporaries.openItem(std::to_string(index), O_WRONLY | O_CREAT | O_EXCL, options.permissions);
-        if (const FileContents& contents = *targets[index].contents; contents.produce) {
-            contents.produce(temporary);
+        Target& target = targets[index];
+        std::optional<File> file;
+        if (volumeMakesUnnamedFiles) {
+            file = createUnnamed(calls_, target.folder->folder, target.contents->path, options.permissions);
+            volumeMakesUnnamedFiles = file.has_value();
+        }
+        if (!file) {
+            target.staged = std::to_string(index);
+            file = temporaries.openItem(*target.staged, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
+        }
+        if (const FileContents& contents = *target.contents; contents.produce) {
+            contents.produce(*file);
         } else {
-            temporary.write(contents.bytes);
+            file->write(contents.bytes);
         }
         if (syncsEach) {
-            // The disk takes this file while the next is written.
-            temporary.startWriteback();
-            written.push_back(std::move(temporary));
+            // The disk takes this file while the next is written, and it takes its name once it is durable.
+            file->startWriteback();
+            unsynced.push_back(std::move(*file));
         } else {
-            temporary.close();
+            // Too many to keep open: a free name takes its file now, which the sync of the volume makes durable.
+            if (!target.staged) {
+                takeFreeName(target, *file, index);
+            }
+            file->close();
         }
     }
     if (syncsEach) {
-        for (File& temporary : written) {
-            temporary.sync();
-            temporary.close();
+        for (File& file : unsynced) {
+            file.sync();
+        }
+        for (std::size_t index = 0; index < targets.size(); ++index) {
+            if (!targets[index].staged) {
+                takeFreeName(targets[index], unsynced[index], index);
+            }
+            unsynced[index].close();
         }
     } else {
-        const File volume = temporaries.openItem(".", O_RDONLY | O_DIRECTORY);
-        require(Case::sync, staging.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
+        const Folder& first = targets.front().folder->folder;
+        const File volume = first.openItem(".", O_RDONLY | O_DIRECTORY);
+        require(Case::sync, first.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
     }
 
-    if (options.beforeReplacing) {
-        options.beforeReplacing();
-    }
-    for (std::size_t index = 0; index < targets.size(); ++index) {
-        const auto& [folder, name, contents, wasFree] = targets[index];
-        const std::string temporary = std::to_string(index);
-        // A name that was free takes the file only while it still is, and one that was not is looked at again: so
-        // each target is asked once in all, unless another has taken it meanwhile.
-        int code = wasFree ? renameToFreeName(calls_, temporaries, temporary, *folder, name) : EEXIST;
+    // Only now, with every new file durable, does one take the place of a file.
+    beforeTheFirstName();
+    for (Target& target : targets) {
+        if (!target.staged) {
+            continue;
+        }
+        const Folder& folder = target.folder->folder;
+        int code = target.isTaken ? EEXIST : renameToFreeName(calls_, temporaries, *target.staged, folder, target.name);
         if (code == EEXIST) {
-            requireReplaceable(*folder, name);
-            code = renameBetween(calls_, temporaries, temporary, *folder, name, 0);
+            if (requireReplaceable(folder, target.name) && options.existing) {
+                options.existing(target.contents->path);
+            }
+            code = renameBetween(calls_, temporaries, *target.staged, folder, target.name, 0);
         }
         if (code != 0) {
-            throw FileError(Case::rename, contents->path, code);
+            throw FileError(Case::rename, target.contents->path, code);
         }
+        target.folder->hasNamesToSync = true;
         if (replaced) {
-            replaced(contents->path);
+            replaced(target.contents->path);
         }
     }
     for (const auto& [path, folder] : folders) {
-        syncQuietly(folder);
+        if (folder.hasNamesToSync) {
+            syncQuietly(folder.folder);
+        }
     }
 }
 

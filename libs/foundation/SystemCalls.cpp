@@ -72,6 +72,17 @@ int SystemCalls::renameAt(int fromFolder, const char* from, int toFolder, const 
     return ::renameat2(fromFolder, from, toFolder, to, flags);
 }
 
+int SystemCalls::linkAt(int descriptor, int folder, const char* path) {
+    if (const int result = ::linkat(descriptor, "", folder, path, AT_EMPTY_PATH); result == 0 || errno != ENOENT) {
+        return result;
+    }
+    // Older kernels let only a privileged process name the descriptor itself; its entry in /proc leads to the very
+    // file.
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "/proc/self/fd/%d", descriptor);
+    return ::linkat(AT_FDCWD, handle, folder, path, AT_SYMLINK_FOLLOW);
+}
+
 int SystemCalls::unlinkAt(int folder, const char* path, int flags) {
     return ::unlinkat(folder, path, flags);
 }

@@ -29,6 +29,9 @@ public:
     virtual int makeLinkAt(const char* target, int folder, const char* path);
     virtual int makeFolderAt(int folder, const char* path, mode_t mode);
     virtual int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+    /// Gives an open file another name in the folder, and one made without a name (O_TMPFILE) its first. A name that
+    /// is taken, by a link too, fails with EEXIST: nothing is replaced or followed there.
+    virtual int linkAt(int descriptor, int folder, const char* path);
     virtual int unlinkAt(int folder, const char* path, int flags);
     /// Of the item behind a descriptor, which may be one opened with O_PATH.
     virtual int changeMode(int descriptor, mode_t mode);

@@ -25,8 +25,9 @@ public:
     RollbackWriter& operator=(const RollbackWriter&) = delete;
     ~RollbackWriter();
 
-    /// Keeps what the files held, as the write finds them, and writes them durable together, each taking its name only
-    /// then. They are staged in a folder of theirs below the parent, which is swept of earlier stagings first.
+    /// Writes the files durable together, for an index to name afterwards, and keeps what each file that it replaces
+    /// held just before. Those replace theirs only once all are durable, staged meanwhile in a folder of theirs below
+    /// the parent, which is swept of earlier stagings first.
     void write(std::span<const FileContents> files, const Path& stagingParent);
     void commit() { written_.clear(); }
 

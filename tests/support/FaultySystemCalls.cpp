@@ -98,7 +98,14 @@ bool FaultySystemCalls::fails(std::string_view call, Target target, Target sourc
 }
 
 int FaultySystemCalls::openAt(int folder, const char* path, int flags, mode_t mode) {
-    return fails("openAt", {folder, path}) ? -1 : SystemCalls::openAt(folder, path, flags, mode);
+    if (fails("openAt", {folder, path})) {
+        return -1;
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && refusesUnnamedFiles_) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return SystemCalls::openAt(folder, path, flags, mode);
 }
 
 int FaultySystemCalls::close(int descriptor) {
@@ -169,6 +176,10 @@ int FaultySystemCalls::renameAt(int fromFolder, const char* from, int toFolder, 
         return -1;
     }
     return SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
+}
+
+int FaultySystemCalls::linkAt(int descriptor, int folder, const char* path) {
+    return fails("linkAt", {folder, path}, {descriptor, nullptr}) ? -1 : SystemCalls::linkAt(descriptor, folder, path);
 }
 
 int FaultySystemCalls::unlinkAt(int folder, const char* path, int flags) {

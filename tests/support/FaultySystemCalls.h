@@ -33,6 +33,8 @@ public:
     void reset();
     /// Like a volume that cannot exchange two names, from now on; `reset` leaves it.
     void refuseExchange(bool refuses) { refusesExchange_ = refuses; }
+    /// Like a volume that makes no file without a name (O_TMPFILE), from now on; `reset` leaves it.
+    void refuseUnnamedFiles(bool refuses) { refusesUnnamedFiles_ = refuses; }
 
     [[nodiscard]] std::size_t callCount() const;
     [[nodiscard]] std::size_t callCount(std::string_view call) const;
@@ -56,6 +58,7 @@ public:
     int makeLinkAt(const char* target, int folder, const char* path) override;
     int makeFolderAt(int folder, const char* path, mode_t mode) override;
     int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override;
+    int linkAt(int descriptor, int folder, const char* path) override;
     int unlinkAt(int folder, const char* path, int flags) override;
     int changeMode(int descriptor, mode_t mode) override;
     int changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags) override;
@@ -80,6 +83,7 @@ private:
     std::vector<std::string_view> calls_;
     std::vector<std::string> failedCalls_;
     std::atomic<bool> refusesExchange_ = false;
+    std::atomic<bool> refusesUnnamedFiles_ = false;
 };
 
 /// One round of `forEveryFailure`.

@@ -284,11 +284,16 @@ TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
     EXPECT_EQ(disk.tree(), (Tree{{"absent", "new"}, {"target/", ""}, {"target/file", "new"}}));
 }
 
-// A few files are synced each, more with one sync of their volume; either way all of them before the first takes its
-// name. Whichever call fails, or when a producer throws, exactly the files that took their names are new, and no
-// staging outlives the next sweep; a producer that throws leaves none at all.
-TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
-    for (const std::size_t count : {16UL, 17UL}) {
+// A few files are synced each before any takes its name, more with one sync of their volume; either way all of them
+// before one takes the place of another file, and before the write returns. Files are made without names, or staged
+// on a volume that makes none. Whichever call fails, or when a producer throws, exactly the files that took their
+// names are new, what was at the others is as it was, and no staging outlives the next sweep. A producer that throws
+// leaves no file but those that took free names before it, which are told.
+TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother) {
+    for (const auto& [count, makesUnnamedFiles] :
+         std::initializer_list<std::pair<std::size_t, bool>>{{16, true}, {17, true}, {16, false}, {17, false}}) {
+        SCOPED_TRACE(fmt::format("{} files, unnamed ones {}", count, makesUnnamedFiles));
+        calls.refuseUnnamedFiles(!makesUnnamedFiles);
         const auto write = [&](const std::function<void(File&)>& produce, std::set<std::string>& replaced) {
             std::vector<std::string> texts;
             texts.reserve(count); // the contents view them
@@ -300,17 +305,22 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
             contents.back().produce = produce;
             files.writeAtomically(contents, {}, [&](const Path& path) { replaced.insert(path.filename().string()); });
         };
+        // Every other name is free.
         const auto prepare = [&] {
             files.removeTree(disk / "out");
-            for (std::size_t index = 0; index < count; ++index) {
+            files.createFolder(disk / "out");
+            for (std::size_t index = 0; index < count; index += 2) {
                 disk.write(fmt::format("out/{}", index), "old");
             }
         };
         const auto expected = [&](const std::set<std::string>& replaced) {
             Tree tree{{"out/", ""}};
             for (std::size_t index = 0; index < count; ++index) {
-                tree[fmt::format("out/{}", index)] =
-                    replaced.contains(std::to_string(index)) ? fmt::format("new {}", index) : "old";
+                if (replaced.contains(std::to_string(index))) {
+                    tree[fmt::format("out/{}", index)] = fmt::format("new {}", index);
+                } else if (index % 2 == 0) {
+                    tree[fmt::format("out/{}", index)] = "old";
+                }
             }
             return tree;
         };
@@ -329,7 +339,7 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
             Tree found = disk.tree();
             EXPECT_EQ(found["out/next"], "next");
             found.erase("out/next");
-            EXPECT_EQ(found, expected(replaced)) << count;
+            EXPECT_EQ(found, expected(replaced));
         });
 
         prepare();
@@ -338,24 +348,39 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesItsName) {
             write([](File& file) { file.write(asBytes(std::string_view("half"))), throw std::runtime_error("no"); },
                   replaced),
             std::runtime_error);
-        EXPECT_EQ(disk.tree(), expected({})) << count;
+        EXPECT_EQ(disk.tree(), expected(replaced));
+        EXPECT_EQ(replaced.empty(), count <= 16 || !makesUnnamedFiles);
 
-        // A sync that fails, even that of the last file alone, fails the whole write.
+        // A sync that fails, even that of the last file alone, fails the whole write, and replaces nothing.
         prepare();
+        replaced.clear();
         calls.fail(count <= 16 ? Fault{.call = "sync", .skip = count - 1, .times = 1} : Fault{.call = "syncVolume"});
         EXPECT_THAT([&] { write(inPieces, replaced); }, failsWith(Case::sync, EIO));
-        EXPECT_EQ(disk.tree(), expected({})) << count;
+        EXPECT_EQ(disk.tree(), expected(replaced));
+        EXPECT_EQ(replaced.empty(), count <= 16 || !makesUnnamedFiles);
 
         prepare();
         calls.reset();
-        std::pair<std::size_t, std::size_t> syncsBeforeTheFirstName;
-        calls.fail({.call = "renameAt", .code = 0, .times = 1, .action = [&] {
-                        syncsBeforeTheFirstName = {calls.callCount("sync"), calls.callCount("syncVolume")};
+        replaced.clear();
+        using Syncs = std::pair<std::size_t, std::size_t>;
+        const auto syncs = [&] { return Syncs(calls.callCount("sync"), calls.callCount("syncVolume")); };
+        std::optional<Syncs> beforeTheFirstName;
+        std::optional<Syncs> beforeTheFirstRename;
+        calls.fail({.call = "linkAt", .path = "/out/", .code = 0, .action = [&] {
+                        beforeTheFirstName = beforeTheFirstName.value_or(syncs());
+                    }});
+        calls.fail({.call = "renameAt", .path = "/out/", .code = 0, .action = [&] {
+                        beforeTheFirstName = beforeTheFirstName.value_or(syncs());
+                        beforeTheFirstRename = beforeTheFirstRename.value_or(syncs());
                     }});
         write(inPieces, replaced);
-        EXPECT_EQ(syncsBeforeTheFirstName, count <= 16 ? std::pair(count, 0UL) : std::pair(0UL, 1UL));
+        const Syncs durable = count <= 16 ? Syncs(count, 0) : Syncs(0, 1);
+        EXPECT_EQ(beforeTheFirstRename, durable);
+        EXPECT_EQ(beforeTheFirstName, count <= 16 || !makesUnnamedFiles ? durable : Syncs(0, 0));
+        EXPECT_EQ(disk.tree(), expected(replaced));
         calls.reset();
     }
+    calls.refuseUnnamedFiles(false);
 }
 
 // Files written together look once at each target before anything is written, and tell which held a file. A name
@@ -380,7 +405,8 @@ TEST_F(FileTrees, FilesWrittenTogetherLookAgainAtANameTakenMeanwhile) {
                                          .existing = [&](const Path& file) { existing.push_back(file); }};
         EXPECT_THAT([&] { writer->writeAtomically(contents, options); }, failsWith(Case::symbolicLink));
         EXPECT_EQ(disk.tree("out"), (Tree{{"held", "new"}, {"link", "-> elsewhere"}, {"taken", "new"}}));
-        EXPECT_THAT(existing, ElementsAre(disk / "out/held"));
+        // Each just before it is replaced, the one that came meanwhile too.
+        EXPECT_THAT(existing, ElementsAre(disk / "out/held", disk / "out/taken"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "libs/pocket-storage/tests/VaultFixture.h"
 
+#include <fmt/format.h>
+
 namespace parvex::pocket {
 namespace {
 
@@ -46,6 +48,14 @@ TEST_F(VaultCrashTest, AddingImportingAndDeleting) {
 
     RecordProperty("addKillPoints", static_cast<int>(expectOldOrNew(
                                         [&](const auto& vault) { vault.addFileItem(chosen); }, {"3 Files", "added"})));
+    // Enough files to be made durable by one sync of the volume, after each has taken its name.
+    std::vector<Path> many;
+    for (int number = 0; number < 15; ++number) {
+        many.push_back(disk.write(fmt::format("many/{}", number), "contents"));
+    }
+    RecordProperty(
+        "addManyKillPoints",
+        static_cast<int>(expectOldOrNew([&](const auto& vault) { vault.addFileItem(many); }, {"3 Files", "15 Files"})));
     RecordProperty(
         "importKillPoints",
         static_cast<int>(expectOldOrNew([&](const auto& vault) { vault.importPackageFile(disk / "note", Kind::note); },

@@ -50,13 +50,19 @@ TEST_F(VaultFailureTest, Deleting) {
 }
 
 // Syncing each of thousands of small files on its own made adding them take seconds, while one sync of the volume for
-// the few files of a large item waited for whatever else was on its way to the disk. A few files are synced each, many
-// with one sync of the volume; all of them before any takes its name, and before the index names them.
+// the few files of a large item waited for whatever else was on its way to the disk. A few files are synced each
+// before any takes its name; many take theirs as they are written, and one sync of the volume makes them durable
+// together; either way before the index names them.
 TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem) {
     struct Syncs {
         std::size_t files = 0;
         std::size_t volumes = 0;
         bool operator==(const Syncs&) const = default;
+    };
+    struct Seen {
+        Syncs beforeTheFirstName;
+        Syncs beforeTheIndex;
+        bool operator==(const Seen&) const = default;
     };
     const auto syncsToAdd = [&](int fileCount) {
         std::vector<Path> chosen;
@@ -65,27 +71,28 @@ TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem
         }
         const std::size_t blobsBefore = disk.list("vault/Blobs").size();
         std::size_t blobsInPlace = 0;
-        Syncs beforeTheFirstName;
+        Seen seen;
         systemCalls.reset();
         const auto syncsSoFar = [&] {
             return Syncs{systemCalls.callCount("sync"), systemCalls.callCount("syncVolume")};
         };
-        systemCalls.fail({.call = "renameAt", .path = "Blobs", .code = 0, .times = 1, .action = [&] {
-                              beforeTheFirstName = syncsSoFar();
+        systemCalls.fail({.call = "linkAt", .path = "Blobs", .code = 0, .times = 1, .action = [&] {
+                              seen.beforeTheFirstName = syncsSoFar();
                           }});
         systemCalls.fail({.call = "renameAt", .path = "VaultIndex.json", .code = 0, .action = [&] {
                               blobsInPlace = disk.list("vault/Blobs").size();
+                              seen.beforeTheIndex = syncsSoFar();
                           }});
         store.addFileItem(chosen);
         EXPECT_EQ(blobsInPlace, blobsBefore + fileCount + 1);
-        return std::pair(beforeTheFirstName, syncsSoFar());
+        return seen;
     };
     store.ensureVaultLayout();
-    // The files' blobs, the manifest's and the item's file.
-    EXPECT_EQ(syncsToAdd(2).first, (Syncs{.files = 4}));
-    const auto [beforeTheFirstName, all] = syncsToAdd(40);
-    EXPECT_EQ(beforeTheFirstName, (Syncs{.volumes = 1}));
-    EXPECT_EQ(all, syncsToAdd(20).second);
+    // The files' blobs, the manifest's and the item's file; then the folders "Blobs" and "Items", and the index's
+    // temporary.
+    EXPECT_EQ(syncsToAdd(2), (Seen{.beforeTheFirstName = {.files = 4}, .beforeTheIndex = {.files = 7}}));
+    EXPECT_EQ(syncsToAdd(40), (Seen{.beforeTheIndex = {.files = 1, .volumes = 1}}));
+    EXPECT_EQ(syncsToAdd(20), syncsToAdd(40));
 }
 
 // The sweep before each write of an item lists the vault's root, which holds a handful of names, and not the blobs,
