@@ -251,9 +251,10 @@ void appendEncoded(Bytes& output, ByteView bytes) {
 }
 
 void appendEncodedEscapingSlashes(Bytes& output, ByteView bytes) {
-    // A piece's digits stay in the cache until they are copied out.
+    // A piece's digits stay in the cache until they are copied out. Only what is written of them is read, so they are
+    // not cleared first: that would cost more than encoding the short data of a small file.
     constexpr std::size_t pieceBytes = groupBytes * 1024;
-    std::array<char, 2 * encodedSize(pieceBytes) + groupDigits> digits{};
+    std::array<char, 2 * encodedSize(pieceBytes) + groupDigits> digits;
     for (std::size_t start = 0; start < bytes.size(); start += pieceBytes) {
         const ByteView piece = bytes.subspan(start, std::min(pieceBytes, bytes.size() - start));
         char* end = encodeEscapingSlashes(piece, digits.data());

@@ -43,6 +43,19 @@ std::string systemPath(const Path& path) {
     return text;
 }
 
+std::string systemPath(const Path& path, Links links) {
+    return links == Links::refuse && !isStandardized(path.native()) ? systemPath(standardized(path)) : systemPath(path);
+}
+
+ItemText splitItem(std::string_view systemPath) {
+    const std::size_t slash = systemPath.rfind('/');
+    if (slash == std::string_view::npos) {
+        return {{}, systemPath};
+    }
+    const std::string_view name = systemPath.substr(slash + 1);
+    return {systemPath.substr(0, slash == 0 ? 1 : slash), name.empty() ? "." : name};
+}
+
 FileStatus makeStatus(const struct stat& status) {
     return {
         .type = typeFromMode(status.st_mode),
@@ -206,8 +219,9 @@ Location locate(SystemCalls& calls, const Path& path, Links links) {
     if (path.empty()) {
         throw FileError(Case::open, path, ENOENT);
     }
-    const Path item = systemPath(links == Links::refuse ? standardized(path) : path);
-    return {Folder::open(calls, item.parent_path(), links), item.has_filename() ? item.filename().string() : "."};
+    const std::string item = systemPath(path, links);
+    const auto [folder, name] = splitItem(item);
+    return {Folder::open(calls, Path(folder), links), std::string(name)};
 }
 
 int renameBetween(SystemCalls& calls, const Folder& fromFolder, const std::string& from, const Folder& toFolder,

@@ -59,6 +59,16 @@ auto require(Case failure, const Path& path, Call call) {
 /// The path as the kernel is to see it. It refuses a NUL, which would cut the path short and so name another item,
 /// and drops trailing separators, which would make the kernel follow a link that it was told not to.
 [[nodiscard]] std::string systemPath(const Path& path);
+/// The same, as a walk that refuses links reads it: standardized, so that ".." never climbs back out of a link.
+[[nodiscard]] std::string systemPath(const Path& path, Links links);
+
+/// An item as a system path names it: views into that text, with no folder for a name alone, and "." as the name
+/// of the root, which is its own folder.
+struct ItemText {
+    std::string_view folder;
+    std::string_view name;
+};
+[[nodiscard]] ItemText splitItem(std::string_view systemPath);
 
 [[nodiscard]] FileStatus makeStatus(const struct stat& status);
 /// Nothing when the item is absent. `path` is what an error calls it.

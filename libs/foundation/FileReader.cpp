@@ -9,7 +9,7 @@ namespace parvex {
 using namespace disk;
 
 struct FileReader::OpenFolder {
-    Path path;
+    std::string path;
     Folder folder;
 };
 
@@ -24,12 +24,13 @@ std::string FileReader::enter(const Path& path) {
         throw FileError(Case::open, path, ENOENT);
     }
     // As `locate` names the item, and with its folder kept for the next one.
-    const Path item = systemPath(links_ == Links::refuse ? standardized(path) : path);
-    if (!folder_ || folder_->path != item.parent_path()) {
+    const std::string item = systemPath(path, links_);
+    const auto [folder, name] = splitItem(item);
+    if (!folder_ || folder_->path != folder) {
         folder_.reset();
-        folder_ = std::make_unique<OpenFolder>(item.parent_path(), Folder::open(calls_, item.parent_path(), links_));
+        folder_ = std::make_unique<OpenFolder>(std::string(folder), Folder::open(calls_, Path(folder), links_));
     }
-    return item.has_filename() ? item.filename().string() : ".";
+    return std::string(name);
 }
 
 std::optional<FileStatus> FileReader::status(const Path& path) {

@@ -208,24 +208,20 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
     std::vector<Target> targets;
     targets.reserve(files.size());
     for (const FileContents& file : files) {
-        const Path path = options.links == Links::follow ? resolved(file.path) : file.path;
-        std::string item = systemPath(options.links == Links::refuse ? standardized(path) : path);
-        const std::size_t slash = item.rfind('/');
-        const std::string_view parent =
-            slash == std::string::npos ? std::string_view() : std::string_view(item).substr(0, slash == 0 ? 1 : slash);
+        const std::string item = options.links == Links::follow ? systemPath(resolved(file.path), options.links)
+                                                                : systemPath(file.path, options.links);
+        const auto [parent, name] = splitItem(item);
         auto folder = folders.find(parent);
         if (folder == folders.end()) {
             folder = folders.emplace(parent, WrittenFolder{Folder::open(calls_, Path(parent), options.links)}).first;
         }
-        item.erase(0, slash == std::string::npos ? 0 : slash + 1);
-        targets.push_back({&folder->second, item.empty() ? "." : std::move(item), &file});
+        targets.push_back({&folder->second, std::string(name), &file});
     }
 
     std::optional<Folder> ownParent;
     if (!options.stagingParent.empty()) {
         const Path& parent = options.stagingParent;
-        ownParent = Folder::open(calls_, systemPath(options.links == Links::refuse ? standardized(parent) : parent),
-                                 options.links);
+        ownParent = Folder::open(calls_, systemPath(parent, options.links), options.links);
     }
     const Folder& parent = ownParent ? *ownParent : targets.front().folder->folder;
     const StagingFolder staging(*this, parent.path(), options.temporaryPrefix);

@@ -29,9 +29,16 @@ std::vector<std::string_view> standardizedComponents(const Path& path) {
     return components;
 }
 
-/// Whether the path has no empty, "." or ".." component and no trailing separator, and so is its own standardized
-/// form. Most are, and they are then kept without being taken apart.
-bool isStandard(std::string_view path) {
+/// The size of the name when it has no extension.
+std::size_t extensionDot(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ? name.size() : dot;
+}
+
+} // namespace
+
+bool isStandardized(std::string_view path) {
+    // No empty, "." or ".." component, and no trailing separator.
     if (path == "/") {
         return true;
     }
@@ -52,16 +59,8 @@ bool isStandard(std::string_view path) {
     }
 }
 
-/// The size of the name when it has no extension.
-std::size_t extensionDot(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ? name.size() : dot;
-}
-
-} // namespace
-
 Path standardized(const Path& path) {
-    if (isStandard(path.native())) {
+    if (isStandardized(path.native())) {
         return path;
     }
     const auto components = standardizedComponents(path);

@@ -11,6 +11,8 @@ using Path = std::filesystem::path;
 
 /// Without ".", "..", doubled and trailing separators. Purely lexical: links are not resolved.
 [[nodiscard]] Path standardized(const Path& path);
+/// Whether the path is its own standardized form, as most are: found without taking it apart.
+[[nodiscard]] bool isStandardized(std::string_view path);
 
 /// The last component, ignoring a trailing separator; "/" for the root.
 [[nodiscard]] std::string lastComponent(const Path& path);

@@ -15,7 +15,10 @@ void requireNoSymbolicLink(const FileSystem& files, const Path& path) {
 }
 
 std::int64_t RegularFileChecker::check(const Path& path) {
-    const Path file = standardized(path);
+    if (!isStandardized(path.native())) {
+        return check(standardized(path));
+    }
+    const Path& file = path;
     std::optional<FileStatus> status;
     try {
         status = reader_.status(file);
@@ -37,7 +40,9 @@ std::int64_t RegularFileChecker::check(const Path& path) {
 }
 
 void RegularFileChecker::checkOnce(const Path& path) {
-    if (!checked_.contains(standardized(path).native())) {
+    if (!isStandardized(path.native())) {
+        checkOnce(standardized(path));
+    } else if (!checked_.contains(path.native())) {
         check(path);
     }
 }

@@ -125,9 +125,11 @@ SecurePocketEncryptedItem decodeItemFile(Bytes text) {
     return item;
 }
 
-void writeItemFile(const SecurePocketEncryptedItem& item, const std::function<void(ByteView)>& put) {
-    const Bytes shell = withoutSealedData(item);
-    const std::string_view text = asText(shell);
+ItemFileWriter::ItemFileWriter(const SecurePocketEncryptedItem& item) : item_(item), shell_(withoutSealedData(item)) {}
+
+void ItemFileWriter::write(const std::function<void(ByteView)>& put) const {
+    const SecurePocketEncryptedItem& item = item_;
+    const std::string_view text = asText(shell_);
     std::size_t written = 0;
     Bytes digits;
     // The members come in the order of the text, whose keys are sorted: the manifest before the payloads. No string
@@ -155,18 +157,18 @@ void writeItemFile(const SecurePocketEncryptedItem& item, const std::function<vo
     put(asBytes(text.substr(written)));
 }
 
-Bytes encodeItemFile(const SecurePocketEncryptedItem& item) {
-    Bytes text;
-    writeItemFile(item, [&](ByteView piece) { append(text, piece); });
-    return text;
-}
-
-std::int64_t itemFileSizeBound(const SecurePocketEncryptedItem& item) {
-    std::uint64_t digits = base64::encodedSize(item.encryptedManifest.size());
-    for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
+std::int64_t ItemFileWriter::sizeBound() const {
+    std::uint64_t digits = base64::encodedSize(item_.encryptedManifest.size());
+    for (const SecurePocketEncryptedBlob& payload : item_.encryptedPayloads) {
         digits += base64::encodedSize(payload.ciphertext.size());
     }
-    return std::ssize(withoutSealedData(item)) + static_cast<std::int64_t>(2 * digits);
+    return std::ssize(shell_) + static_cast<std::int64_t>(2 * digits);
+}
+
+Bytes encodeItemFile(const SecurePocketEncryptedItem& item) {
+    Bytes text;
+    ItemFileWriter(item).write([&](ByteView piece) { append(text, piece); });
+    return text;
 }
 
 } // namespace parvex::pocket

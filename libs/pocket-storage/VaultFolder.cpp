@@ -102,10 +102,10 @@ VaultLimits VaultLimits::clamped() const {
 }
 
 VaultFolder::VaultFolder(const FileSystem& files, Path rootURL, const VaultLimits& limits)
-    : files_(files), rootURL_(std::move(rootURL)), limits_(limits.clamped()) {}
+    : files_(files), rootURL_(std::move(rootURL)), blobsURL_(rootURL_ / "Blobs"), limits_(limits.clamped()) {}
 
 std::optional<Path> VaultFolder::blobURL(std::string_view reference) const {
-    return isPlainFileName(reference) ? std::optional(rootURL_ / "Blobs" / reference) : std::nullopt;
+    return isPlainFileName(reference) ? std::optional(blobsURL_ / reference) : std::nullopt;
 }
 
 std::vector<Path> VaultFolder::removeLeftovers(const FileSystem& files, const Path& rootURL) noexcept {
@@ -156,20 +156,22 @@ SecurePocketVaultRecord VaultFolder::writeItem(SecurePocketEncryptedItem item, S
     const auto earlier = takeRecord(records, item.id);
     const SecurePocketVaultRecord record = records.emplace_back(makeRecord(item, kind, now));
 
-    checkItemFileFits(item);
+    const ItemFileWriter itemFile(item);
+    checkItemFileFits(item, itemFile);
     std::vector<Path> targets = requiredBlobURLs(record);
     targets.push_back(itemURL(item.id));
 
     // The index names only files that are on the disk.
     RollbackWriter writer(files_, limits_.maxRollbackBackupBytes);
     std::vector<FileContents> contents;
+    contents.reserve(targets.size());
     auto target = targets.begin();
-    contents.push_back({*target++, item.encryptedManifest});
+    contents.push_back({std::move(*target++), item.encryptedManifest});
     for (const SecurePocketEncryptedBlob& payload : item.encryptedPayloads) {
-        contents.push_back({*target++, payload.ciphertext});
+        contents.push_back({std::move(*target++), payload.ciphertext});
     }
     // Written last, so that the disk takes the blobs meanwhile.
-    contents.push_back({.path = *target, .produce = [&](File& file) { writeItemFile(item, file); }});
+    contents.push_back({.path = std::move(*target), .produce = [&](File& file) { writeItemFile(itemFile, file); }});
     // Staged in the root, which holds a handful of names, so that the sweep before it does not list every blob.
     writer.write(contents, rootURL_);
     writeIndex(std::move(records));
@@ -211,7 +213,7 @@ Bytes VaultFolder::readVaultFile(const Path& file, std::int64_t limit) const {
     });
 }
 
-void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& file) const {
+void VaultFolder::writeItemFile(const ItemFileWriter& itemFile, File& file) const {
     std::int64_t byteCount = 0;
     std::int64_t sentToTheDisk = 0;
     // The many short pieces of an item of many small files go out together.
@@ -220,7 +222,7 @@ void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& fil
         file.write(pending);
         pending.clear();
     };
-    pocket::writeItemFile(item, [&](ByteView piece) {
+    itemFile.write([&](ByteView piece) {
         if (pending.size() + piece.size() >= shortWriteBytes) {
             writePending();
         }
@@ -235,15 +237,15 @@ void VaultFolder::writeItemFile(const SecurePocketEncryptedItem& item, File& fil
     writePending();
 }
 
-void VaultFolder::checkItemFileFits(const SecurePocketEncryptedItem& item) const {
+void VaultFolder::checkItemFileFits(const SecurePocketEncryptedItem& item, const ItemFileWriter& itemFile) const {
     // Its package, which is a little longer, must be readable too.
     const std::int64_t overhead = SecurePocketPackageCodec::packageOverhead(item);
-    if (itemFileSizeBound(item) + overhead <= limits_.maxItemFileBytes) {
+    if (itemFile.sizeBound() + overhead <= limits_.maxItemFileBytes) {
         return;
     }
     // Only an item near the limit is encoded an extra time, piece by piece, to count its escapes.
     std::int64_t byteCount = 0;
-    pocket::writeItemFile(item, [&](ByteView piece) { byteCount += std::ssize(piece); });
+    itemFile.write([&](ByteView piece) { byteCount += std::ssize(piece); });
     checkReadableSize(itemURL(item.id), byteCount + overhead, limits_.maxItemFileBytes);
 }
 

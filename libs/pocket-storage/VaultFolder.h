@@ -8,6 +8,8 @@
 
 namespace parvex::pocket {
 
+class ItemFileWriter;
+
 /// The index entry of one stored item.
 using SecurePocketVaultRecord = SecurePocketItem;
 
@@ -65,14 +67,15 @@ private:
     [[nodiscard]] std::vector<Path> requiredBlobURLs(const SecurePocketVaultRecord& record) const;
 
     [[nodiscard]] Bytes readVaultFile(const Path& file, std::int64_t limit) const;
-    void writeItemFile(const SecurePocketEncryptedItem& item, File& file) const;
+    void writeItemFile(const ItemFileWriter& itemFile, File& file) const;
     /// Throws, before anything is written, when the item's file would be too large to read back.
-    void checkItemFileFits(const SecurePocketEncryptedItem& item) const;
+    void checkItemFileFits(const SecurePocketEncryptedItem& item, const ItemFileWriter& itemFile) const;
     void writeIndex(std::vector<SecurePocketVaultRecord> records) const;
     void removeBlobs(const SecurePocketVaultRecord& record, std::span<const std::string> keptReferences) const;
 
     const FileSystem& files_;
     Path rootURL_;
+    Path blobsURL_;
     VaultLimits limits_;
     std::shared_ptr<std::once_flag> sweep_ = std::make_shared<std::once_flag>();
 };

@@ -74,7 +74,7 @@ TEST_F(ItemFileTest, WritesWhatTheJsonEncoderWritesForEveryShape) {
     for (const SecurePocketEncryptedItem& item : items) {
         const Bytes expected = json::encode(item, pocketCoding);
         EXPECT_EQ(asText(encodeItemFile(item)), asText(expected)) << item.encryptedManifest.size();
-        EXPECT_GE(itemFileSizeBound(item), std::ssize(expected));
+        EXPECT_GE(ItemFileWriter(item).sizeBound(), std::ssize(expected));
     }
 }
 
