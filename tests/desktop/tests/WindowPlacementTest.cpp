@@ -1,3 +1,4 @@
+#include "libs/finder-features/FinderOpenRequestRelay.h"
 #include "libs/foundation/Text.h"
 #include "tests/desktop/DummyXorg.h"
 #include "tests/desktop/PrivateDesktop.h"
@@ -92,6 +93,61 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowPlacementTest,
                                          PlacementCase{"xfwm4TwoDisplaysDark", Session::xfce, Appearance::dark, 2},
                                          PlacementCase{"noWindowManager", Session::bare, Appearance::light}),
                          [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+struct PointerCase {
+    std::string name;
+    Session session;
+    Appearance appearance;
+    /// Where the user chose the action: a corner pixel of one of the two displays.
+    int pointerX;
+    int pointerY;
+};
+
+/// The chooser of a Safe's format comes up at the pointer, and is larger than the room that a corner leaves.
+class DialogAtThePointerTest : public testing::TestWithParam<PointerCase> {
+protected:
+    DialogAtThePointerTest() { server.plugIn("DUMMY1", static_cast<int>(displayWidth)); }
+
+    DummyXorg server;
+};
+
+TEST_P(DialogAtThePointerTest, ComesUpWithItsFrameWhollyInsideTheWorkAreaOfThePointersDisplay) {
+    const PointerCase& placement = GetParam();
+    PrivateDesktop desktop(
+        {.appearance = placement.appearance, .session = placement.session, .display = server.display()});
+    ChildProcess& application = desktop.launchApplication();
+    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+    const Path item = desktop.home() / "notes.txt";
+    writeFile(item, "notes");
+    desktop.xdotool({"mousemove", std::to_string(placement.pointerX), std::to_string(placement.pointerY)});
+    const auto request = finder::FinderOpenRequest::make(
+        Uuid::random(), finder::FinderOpenRequestRelay::secureArchiveEncryptNewRequestIdentifier,
+        {finder::FileUrl::file(item)}, finder::FileUrl::folder(item.parent_path()), {},
+        std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now()));
+    const auto relayUrl = finder::FinderOpenRequestRelay::openRequestURL(request, "com.vellomarco.ParvexPro");
+    ASSERT_TRUE(relayUrl);
+    EXPECT_EQ(desktop.launchApplication({std::string(relayUrl->text())}).wait(), 0);
+    desktop.waitForControl("Compress or Encrypt");
+
+    // The panel stands on the first display, and these corners lie at its edge or away from it, where the desktop's
+    // one work area tells that display's.
+    const double left = std::floor(placement.pointerX / displayWidth) * displayWidth;
+    const Rect area = desktop.workArea().intersection(Rect{left, 0, displayWidth, 800});
+    desktop.waitUntil("the dialog's frame inside the work area", [&] {
+        const Rect frame = desktop.frameOf("Parvex Pro");
+        return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
+               frame.y + frame.height <= area.y + area.height;
+    });
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("chooser-at-pointer-{}.png", placement.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, DialogAtThePointerTest,
+    testing::Values(PointerCase{"openboxSecondBottomRight", Session::openbox, Appearance::light, 2559, 799},
+                    PointerCase{"openboxFirstTopLeftDark", Session::openbox, Appearance::dark, 0, 0},
+                    PointerCase{"xfwm4SecondBottomRightDark", Session::xfce, Appearance::dark, 2559, 799},
+                    PointerCase{"xfwm4FirstTopLeft", Session::xfce, Appearance::light, 0, 0}),
+    [](const testing::TestParamInfo<PointerCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace parvex::test
