@@ -225,6 +225,8 @@ TEST_P(ThunarInSessionTest, AFolderGoesIntoASafeAndComesBackTheSameWithoutItsLin
     openContextMenu();
     choose("Compress / Encrypt");
     choose("Encrypt/Compress to New File");
+    desktop.waitForControl("Compress or Encrypt");
+    expectAlertInFront("Compress or Encrypt");
     type("Password", "correct horse");
     type("Confirm Password", "correct horse");
     desktop.click("Encrypt");
@@ -242,6 +244,8 @@ TEST_P(ThunarInSessionTest, AFolderGoesIntoASafeAndComesBackTheSameWithoutItsLin
     show(safe);
     openContextMenu();
     choose("Decrypt");
+    desktop.waitForControl("Password");
+    expectAlertInFront("Decrypt's password");
     type("Password", "correct horse");
     desktop.click("Continue");
     desktop.waitForWindow("Choose Items to Decrypt");
@@ -249,6 +253,27 @@ TEST_P(ThunarInSessionTest, AFolderGoesIntoASafeAndComesBackTheSameWithoutItsLin
     desktop.pressKey("Decrypt Safe", "Return");
     waitForFile(desktop.home() / "sealed/notes Contents/notes/notes.txt", contents);
     EXPECT_FALSE(std::filesystem::exists(desktop.home() / "sealed/notes Contents/notes/elsewhere"));
+}
+
+TEST_P(ThunarInSessionTest, TheFailureOfADamagedSafeAndTheChoiceOfWhatToAddToComeUpInFront) {
+    const Path damaged = desktop.home() / "broken/notes.safe";
+    writeFile(damaged, std::string(4096, 'x'));
+    show(damaged);
+    openContextMenu();
+    choose("Decrypt");
+    desktop.waitForControl("This is not a valid secure archive.");
+    expectAlertInFront("Secure Archive Failed");
+    dismissAlert();
+
+    const Path file = desktop.home() / "adding/more.txt";
+    writeFile(file, "more");
+    show(file);
+    openContextMenu();
+    choose("Compress / Encrypt");
+    choose("Add to Existing File");
+    desktop.waitForControl("Choose Existing Encrypted File Type");
+    expectAlertInFront("Choose Existing Encrypted File Type");
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("add-to-existing-{}.png", GetParam().name));
 }
 
 TEST_P(ThunarInSessionTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
