@@ -54,9 +54,12 @@ public:
     [[nodiscard]] Value value();
     /// A string as it stands between its quotes, escapes and all, for a reader that decodes a long text itself and so
     /// spares the copy that reading it would make; nothing for another value. The value is not taken: the reader may
-    /// still take it, or leave it to be skipped unread. Where `read` takes a text without a copy, the view lies in it.
+    /// still take it, or leave it to be read past unescaped. Where `read` takes a text without a copy, the view lies in
+    /// it.
     [[nodiscard]] std::optional<std::string_view> rawString();
     void skip();
+    /// Reads past a string that the reader only looked at as it stands, once the reader is done with the value.
+    void finish();
 
 private:
     [[nodiscard]] std::size_t inner() const;
@@ -66,6 +69,7 @@ private:
     void* value_;
     Place place_;
     std::size_t depth_;
+    bool passedOver_ = false;
 };
 
 /// As `parse` would take the text, but handing its root to `reader` in place of building a tree.

@@ -190,6 +190,7 @@ void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> read
     ondemand::document document = take(parser.iterate(view));
     Cursor cursor(&document, Cursor::Place::document, 0);
     reader(cursor);
+    cursor.finish();
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON goes on after its value.");
     }
@@ -223,6 +224,7 @@ bool hasEqualNeighbours(std::vector<std::string_view>& names) {
 
 template <class Action>
 auto Cursor::with(const Action& action) {
+    passedOver_ = false;
     return place_ == Place::document ? action(*static_cast<ondemand::document*>(value_))
                                      : action(*static_cast<ondemand::value*>(value_));
 }
@@ -255,6 +257,7 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
         ondemand::value value = field.value();
         Cursor cursor(&value, Place::value, depth);
         member(name, cursor);
+        cursor.finish();
     }
     if (many.empty() ? hasEqualPair(std::span(few).first(count)) : hasEqualNeighbours(many)) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
@@ -268,6 +271,7 @@ void Cursor::elements(Callback<void(Cursor& element)> element) {
         ondemand::value value = take(item);
         Cursor cursor(&value, Place::value, depth);
         element(cursor);
+        cursor.finish();
     }
 }
 
@@ -320,7 +324,7 @@ Value Cursor::value() {
 }
 
 std::optional<std::string_view> Cursor::rawString() {
-    return with([](auto& value) -> std::optional<std::string_view> {
+    const auto raw = with([](auto& value) -> std::optional<std::string_view> {
         if (take(value.type()) != ondemand::json_type::string) {
             return std::nullopt;
         }
@@ -331,6 +335,16 @@ std::optional<std::string_view> Cursor::rawString() {
         }
         return token.substr(1, closing - 1);
     });
+    passedOver_ = raw.has_value();
+    return raw;
+}
+
+void Cursor::finish() {
+    // Skipped, a string is stepped over without a look at what follows it, and a value that cannot follow there is
+    // then taken for the next one: "a":"x":[1] reads as one member. Read past as a string is read, without unescaping.
+    if (passedOver_) {
+        with([](auto& value) { check(value.get_raw_json_string().error()); });
+    }
 }
 
 void Cursor::skip() {

@@ -214,12 +214,25 @@ TEST(JsonCursor, HandsOutAStringAsItStandsAndLeavesItToBeTakenOrSkipped) {
     EXPECT_EQ(raw["c"], R"(\n)");
     EXPECT_EQ(raw["d"], std::nullopt);
     EXPECT_EQ(taken, Value("\n"));
-    // Strings left unread are passed over as they stand, and their object is checked all the same.
-    EXPECT_THROW(read(asBytes(R"({"a":"x","a":"y"})"),
-                      [](Cursor& root) {
-                          root.members([](std::string_view, Cursor& value) { std::ignore = value.rawString(); });
-                      }),
-                 CodingError);
+    // Strings left unread are passed over as they stand, and their object is checked all the same, as is what follows
+    // them, also where an array or an object after one could be taken for the next value.
+    const auto readPast = [](std::string_view text) {
+        const std::function<void(Cursor&)> walk = [&walk](Cursor& value) {
+            if (!value.rawString()) {
+                value.elements([&walk](Cursor& element) {
+                    element.members([&walk](std::string_view, Cursor& member) { walk(member); });
+                });
+            }
+        };
+        read(asBytes(text),
+             [&walk](Cursor& root) { root.members([&walk](std::string_view, Cursor& value) { walk(value); }); });
+    };
+    EXPECT_NO_THROW(readPast(R"({"a":[{"b":"x","c":"y"}],"d":"z"})"));
+    for (const char* text :
+         {R"({"a":"x","a":"y"})", R"({"a":[{"b":"x":[""]""],"c":""}]})", R"({"a":[{"b":"x":[],"c":""}]})",
+          R"({"a":[{"b":"x":{}}]})", R"({"a":[{"b":"x"[]}]})", R"({"a":"x":[""]""],"b":""})"}) {
+        EXPECT_THROW(readPast(text), CodingError) << text;
+    }
 }
 
 TEST(Json, WritesByteForByte) {
