@@ -16,6 +16,8 @@ using Properties = PipeWireGraph::Properties;
 constexpr std::string_view playbackClass = "Stream/Output/Audio";
 constexpr std::string_view outputClass = "Audio/Sink";
 constexpr char targetKey[] = "target.object";
+/// What the session manager makes while there is no output, and removes as soon as there is one: ours included.
+constexpr std::string_view standInOutput = "auto_null";
 /// A server that is silent for this long is not waited for; it is heard when it speaks.
 constexpr int patienceMilliseconds = 500;
 /// How long the server may take to tell back what was written to the table of defaults.
@@ -304,9 +306,10 @@ std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
 std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
     const auto chosen =
         json::tryDecode<DefaultDevice>(asBytes(connection_->defaultOf(PW_ID_CORE, "default.audio.sink")));
-    // With no real output left, the session manager settles for one of our taps.
-    const Object* output =
-        chosen && !chosen->name.starts_with(ownNodePrefix) ? connection_->outputNamed(chosen->name) : nullptr;
+    // With no real output left, the session manager settles for one of our taps, or for a stand-in that a tap would
+    // take the place of.
+    const bool isReal = chosen && !chosen->name.starts_with(ownNodePrefix) && chosen->name != standInOutput;
+    const Object* output = isReal ? connection_->outputNamed(chosen->name) : nullptr;
     if (output == nullptr || !isConnected()) {
         return std::nullopt;
     }

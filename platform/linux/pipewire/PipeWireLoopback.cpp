@@ -12,6 +12,8 @@ namespace {
 using Properties = PipeWireGraph::Properties;
 
 constexpr std::uint32_t sampleSize = sizeof(float);
+/// The session manager reads a node's priorities as signed 32-bit numbers.
+constexpr const char* lowestPriority = "-2147483648";
 
 } // namespace
 
@@ -73,6 +75,9 @@ PipeWireLoopback::PipeWireLoopback(PipeWireGraph& graph, const AudioSystem::Aggr
             // The session manager is not to remember a volume or an output for something so short-lived.
             {"state.restore-props", "false"},
             {"state.restore-target", "false"},
+            // Any other output wins the default over ours, which has nowhere to send its sound while it is the default.
+            {PW_KEY_PRIORITY_SESSION, lowestPriority},
+            {PW_KEY_PRIORITY_DRIVER, lowestPriority},
         });
         return properties;
     };
@@ -84,9 +89,7 @@ PipeWireLoopback::PipeWireLoopback(PipeWireGraph& graph, const AudioSystem::Aggr
                     {PW_KEY_NODE_PASSIVE, "true"}}),
         [](void* self) { static_cast<PipeWireLoopback*>(self)->process(); }, this);
     capture_ = std::make_unique<Stream>(
-        graph.core(),
-        withCommon(
-            {{PW_KEY_NODE_NAME, outputName_}, {PW_KEY_MEDIA_CLASS, "Audio/Sink"}, {PW_KEY_PRIORITY_SESSION, "0"}}),
+        graph.core(), withCommon({{PW_KEY_NODE_NAME, outputName_}, {PW_KEY_MEDIA_CLASS, "Audio/Sink"}}),
         [](void* playback) { pipewire::library().pw_stream_trigger_process(static_cast<pw_stream*>(playback)); },
         playback_->get());
     playback_->connect(PW_DIRECTION_OUTPUT, PW_STREAM_FLAG_TRIGGER);

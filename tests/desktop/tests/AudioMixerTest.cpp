@@ -4,6 +4,8 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <iostream>
+#include <ranges>
 
 #include <gmock/gmock.h>
 
@@ -12,6 +14,15 @@ namespace parvex::test {
 namespace {
 
 constexpr float fullLevel = 0.5F;
+/// The output that the session manager makes while there is no other.
+constexpr const char* dummyOutput = "auto_null";
+
+/// Where the sound goes before the mixer is started.
+enum class Outputs {
+    chosen,    ///< "speakers", made the default by the user
+    unchosen,  ///< "speakers", left for the session manager to choose
+    dummyOnly, ///< nothing but the session manager's stand-in
+};
 
 /// Two players on a real PipeWire. Each holds a steady level on a channel of its own, so that one recording of the
 /// output tells how loud each is: "paplay" speaks PulseAudio on the left, and "pw-play" is native on the right. Each
@@ -19,7 +30,7 @@ constexpr float fullLevel = 0.5F;
 /// stream.
 class AudioMixerOnTheDesktop : public testing::Test {
 protected:
-    void startAudio() {
+    void startAudio(Outputs outputs = Outputs::chosen) {
         // The PulseAudio side of a server that was killed may still hold its socket for a moment, and may leave it
         // behind, which keeps the next one from starting.
         for (ChildProcess* former : {pulse, sessionManager}) {
@@ -44,7 +55,13 @@ protected:
         sessionManager = &desktop.launch({"wireplumber"});
         pulse = &desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
-        useOutput("speakers");
+        if (outputs == Outputs::dummyOnly) {
+            desktop.waitUntil("the stand-in output",
+                              [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
+            recordFrom(dummyOutput);
+        } else {
+            speakersModule = useOutput("speakers", outputs == Outputs::chosen ? Choice::made : Choice::left);
+        }
         playLeft();
         rightPlayer = &playRight();
         desktop.waitUntil("both players", [&] {
@@ -77,13 +94,23 @@ protected:
             {"paplay", "--latency-msec=50", "--property=application.process.id=999999999", steadyLevel("left.wav", 0)});
     }
 
-    void useOutput(const std::string& name) {
-        desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
-                     "sink_properties=device.description=" + name});
+    enum class Choice { made, left };
+
+    /// Gives the module, which ends the output when it is unloaded.
+    std::string useOutput(const std::string& name, Choice choice = Choice::made) {
+        std::string module(text::trimmed(desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
+                                                      "sink_properties=device.description=" + name})));
         desktop.waitUntil("the new default output", [&] {
-            return desktop.launch({"pactl", "set-default-sink", name}).wait() == 0 &&
-                   text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
+            if (choice == Choice::made && desktop.launch({"pactl", "set-default-sink", name}).wait() != 0) {
+                return false;
+            }
+            return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
         });
+        recordFrom(name);
+        return module;
+    }
+
+    void recordFrom(const std::string& name) {
         recording = desktop.home() / (name + std::to_string(++recordingCount));
         recordedOutput = name;
         record();
@@ -113,22 +140,87 @@ protected:
         return desktop.home() / name;
     }
 
+    using Stretch = std::array<std::array<float, 2>, 2'048>;
+
+    std::streamoff recordedBytes() const {
+        return std::max<std::streamoff>(std::ifstream(recording, std::ios::ate).tellg(), 0) / 8 * 8;
+    }
+
+    /// The newest stretch of the recording, once there is one that began after `start`.
+    std::optional<Stretch> newestStretch(std::streamoff start = 0) const {
+        Stretch frames{};
+        const std::streamoff offset = recordedBytes() - static_cast<std::streamoff>(sizeof frames);
+        if (offset < start ||
+            !std::ifstream(recording).seekg(offset).read(reinterpret_cast<char*>(frames.data()), sizeof frames)) {
+            return std::nullopt;
+        }
+        return frames;
+    }
+
     /// Waits until a stretch that was recorded after this call has these levels throughout.
     void expectLevels(float left, float right) {
-        std::array<std::array<float, 2>, 2'048> frames{};
-        const auto recordedBytes = [&] {
-            return std::max<std::streamoff>(std::ifstream(recording, std::ios::ate).tellg(), 0) / 8 * 8;
-        };
         const std::streamoff start = recordedBytes();
-        desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
-            keepPlaying();
-            const std::streamoff offset = recordedBytes() - static_cast<std::streamoff>(sizeof frames);
-            return offset >= start &&
-                   std::ifstream(recording).seekg(offset).read(reinterpret_cast<char*>(frames.data()), sizeof frames) &&
-                   std::ranges::all_of(frames, [&](const auto& frame) {
-                       return std::abs(frame[0] - left) < 0.002F && std::abs(frame[1] - right) < 0.002F;
-                   });
-        });
+        std::array<float, 2> heard{};
+        const auto isHeard = [&](const Stretch& frames, std::size_t channel, float level) {
+            heard[channel] = std::ranges::max(
+                frames | std::views::transform([&](const auto& frame) { return std::abs(frame[channel]); }));
+            return std::ranges::all_of(frames,
+                                       [&](const auto& frame) { return std::abs(frame[channel] - level) < 0.002F; });
+        };
+        try {
+            desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
+                keepPlaying();
+                const auto frames = newestStretch(start);
+                return frames && (isHeard(*frames, 0, left) & isHeard(*frames, 1, right));
+            });
+        } catch (const std::runtime_error& error) {
+            throw std::runtime_error(
+                fmt::format("{}\nThe last stretch peaked at {} and {}.", error.what(), heard[0], heard[1]));
+        }
+    }
+
+    /// What the mixer costs the audio system while nothing changes: the events that the server tells of, and the
+    /// descriptors that the application holds, over a few seconds; and the level of each player then.
+    struct Unrest {
+        std::size_t events = 0;
+        std::size_t descriptors = 0;
+        std::size_t eventDescriptors = 0;
+    };
+
+    Unrest unrestOf(ChildProcess& application) {
+        ChildProcess& listener = desktop.launch({"timeout", "3", "pactl", "subscribe"});
+        listener.wait();
+        Unrest unrest{.events = static_cast<std::size_t>(std::ranges::count(listener.log(), '\n'))};
+        std::error_code gone;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", application.identifier()), gone)) {
+            ++unrest.descriptors;
+            unrest.eventDescriptors += std::filesystem::read_symlink(entry, gone) == "anon_inode:[eventfd]";
+        }
+        std::array<double, 2> rms{};
+        if (const auto frames = newestStretch()) {
+            for (std::size_t channel = 0; channel < rms.size(); ++channel) {
+                for (const auto& frame : *frames) {
+                    rms[channel] += double(frame[channel]) * frame[channel];
+                }
+                rms[channel] = std::sqrt(rms[channel] / double(frames->size()));
+            }
+        }
+        std::cout << fmt::format("[ figures  ] {} events in 3 s, {} descriptors, {} of them eventfds; RMS {:.4f} and "
+                                 "{:.4f} on {}\n",
+                                 unrest.events, unrest.descriptors, unrest.eventDescriptors, rms[0], rms[1],
+                                 recordedOutput);
+        return unrest;
+    }
+
+    /// Quiet: only what a player's restart or the session manager's own bookkeeping tells, where a mixer that fought
+    /// the session manager over the default output told thousands, and its descriptors grew by the second.
+    void expectQuiet(ChildProcess& application) {
+        const Unrest first = unrestOf(application);
+        const Unrest second = unrestOf(application);
+        EXPECT_LT(second.events, 40U);
+        EXPECT_LE(second.descriptors, first.descriptors);
+        EXPECT_LT(second.eventDescriptors, 64U);
     }
 
     ChildProcess& launchWithMixerOn() {
@@ -152,6 +244,7 @@ protected:
     ChildProcess* leftPlayer = nullptr; ///< nothing while the test has ended it
     ChildProcess* rightPlayer = nullptr;
     ChildProcess* recorder = nullptr;
+    std::string speakersModule;
     std::string recordedOutput;
     Path recording;
     int recordingCount = 0;
@@ -230,6 +323,50 @@ TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
         playLeft();
         expectLevels(fullLevel * 0.75F, fullLevel);
     }
+}
+
+/// 150 % on the left player, wherever the session manager sends the sound.
+class AudioMixerWithoutAChosenOutput : public AudioMixerOnTheDesktop, public testing::WithParamInterface<Outputs> {
+protected:
+    ChildProcess& launchWithLeftLouder() {
+        const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
+        std::filesystem::create_directories(rules.parent_path());
+        std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "volume": 1.5}]})";
+        return launchWithMixerOn();
+    }
+};
+
+TEST_P(AudioMixerWithoutAChosenOutput, PlaysThroughTheOutputThatTheSessionManagerChoseAndStaysQuiet) {
+    startAudio(GetParam());
+    const std::string output(text::trimmed(desktop.run({"pactl", "get-default-sink"})));
+    expectLevels(fullLevel, fullLevel);
+    ChildProcess& application = launchWithLeftLouder();
+    desktop.waitForControl("paplay", Control::Place::menu);
+    expectQuiet(application);
+    EXPECT_EQ(text::trimmed(desktop.run({"pactl", "get-default-sink"})), output);
+    // The stand-in is no output to play through: the player is heard as it plays until a real one comes.
+    expectLevels(GetParam() == Outputs::dummyOnly ? fullLevel : fullLevel * 1.5F, fullLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AudioMixerWithoutAChosenOutput,
+                         testing::Values(Outputs::dummyOnly, Outputs::unchosen),
+                         [](const auto& info) { return info.param == Outputs::dummyOnly ? "DummyOnly" : "Unchosen"; });
+
+TEST_F(AudioMixerWithoutAChosenOutput, WaitsOnTheStandInForTheOutputToComeBackAndStaysQuiet) {
+    startAudio();
+    ChildProcess& application = launchWithLeftLouder();
+    expectLevels(fullLevel * 1.5F, fullLevel);
+
+    // The session manager puts its stand-in in place once the mixer has let go of the player.
+    desktop.run({"pactl", "unload-module", speakersModule});
+    desktop.waitUntil("the stand-in output",
+                      [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
+    recordFrom(dummyOutput);
+    expectQuiet(application);
+    expectLevels(fullLevel, fullLevel);
+    speakersModule = useOutput("speakers");
+    expectQuiet(application);
+    expectLevels(fullLevel * 1.5F, fullLevel);
 }
 
 } // namespace
