@@ -4,6 +4,8 @@
 #include "libs/foundation/Text.h"
 #include "platform/linux/pipewire/PipeWireLibrary.h"
 
+#include <algorithm>
+
 #include <pipewire/extensions/metadata.h>
 #include <pipewire/pipewire.h>
 
@@ -221,6 +223,15 @@ struct PipeWireGraph::Connection {
         return nullptr;
     }
 
+    /// Real ones: neither ours nor the session manager's stand-in.
+    [[nodiscard]] bool hasOutputs() const {
+        return std::ranges::any_of(nodes, [](const auto& entry) {
+            const Object& node = *entry.second;
+            const std::string name = node[PW_KEY_NODE_NAME];
+            return node[PW_KEY_MEDIA_CLASS] == outputClass && !name.starts_with(ownNodePrefix) && name != standInOutput;
+        });
+    }
+
     void roundTrip() {
         const int sequence = pw_core_sync(core, PW_ID_CORE, 0);
         while (isConnected && answeredSequence != sequence && pw_loop_iterate(loop, patienceMilliseconds) > 0) {
@@ -266,6 +277,11 @@ Task PipeWireGraph::eventHandler() {
     return [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             pw_loop_iterate(self->connection_->loop, 0);
+            // The session manager makes one of the outputs the default as soon as there is any: a table that still
+            // names none of them a moment later has stopped telling us of its changes.
+            if (self->isConnected() && self->namesNoOutput()) {
+                self->awaitEcho();
+            }
             self->didChange_.emit();
         }
     };
@@ -317,6 +333,10 @@ std::optional<AudioOutputDevice> PipeWireGraph::defaultOutput() const {
     return AudioOutputDevice{chosen->name, description.empty() ? chosen->name : description};
 }
 
+bool PipeWireGraph::namesNoOutput() const {
+    return connection_->hasOutputs() && !defaultOutput();
+}
+
 bool PipeWireGraph::hasOutput(std::string_view name) const {
     return connection_->outputNamed(name) != nullptr;
 }
@@ -351,9 +371,9 @@ void PipeWireGraph::awaitEcho() {
     connection_->hasHeardDefaults = false;
     echoCheck_ = runLoop_.after(echoPatience, [this] {
         isAwaitingEcho_ = false;
-        if (!connection_->hasHeardDefaults && isConnected()) {
-            // Some servers stop telling a binding of changes to the table, the default output's among them, once
-            // another client has left too early.
+        // Some servers stop telling a binding of changes to the table, the default output's among them, once another
+        // client has left too early; some tell it of a few changes and not of others.
+        if ((!connection_->hasHeardDefaults || namesNoOutput()) && isConnected()) {
             isRereadingDefaults_ = true;
             rereading_ = runLoop_.every(rereadInterval, [this] { rereadDefaults(); });
             rereadDefaults();

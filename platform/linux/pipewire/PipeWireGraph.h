@@ -76,9 +76,12 @@ private:
 
     /// Takes in what the server has sent and tells the observers, who may let go of the graph.
     [[nodiscard]] Task eventHandler();
-    /// The server tells every binding of the table of defaults what is written to it. When it does not tell this
-    /// one, the table is read anew every few seconds from then on.
+    /// The server tells every binding of the table of defaults what is written to it. When this one hears nothing for
+    /// a moment after our own write, or the table still names no output a moment after there is one, the table is read
+    /// anew every few seconds from then on.
     void awaitEcho();
+    /// Whether the table of defaults names none of the outputs that the server has announced, where there are some.
+    [[nodiscard]] bool namesNoOutput() const;
     void rereadDefaults();
 
     RunLoop& runLoop_;
