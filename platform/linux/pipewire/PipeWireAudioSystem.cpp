@@ -50,6 +50,7 @@ void PipeWireAudioSystem::graphDidChange() {
 std::vector<AudioProcess> PipeWireAudioSystem::processes() {
     struct Seen {
         bool plays = false;
+        bool records = false;
         bool isAudible = false;
         PipeWireGraph::Properties properties;
     };
@@ -65,11 +66,18 @@ std::vector<AudioProcess> PipeWireAudioSystem::processes() {
             owner.isAudible |= stream.isRunning;
             owner.properties = identifyingProperties(stream.properties);
         }
+        for (const auto& stream : connected->recordingStreams()) {
+            seen[stream.owner].records = true;
+        }
     }
+    // A process that only records is heard by nobody, and has nothing that a tap could take: "parec" runs the program
+    // of "paplay", but it is not the player. One that has no stream at the moment stays what it was, as a player
+    // between two tracks.
+    std::erase_if(seen, [](const auto& entry) { return entry.second.records && !entry.second.plays; });
     std::erase_if(processes_, [&](const auto& entry) { return !seen.contains(entry.first); });
 
-    // Players first: an app is shown by the name of its first process, and another run of the same program that only
-    // records (as "parec" is "pacat") is not what the user hears.
+    // Players first: an app is shown by the name of its first process, and one that has not begun to play is not yet
+    // what the user hears.
     std::vector<std::pair<const PipeWireGraph::Owner, Seen>*> order;
     for (auto& entry : seen) {
         order.push_back(&entry);

@@ -16,6 +16,7 @@ namespace {
 using Properties = PipeWireGraph::Properties;
 
 constexpr std::string_view playbackClass = "Stream/Output/Audio";
+constexpr std::string_view recordingClass = "Stream/Input/Audio";
 constexpr std::string_view outputClass = "Audio/Sink";
 constexpr char targetKey[] = "target.object";
 /// What the session manager makes while there is no output, and removes as soon as there is one: ours included.
@@ -156,7 +157,8 @@ struct PipeWireGraph::Connection {
         const std::string mediaClass = valueOf(properties, PW_KEY_MEDIA_CLASS);
         if (kind == PW_TYPE_INTERFACE_Client) {
             bind(clients[id], PW_VERSION_CLIENT, &clientEvents);
-        } else if (kind == PW_TYPE_INTERFACE_Node && (mediaClass == playbackClass || mediaClass == outputClass)) {
+        } else if (kind == PW_TYPE_INTERFACE_Node &&
+                   (mediaClass == playbackClass || mediaClass == recordingClass || mediaClass == outputClass)) {
             bind(nodes[id], PW_VERSION_NODE, &nodeEvents);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && valueOf(properties, PW_KEY_METADATA_NAME) == "default") {
             formerDefaults.reset();
@@ -300,10 +302,19 @@ std::vector<PipeWireGraph::Client> PipeWireGraph::clients() const {
 }
 
 std::vector<PipeWireGraph::Stream> PipeWireGraph::playbackStreams() const {
+    return streamsOfClass(playbackClass);
+}
+
+std::vector<PipeWireGraph::Stream> PipeWireGraph::recordingStreams() const {
+    return streamsOfClass(recordingClass);
+}
+
+std::vector<PipeWireGraph::Stream> PipeWireGraph::streamsOfClass(std::string_view mediaClass) const {
     std::vector<Stream> streams;
     for (const auto& [id, node] : connection_->nodes) {
-        // A stream in a link group is the far end of a filter: sending it through a tap could close a loop.
-        if ((*node)[PW_KEY_MEDIA_CLASS] != playbackClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
+        // A stream in a link group is the far end of a filter, our taps' included: sending it through a tap could
+        // close a loop.
+        if ((*node)[PW_KEY_MEDIA_CLASS] != mediaClass || !(*node)[PW_KEY_NODE_LINK_GROUP].empty()) {
             continue;
         }
         // PulseAudio programs describe themselves on the stream, native ones on the client.

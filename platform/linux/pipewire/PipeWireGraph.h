@@ -48,6 +48,7 @@ public:
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] std::vector<Client> clients() const;
     [[nodiscard]] std::vector<Stream> playbackStreams() const;
+    [[nodiscard]] std::vector<Stream> recordingStreams() const;
     [[nodiscard]] std::optional<AudioOutputDevice> defaultOutput() const;
     /// Whether the server has announced an output of that name, which can then be made a target.
     [[nodiscard]] bool hasOutput(std::string_view name) const;
@@ -80,6 +81,8 @@ private:
     /// a moment after our own write, or the table still names no output a moment after there is one, the table is read
     /// anew every few seconds from then on.
     void awaitEcho();
+    /// Those of clients: not the far ends of filters.
+    [[nodiscard]] std::vector<Stream> streamsOfClass(std::string_view mediaClass) const;
     /// Whether the table of defaults names none of the outputs that the server has announced, where there are some.
     [[nodiscard]] bool namesNoOutput() const;
     void rereadDefaults();

@@ -13,6 +13,10 @@ namespace parvex::test {
 
 namespace {
 
+using testing::Contains;
+using testing::Field;
+using testing::Not;
+
 constexpr float fullLevel = 0.5F;
 /// The output that the session manager makes while there is no other.
 constexpr const char* dummyOutput = "auto_null";
@@ -323,6 +327,45 @@ TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
         playLeft();
         expectLevels(fullLevel * 0.75F, fullLevel);
     }
+}
+
+TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays) {
+    startAudio();
+    const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
+    std::filesystem::create_directories(rules.parent_path());
+    std::ofstream(rules)
+        << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "displayName": "paplay", "volume": 2}]})";
+    // Only recorders run the player's program: that of the output, and one under the player's process number.
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+    desktop.launch({"parec", "--property=application.process.id=999999999", "-d", recordedOutput + ".monitor", "--raw",
+                    "/dev/null"});
+    desktop.waitUntil("the second recorder", [&] {
+        return text::contains(desktop.run({"pactl", "list", "source-outputs"}),
+                              "application.process.id = \"999999999\"");
+    });
+    // Each tap is an output of the mixer's own.
+    const auto taps = [&] {
+        const std::string sinks = desktop.run({"pactl", "list", "short", "sinks"});
+        return std::ranges::count_if(text::split(sinks, '\n', text::EmptyPieces::drop),
+                                     [](std::string_view sink) { return text::contains(sink, "parvex-tap."); });
+    };
+    launchWithMixerOn();
+    desktop.waitForControl("Recently Controlled", Control::Place::menu);
+    desktop.waitForControl("paplay", Control::Place::menu);
+    EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "parec"))));
+    EXPECT_EQ(taps(), 0);
+
+    // The one under the player's number plays too now: it is the player, and the next change of its level taps it.
+    playLeft();
+    desktop.waitUntil("the player's row to play", [&] {
+        keepPlaying();
+        return std::ranges::none_of(desktop.controls(),
+                                    [](const Control& control) { return control.name == "Recently Controlled"; });
+    });
+    pressInRow("paplay", "Left");
+    pressInRow("paplay", "Right");
+    expectLevels(1, fullLevel);
+    EXPECT_EQ(taps(), 1);
 }
 
 /// 150 % on the left player, wherever the session manager sends the sound.
