@@ -5,6 +5,7 @@
 #include "platform/linux/pipewire/PipeWireLibrary.h"
 
 #include <algorithm>
+#include <array>
 
 #include <pipewire/extensions/metadata.h>
 #include <pipewire/pipewire.h>
@@ -17,8 +18,15 @@ using Properties = PipeWireGraph::Properties;
 
 constexpr std::string_view playbackClass = "Stream/Output/Audio";
 constexpr std::string_view recordingClass = "Stream/Input/Audio";
-constexpr std::string_view outputClass = "Audio/Sink";
+/// The session manager makes the default output of either: a device that plays and records is an output too.
+constexpr std::array<std::string_view, 2> outputClasses = {"Audio/Sink", "Audio/Duplex"};
 constexpr char targetKey[] = "target.object";
+/// An output by its number: in the table, as the session manager remembers one for a program's next streams, and on
+/// the streams of older programs.
+constexpr char tableNodeTargetKey[] = "target.node";
+constexpr char nodeTargetKey[] = "node.target";
+/// Names the default output in place of a target.
+constexpr std::string_view defaultTarget = "-1";
 /// What the session manager makes while there is no output, and removes as soon as there is one: ours included.
 constexpr std::string_view standInOutput = "auto_null";
 /// A server that is silent for this long is not waited for; it is heard when it speaks.
@@ -50,6 +58,10 @@ struct DefaultDevice {
 
     static void members(auto& member) { member("name", &DefaultDevice::name); }
 };
+
+bool isOutputClass(std::string_view mediaClass) {
+    return std::ranges::find(outputClasses, mediaClass) != outputClasses.end();
+}
 
 } // namespace
 
@@ -158,7 +170,7 @@ struct PipeWireGraph::Connection {
         if (kind == PW_TYPE_INTERFACE_Client) {
             bind(clients[id], PW_VERSION_CLIENT, &clientEvents);
         } else if (kind == PW_TYPE_INTERFACE_Node &&
-                   (mediaClass == playbackClass || mediaClass == recordingClass || mediaClass == outputClass)) {
+                   (mediaClass == playbackClass || mediaClass == recordingClass || isOutputClass(mediaClass))) {
             bind(nodes[id], PW_VERSION_NODE, &nodeEvents);
         } else if (kind == PW_TYPE_INTERFACE_Metadata && valueOf(properties, PW_KEY_METADATA_NAME) == "default") {
             formerDefaults.reset();
@@ -218,7 +230,7 @@ struct PipeWireGraph::Connection {
 
     [[nodiscard]] const Object* outputNamed(std::string_view name) const {
         for (const auto& [id, node] : nodes) {
-            if ((*node)[PW_KEY_MEDIA_CLASS] == outputClass && (*node)[PW_KEY_NODE_NAME] == name) {
+            if (isOutputClass((*node)[PW_KEY_MEDIA_CLASS]) && (*node)[PW_KEY_NODE_NAME] == name) {
                 return node.get();
             }
         }
@@ -230,7 +242,7 @@ struct PipeWireGraph::Connection {
         return std::ranges::any_of(nodes, [](const auto& entry) {
             const Object& node = *entry.second;
             const std::string name = node[PW_KEY_NODE_NAME];
-            return node[PW_KEY_MEDIA_CLASS] == outputClass && !name.starts_with(ownNodePrefix) && name != standInOutput;
+            return isOutputClass(node[PW_KEY_MEDIA_CLASS]) && !name.starts_with(ownNodePrefix) && name != standInOutput;
         });
     }
 
@@ -355,6 +367,32 @@ bool PipeWireGraph::hasOutput(std::string_view name) const {
 std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
     std::string serial = connection_->defaultOf(stream, targetKey);
     return serial.empty() ? std::nullopt : std::optional(std::move(serial));
+}
+
+std::optional<std::string> PipeWireGraph::chosenOutput(const Stream& stream) const {
+    // The table comes before the stream's own properties, and an output by serial or name before one by number.
+    const auto nameOf = [this](const std::string& number) {
+        const auto found =
+            connection_->nodes.find(static_cast<std::uint32_t>(text::parseInteger(number).value_or(PW_ID_ANY)));
+        return found != connection_->nodes.end() ? (*found->second)[PW_KEY_NODE_NAME] : std::string();
+    };
+    std::string chosen = connection_->defaultOf(stream.id, targetKey);
+    if (chosen.empty()) {
+        chosen = connection_->defaultOf(stream.id, tableNodeTargetKey);
+        chosen = chosen.empty() || chosen == defaultTarget ? chosen : nameOf(chosen);
+    }
+    if (chosen.empty()) {
+        chosen = valueOf(stream.properties, targetKey);
+    }
+    if (chosen.empty()) {
+        chosen = valueOf(stream.properties, nodeTargetKey);
+        chosen = text::parseInteger(chosen) && chosen != defaultTarget ? nameOf(chosen) : chosen;
+    }
+    // A loopback of a run of ours that ended without taking its streams back is gone.
+    if (chosen.empty() || chosen == defaultTarget || chosen.starts_with(ownNodePrefix)) {
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::string>& target) {

@@ -56,6 +56,9 @@ public:
     /// The output that the session manager was told to link a stream to, by serial or by name; nothing stands for the
     /// default one.
     [[nodiscard]] std::optional<std::string> target(std::uint32_t stream) const;
+    /// The output that the session manager sends the stream to when it is not the default one, by serial or by name, as
+    /// it reads the table and the stream's own properties.
+    [[nodiscard]] std::optional<std::string> chosenOutput(const Stream& stream) const;
     /// The session manager remembers an output given by serial as the one that the user chose for every stream like
     /// this one (of the same program or role), and sends their next streams there. One given by name it does not
     /// remember, which suits an output that is not the user's choice.

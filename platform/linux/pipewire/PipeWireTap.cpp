@@ -4,23 +4,29 @@
 
 namespace parvex::platform {
 
-/// Sends the tap's streams through a loopback, and back to where they were when it ends.
+/// Sends the tap's streams through loopbacks, each to the output that the stream was to play on, and back to where
+/// they were when it ends.
 class PipeWireTap::Detour {
 public:
-    Detour(const PipeWireTap& tap, const AudioSystem::AggregateDescription& description, AudioIOFunction function,
+    Detour(const PipeWireTap& tap, AudioSystem::AggregateDescription description, AudioIOFunction function,
            const void* clientData)
         : tap_(tap),
           graph_(*tap.graph_),
-          loopback_(graph_, description, function, clientData),
-          changes_(graph_.observe([this] { divertNewStreams(); })) {}
+          description_(std::move(description)),
+          function_(function),
+          clientData_(clientData) {
+        loopbacks_.emplace(std::nullopt, makeLoopback(description_));
+        changes_ = graph_.observe([this] { divertNewStreams(); });
+    }
 
     Detour(const Detour&) = delete;
     Detour& operator=(const Detour&) = delete;
 
     ~Detour() {
+        changes_.reset();
         for (const auto& [serial, stream] : diverted_) {
-            // A stream that the user has sent elsewhere meanwhile stays there.
-            if (graph_.target(stream.id) == loopback_.outputName()) {
+            // A stream that someone has sent elsewhere meanwhile stays there.
+            if (graph_.target(stream.id) == stream.loopback) {
                 graph_.setTarget(stream.id, stream.formerTarget);
             }
         }
@@ -31,26 +37,52 @@ private:
     struct DivertedStream {
         std::uint32_t id = 0;
         std::optional<std::string> formerTarget;
+        std::string loopback; ///< the name of the one that it plays through
     };
     /// By serial: a player's next stream often gets the id of the one that it has just closed.
     using DivertedStreams = std::map<std::string, DivertedStream>;
 
-    void divertNewStreams() {
-        // The loopback can be made a target only once the server has announced it. It is named rather than given
-        // by serial, so that the session manager does not take it for the user's choice and send the program's next
-        // streams, or those of others in the same role, there itself: even while we are too busy to take them.
-        if (!graph_.hasOutput(loopback_.outputName())) {
-            return;
+    [[nodiscard]] std::unique_ptr<PipeWireLoopback> makeLoopback(const AudioSystem::AggregateDescription& description) {
+        return std::make_unique<PipeWireLoopback>(graph_, description, function_, clientData_);
+    }
+
+    /// Null while the server has not yet announced it, or when it cannot be made.
+    PipeWireLoopback* loopbackTo(const std::optional<std::string>& output) {
+        auto& loopback = loopbacks_[output == description_.outputDeviceUID ? std::nullopt : output];
+        if (!loopback) {
+            AudioSystem::AggregateDescription toOutput = description_;
+            toOutput.outputDeviceUID = *output;
+            toOutput.uid += "." + std::to_string(++otherOutputCount_);
+            try {
+                loopback = makeLoopback(toOutput);
+            } catch (const AudioError&) {
+                // The stream plays on where it is, as one that the tap could not take.
+                loopbacks_.erase(output);
+                return nullptr;
+            }
         }
-        const std::string& ours = loopback_.outputName();
+        return graph_.hasOutput(loopback->outputName()) ? loopback.get() : nullptr;
+    }
+
+    void divertNewStreams() {
+        // A loopback can be made a target only once the server has announced it. It is named rather than given by
+        // serial, so that the session manager does not take it for the user's choice and send the program's next
+        // streams, or those of others in the same role, there itself: even while we are too busy to take them.
         DivertedStreams diverted;
         for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
-            if (auto known = diverted_.extract(stream.serial)) {
+            const auto target = graph_.target(stream.id);
+            auto known = diverted_.extract(stream.serial);
+            // One that the user sends to another output goes there through a loopback of its own.
+            if (known && target == known.mapped().loopback) {
                 diverted.insert(std::move(known));
             } else if (tap_.owners_.contains(stream.owner)) {
-                const auto target = graph_.target(stream.id);
-                diverted[stream.serial] = {stream.id, target != ours ? target : std::nullopt};
-                graph_.setTarget(stream.id, ours);
+                if (const PipeWireLoopback* loopback = loopbackTo(graph_.chosenOutput(stream))) {
+                    const bool isOurs = target && target->starts_with(PipeWireGraph::ownNodePrefix);
+                    diverted[stream.serial] = {stream.id, isOurs ? std::nullopt : target, loopback->outputName()};
+                    graph_.setTarget(stream.id, loopback->outputName());
+                } else if (known) {
+                    diverted.insert(std::move(known));
+                }
             }
         }
         diverted_ = std::move(diverted);
@@ -58,7 +90,12 @@ private:
 
     const PipeWireTap& tap_;
     PipeWireGraph& graph_;
-    PipeWireLoopback loopback_;
+    AudioSystem::AggregateDescription description_;
+    AudioIOFunction function_;
+    const void* clientData_;
+    /// By the output that each plays to, none standing for the default one.
+    std::map<std::optional<std::string>, std::unique_ptr<PipeWireLoopback>> loopbacks_;
+    int otherOutputCount_ = 0;
     DivertedStreams diverted_;
     Subscription changes_;
 };

@@ -26,6 +26,7 @@ enum class Outputs {
     chosen,    ///< "speakers", made the default by the user
     unchosen,  ///< "speakers", left for the session manager to choose
     dummyOnly, ///< nothing but the session manager's stand-in
+    duplex,    ///< "speakers" that also record, made the default by the user
 };
 
 /// Two players on a real PipeWire. Each holds a steady level on a channel of its own, so that one recording of the
@@ -64,7 +65,8 @@ protected:
                               [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
             recordFrom(dummyOutput);
         } else {
-            speakersModule = useOutput("speakers", outputs == Outputs::chosen ? Choice::made : Choice::left);
+            speakersModule = useOutput("speakers", outputs == Outputs::unchosen ? Choice::left : Choice::made,
+                                       outputs == Outputs::duplex ? "Audio/Duplex" : "Audio/Sink");
         }
         playLeft();
         rightPlayer = &playRight();
@@ -94,16 +96,35 @@ protected:
 
     /// Always under one process number, so that another run looks like the same player's next stream.
     void playLeft() {
-        leftPlayer = &desktop.launch(
-            {"paplay", "--latency-msec=50", "--property=application.process.id=999999999", steadyLevel("left.wav", 0)});
+        std::vector<std::string> arguments = {"paplay", "--latency-msec=50",
+                                              "--property=application.process.id=999999999"};
+        if (leftOutput) {
+            arguments.push_back("--device=" + *leftOutput);
+        }
+        arguments.push_back(steadyLevel("left.wav", 0));
+        leftPlayer = &desktop.launch(arguments);
+    }
+
+    /// What the user did with `pactl move-sink-input`.
+    void moveLeftPlayer(const std::string& output) {
+        const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
+        const auto header = streams.rfind("Sink Input #", streams.find("application.process.id = \"999999999\""));
+        const auto number = header + std::string_view("Sink Input #").size();
+        desktop.run({"pactl", "move-sink-input", streams.substr(number, streams.find('\n', number) - number), output});
     }
 
     enum class Choice { made, left };
 
     /// Gives the module, which ends the output when it is unloaded.
-    std::string useOutput(const std::string& name, Choice choice = Choice::made) {
-        std::string module(text::trimmed(desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
-                                                      "sink_properties=device.description=" + name})));
+    std::string addOutput(const std::string& name, const std::string& mediaClass = "Audio/Sink") {
+        return std::string(
+            text::trimmed(desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
+                                       "sink_properties=device.description=" + name + " media.class=" + mediaClass})));
+    }
+
+    std::string useOutput(const std::string& name, Choice choice = Choice::made,
+                          const std::string& mediaClass = "Audio/Sink") {
+        std::string module = addOutput(name, mediaClass);
         desktop.waitUntil("the new default output", [&] {
             if (choice == Choice::made && desktop.launch({"pactl", "set-default-sink", name}).wait() != 0) {
                 return false;
@@ -248,6 +269,7 @@ protected:
     ChildProcess* leftPlayer = nullptr; ///< nothing while the test has ended it
     ChildProcess* rightPlayer = nullptr;
     ChildProcess* recorder = nullptr;
+    std::optional<std::string> leftOutput; ///< where the left player asks to play, other than the default output
     std::string speakersModule;
     std::string recordedOutput;
     Path recording;
@@ -392,8 +414,13 @@ TEST_P(AudioMixerWithoutAChosenOutput, PlaysThroughTheOutputThatTheSessionManage
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioMixerWithoutAChosenOutput,
-                         testing::Values(Outputs::dummyOnly, Outputs::unchosen),
-                         [](const auto& info) { return info.param == Outputs::dummyOnly ? "DummyOnly" : "Unchosen"; });
+                         testing::Values(Outputs::dummyOnly, Outputs::unchosen, Outputs::duplex), [](const auto& info) {
+                             switch (info.param) {
+                             case Outputs::dummyOnly: return "DummyOnly";
+                             case Outputs::duplex: return "Duplex";
+                             default: return "Unchosen";
+                             }
+                         });
 
 TEST_F(AudioMixerWithoutAChosenOutput, WaitsOnTheStandInForTheOutputToComeBackAndStaysQuiet) {
     startAudio();
@@ -410,6 +437,27 @@ TEST_F(AudioMixerWithoutAChosenOutput, WaitsOnTheStandInForTheOutputToComeBackAn
     speakersModule = useOutput("speakers");
     expectQuiet(application);
     expectLevels(fullLevel * 1.5F, fullLevel);
+}
+
+TEST_F(AudioMixerWithoutAChosenOutput, APlayerSentToAnotherOutputIsHeardThereAtItsVolume) {
+    startAudio();
+    addOutput("headphones");
+    leftOutput = "headphones";
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+    playLeft();
+    recordFrom("headphones");
+    expectLevels(fullLevel, 0);
+    ChildProcess& application = launchWithLeftLouder();
+    expectLevels(fullLevel * 1.5F, 0);
+    expectQuiet(application);
+
+    moveLeftPlayer("speakers");
+    recordFrom("speakers");
+    expectLevels(fullLevel * 1.5F, fullLevel);
+    // Where the user sent it last, it stays.
+    application.signal(SIGTERM);
+    EXPECT_EQ(application.wait(), 0) << desktop.output();
+    expectLevels(fullLevel, fullLevel);
 }
 
 } // namespace
