@@ -355,15 +355,29 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
     startAudio();
     const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
     std::filesystem::create_directories(rules.parent_path());
-    std::ofstream(rules)
-        << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "displayName": "paplay", "volume": 2}]})";
-    // Only recorders run the player's program: that of the output, and one under the player's process number.
+    std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [
+        {"bundleIdentifier": "pacat", "displayName": "paplay", "volume": 2},
+        {"bundleIdentifier": "pw-cat", "displayName": "pw-play", "volume": 0.5}]})";
+    // Only recorders run the players' programs: that of the output, one under the left player's process number, and
+    // a native one, which names itself on its client only.
     std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
-    desktop.launch({"parec", "--property=application.process.id=999999999", "-d", recordedOutput + ".monitor", "--raw",
-                    "/dev/null"});
-    desktop.waitUntil("the second recorder", [&] {
-        return text::contains(desktop.run({"pactl", "list", "source-outputs"}),
-                              "application.process.id = \"999999999\"");
+    std::exchange(rightPlayer, nullptr)->signal(SIGKILL);
+    const std::vector<std::vector<std::string>> commands = {
+        {"parec", "--property=application.process.id=999999999", "-d", recordedOutput + ".monitor", "--raw",
+         "/dev/null"},
+        {"pw-record", "--target", recordedOutput, desktop.home() / "native.wav"},
+    };
+    std::vector<ChildProcess*> recorders(commands.size());
+    desktop.waitUntil("the other recorders", [&] {
+        // Each is started again until it is there, as the players are.
+        for (std::size_t index = 0; index < commands.size(); ++index) {
+            if (recorders[index] == nullptr || !recorders[index]->isRunning()) {
+                recorders[index] = &desktop.launch(commands[index]);
+            }
+        }
+        const std::string streams = desktop.run({"pactl", "list", "source-outputs"});
+        return text::contains(streams, "application.process.id = \"999999999\"") &&
+               text::contains(streams, "application.name = \"pw-record\"");
     });
     // Each tap is an output of the mixer's own.
     const auto taps = [&] {
@@ -374,20 +388,26 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
     launchWithMixerOn();
     desktop.waitForControl("Recently Controlled", Control::Place::menu);
     desktop.waitForControl("paplay", Control::Place::menu);
+    desktop.waitForControl("pw-play", Control::Place::menu);
     EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "parec"))));
+    EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "pw-record"))));
     EXPECT_EQ(taps(), 0);
 
-    // The one under the player's number plays too now: it is the player, and the next change of its level taps it.
+    // The one under the left player's number plays too now, and so does a native player: each is what is heard, and
+    // the next change of its level taps it.
     playLeft();
-    desktop.waitUntil("the player's row to play", [&] {
+    rightPlayer = &playRight();
+    desktop.waitUntil("the players' rows to play", [&] {
         keepPlaying();
         return std::ranges::none_of(desktop.controls(),
                                     [](const Control& control) { return control.name == "Recently Controlled"; });
     });
-    pressInRow("paplay", "Left");
-    pressInRow("paplay", "Right");
-    expectLevels(1, fullLevel);
-    EXPECT_EQ(taps(), 1);
+    for (const char* player : {"paplay", "pw-play"}) {
+        pressInRow(player, "Left");
+        pressInRow(player, "Right");
+    }
+    expectLevels(1, fullLevel / 2);
+    EXPECT_EQ(taps(), 2);
 }
 
 /// 150 % on the left player, wherever the session manager sends the sound.
