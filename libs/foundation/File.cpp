@@ -105,13 +105,13 @@ Bytes File::readUpTo(std::uint64_t limit) {
 }
 
 Bytes File::readUpTo(std::uint64_t limit, std::uint64_t expected) {
-    // One byte more than is expected shows the end of the file without a second allocation.
+    // One byte more than is expected shows the end of the file without a second allocation, or a second call.
     std::uint64_t capacity = saturatedSum(expected, 1);
 
     Bytes bytes;
     std::size_t filled = 0;
     std::uint64_t room = 0;
-    while (filled == bytes.size() && filled < limit) {
+    while (filled < limit) {
         if (filled == room) {
             room = std::min(capacity, limit);
             // A little room after the end lets a parser that reads ahead take the bytes where they are.
@@ -121,7 +121,18 @@ Bytes File::readUpTo(std::uint64_t limit, std::uint64_t expected) {
         }
         // Piece by piece, so that the read fills each piece while its zeroing still holds it in the cache.
         bytes.resize(std::min<std::uint64_t>(room, filled + readPiece));
-        filled += read(std::span(bytes).subspan(filled));
+        const auto piece = std::span(bytes).subspan(filled);
+        const auto count = static_cast<std::size_t>(
+            require(Case::read, path_, [&] { return calls_->read(descriptor_, piece.data(), piece.size()); }));
+        if (count == 0) {
+            break;
+        }
+        filled += count;
+        // A file that gave what it was seen to hold, and no more where there was room for more, is at its end: one
+        // more call would only say so. One that gave less goes on to its end; one that grew meanwhile fills its room.
+        if (filled == expected && count < piece.size()) {
+            break;
+        }
     }
     bytes.resize(filled);
     return bytes;

@@ -153,6 +153,8 @@ TEST_F(FileAccess, ReadsUpToTheLimitEvenWhenTheFileGrows) {
         return files.read(file, limit);
     };
     EXPECT_EQ(readWhileGrowing(9000, 9000).size(), 9000);
+    // One that shrinks is read to its new end.
+    EXPECT_EQ(readWhileGrowing(3, 9000), toBytes("xxx"));
     EXPECT_THAT([&] { return readWhileGrowing(9000, 8999); }, failsWith(Case::tooLarge));
     // Past the pieces in which a large file is read.
     constexpr std::size_t large = (std::size_t{9} << 20) + 7;

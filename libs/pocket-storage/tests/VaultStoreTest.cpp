@@ -103,9 +103,9 @@ TEST_F(VaultStoreTest, StoresAnItemOfShortAndLongDataAsItsJson) {
               asText(json::encode(store.loadEncryptedItem(id), pocketCoding)));
 }
 
-// A chosen file costs opening it to read and its blob to write, and three questions: what it is, of the folder that
-// stays open for the selection, what the opened file is, and whether its blob's name is free. Both selections are many,
-// which the disk takes alike.
+// A chosen file costs opening it to read and its blob to write, three questions: what it is, of the folder that stays
+// open for the selection, what the opened file is, and whether its blob's name is free; and one read, which ends where
+// the opened file said it would. Both selections are many, which the disk takes alike.
 TEST_F(VaultStoreTest, AsksEachChosenFileOnceFromItsOpenFolder) {
     constexpr int files = 20;
     std::vector<Path> chosen;
@@ -116,12 +116,14 @@ TEST_F(VaultStoreTest, AsksEachChosenFileOnceFromItsOpenFolder) {
     const auto callsOfAdding = [&](std::span<const Path> selection) {
         systemCalls.reset();
         store.addFileItem(selection);
-        return std::pair(systemCalls.callCount("openAt"), systemCalls.callCount("statusAt"));
+        return std::tuple(systemCalls.callCount("openAt"), systemCalls.callCount("statusAt"),
+                          systemCalls.callCount("read"));
     };
-    const auto [opensOfFew, questionsOfFew] = callsOfAdding(std::span(chosen).first(files));
-    const auto [opensOfMany, questionsOfMany] = callsOfAdding(chosen);
+    const auto [opensOfFew, questionsOfFew, readsOfFew] = callsOfAdding(std::span(chosen).first(files));
+    const auto [opensOfMany, questionsOfMany, readsOfMany] = callsOfAdding(chosen);
     EXPECT_LE(opensOfMany - opensOfFew, 2 * files);
     EXPECT_LE(questionsOfMany - questionsOfFew, 3 * files);
+    EXPECT_LE(readsOfMany - readsOfFew, files);
 }
 
 TEST_F(VaultStoreTest, RefusesABadSelection) {
