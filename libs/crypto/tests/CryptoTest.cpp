@@ -2,7 +2,11 @@
 #include "libs/crypto/Curve25519.h"
 #include "libs/crypto/Sha256.h"
 
+#include <set>
+
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace parvex::crypto {
 namespace {
@@ -71,6 +75,37 @@ TEST(AesGcm, SealsEachMessageUnderANewNonce) {
         EXPECT_TRUE(AesGcm(key).open(sealed, asBytes("label")) == message);
         EXPECT_TRUE(cipher.seal(message, asBytes("label")) != sealed);
     }
+}
+
+Bytes nonceOf(ByteView sealed) {
+    return {sealed.begin(), sealed.begin() + AesGcm::nonceSize};
+}
+
+// Nonces are drawn many at a time; a forked child, which starts with a copy of those that its parent has not taken
+// yet, draws its own.
+TEST(AesGcm, NeverSealsTwiceUnderOneNonceAlsoAfterAFork) {
+    AesGcm cipher(SecretBytes::random(AesGcm::keySize));
+    std::set<Bytes> nonces;
+    for (int message = 0; message < 1000; ++message) {
+        EXPECT_TRUE(nonces.insert(nonceOf(cipher.seal(asBytes("same"), {}))).second) << message;
+    }
+    std::array<int, 2> pipe{};
+    ASSERT_EQ(::pipe(pipe.data()), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const Bytes nonce = nonceOf(cipher.seal(asBytes("same"), {}));
+        ::_exit(::write(pipe[1], nonce.data(), nonce.size()) == std::ssize(nonce) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    ::close(pipe[1]);
+    Bytes childNonce(AesGcm::nonceSize);
+    EXPECT_EQ(::read(pipe[0], childNonce.data(), childNonce.size()), std::ssize(childNonce));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(nonces.insert(childNonce).second);
+    EXPECT_TRUE(nonces.insert(nonceOf(cipher.seal(asBytes("same"), {}))).second);
 }
 
 TEST(AesGcm, RefusesAnyAlterationAndLeavesNoPlaintext) {
