@@ -57,32 +57,37 @@ void checkPayloadCoverage(const SecurePocketItemManifest& manifest, std::span<co
     if (manifest.folderEntries.empty()) {
         return;
     }
-    std::set<std::int64_t> named;
+    std::vector<bool> named(payloadSizes.size());
+    std::size_t namedCount = 0;
     for (const SecurePocketFolderEntry& entry : manifest.folderEntries) {
         if (!entry.isDirectory) {
-            require(namesPayload(entry, std::ssize(payloadSizes)) && named.insert(*entry.payloadIndex).second);
+            require(namesPayload(entry, std::ssize(payloadSizes)) && !named[*entry.payloadIndex]);
+            named[*entry.payloadIndex] = true;
+            ++namedCount;
             require(!entry.byteCount || *entry.byteCount == payloadSizes[*entry.payloadIndex]);
         }
     }
-    require(named.size() == payloadSizes.size());
+    require(namedCount == payloadSizes.size());
 }
 
 DeclaredPayloadSizes::DeclaredPayloadSizes(const SecurePocketItemManifest& manifest) {
     for (const SecurePocketFolderEntry& entry : manifest.folderEntries) {
         if (entry.payloadIndex && entry.byteCount) {
-            positionsAndSizes_.emplace(*entry.payloadIndex, *entry.byteCount);
+            positionsAndSizes_.emplace_back(*entry.payloadIndex, *entry.byteCount);
         }
     }
+    std::ranges::sort(positionsAndSizes_);
+    const auto repeated = std::ranges::unique(positionsAndSizes_);
+    positionsAndSizes_.erase(repeated.begin(), repeated.end());
 }
 
 bool DeclaredPayloadSizes::declares(std::int64_t position, std::int64_t size) const {
-    return positionsAndSizes_.contains({position, size});
+    return std::ranges::binary_search(positionsAndSizes_, std::pair(position, size));
 }
 
 void DeclaredPayloadSizes::checkDeclaredPayloadSize(std::int64_t position, std::int64_t size) const {
-    require(std::all_of(positionsAndSizes_.lower_bound({position, 0}),
-                        positionsAndSizes_.lower_bound({position + 1, 0}),
-                        [size](const auto& declared) { return declared.second == size; }));
+    require(std::ranges::all_of(std::ranges::equal_range(positionsAndSizes_, position, {}, &Positioned::first),
+                                [size](const Positioned& declared) { return declared.second == size; }));
 }
 
 void DeclaredPayloadSizes::checkAgreement() const {

@@ -2,7 +2,7 @@
 
 #include "libs/pocket-core/SecurePocketModel.h"
 
-#include <set>
+#include <vector>
 
 /// What a manifest must be like to be sealed or opened. These throw `SecurePocketCryptoError`.
 namespace parvex::pocket {
@@ -29,7 +29,10 @@ public:
     void checkAgreement() const;
 
 private:
-    std::set<std::pair<std::int64_t, std::int64_t>> positionsAndSizes_;
+    using Positioned = std::pair<std::int64_t, std::int64_t>;
+
+    /// Sorted, each pair once: looked up for every payload of an item of thousands.
+    std::vector<Positioned> positionsAndSizes_;
 };
 
 } // namespace parvex::pocket
