@@ -68,20 +68,6 @@ FileStatus makeStatus(const struct stat& status) {
     };
 }
 
-std::optional<FileStatus> statusAt(SystemCalls& calls, int folder, const std::string& name, Links links,
-                                   const Path& path) {
-    const int flags = links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    struct stat found{};
-    const int result = attempt([&] { return calls.statusAt(folder, name.c_str(), &found, flags); });
-    if (result >= 0) {
-        return makeStatus(found);
-    }
-    if (meansAbsent(-result)) {
-        return std::nullopt;
-    }
-    throw FileError(Case::other, path, -result);
-}
-
 void requireRegular(Type type, const Path& path) {
     switch (type) {
     case Type::regular: return;
@@ -186,7 +172,17 @@ bool Folder::isOnOtherMount(const Folder& other) const {
 }
 
 std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links) const {
-    return statusAt(*calls_, descriptor(), name, links, pathOf(name));
+    const int flags = links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    struct stat found{};
+    const int result = attempt([&] { return calls_->statusAt(descriptor(), name.c_str(), &found, flags); });
+    if (result >= 0) {
+        return makeStatus(found);
+    }
+    if (meansAbsent(-result)) {
+        return std::nullopt;
+    }
+    // Its path is made only for the error: thousands of items are asked of one folder.
+    throw FileError(Case::other, pathOf(name), -result);
 }
 
 std::vector<std::string> Folder::names() const {

@@ -71,9 +71,6 @@ struct ItemText {
 [[nodiscard]] ItemText splitItem(std::string_view systemPath);
 
 [[nodiscard]] FileStatus makeStatus(const struct stat& status);
-/// Nothing when the item is absent. `path` is what an error calls it.
-[[nodiscard]] std::optional<FileStatus> statusAt(SystemCalls& calls, int folder, const std::string& name, Links links,
-                                                 const Path& path);
 /// Throws the refusal that fits, unless the type is that of a regular file.
 void requireRegular(Type type, const Path& path);
 
