@@ -1,5 +1,7 @@
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,12 @@ TEST_F(FileAccess, TellsAnAbsentItemFromAnUnansweredQuestion) {
     calls.fail("statusAt", EACCES);
     EXPECT_THAT([&] { return files.exists(file); }, failsWith(Case::other, EACCES));
     EXPECT_FALSE(files.typeOf(file));
+    // The question is asked of the open folder, and its refusal names the whole item, also for a reader that keeps it.
+    FileReader reader(files, Links::refuse);
+    for (const auto& ask : std::initializer_list<std::function<void()>>{[&] { (void)files.status(file); },
+                                                                        [&] { (void)reader.status(file); }}) {
+        EXPECT_THAT(ask, testing::Throws<FileError>(testing::Field(&FileError::path, file)));
+    }
 }
 
 TEST_F(FileAccess, TreatsLinksAsAsked) {
@@ -138,6 +146,15 @@ TEST_F(FileAccess, RefusesAPathThatANulWouldCutShort) {
     EXPECT_TRUE(disk.exists("file"));
 }
 
+/// Bytes whose every piece differs from its neighbours, so that a piece read into the wrong place shows.
+std::string patterned(std::size_t size) {
+    std::string text(size, '\0');
+    for (std::size_t at = 0; at < size; ++at) {
+        text[at] = static_cast<char>('a' + at % 23);
+    }
+    return text;
+}
+
 TEST_F(FileAccess, ReadsUpToTheLimitEvenWhenTheFileGrows) {
     const Path file = disk.write("file", "12345");
     EXPECT_EQ(files.read(file, 5), toBytes("12345"));
@@ -160,12 +177,30 @@ TEST_F(FileAccess, ReadsUpToTheLimitEvenWhenTheFileGrows) {
     constexpr std::size_t large = (std::size_t{9} << 20) + 7;
     EXPECT_EQ(readWhileGrowing(large, large), Bytes(large, 'x'));
     EXPECT_THAT([&] { return readWhileGrowing(large, large - 1); }, failsWith(Case::tooLarge));
-    std::string text(large, '\0');
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        text[at] = static_cast<char>('a' + at % 23);
-    }
+    const std::string text = patterned(large);
     EXPECT_TRUE(files.read(disk.write("large", text), large) == toBytes(text));
     EXPECT_THAT([&] { return files.read(disk / "large", large - 1); }, failsWith(Case::tooLarge));
+}
+
+/// Like a network or user-space volume, which may give fewer bytes than were asked for before a file's end.
+struct ShortReads final : SystemCalls {
+    ssize_t read(int descriptor, void* buffer, size_t count) override {
+        return SystemCalls::read(descriptor, buffer, std::min<size_t>(count, 7));
+    }
+};
+
+TEST_F(FileAccess, ReadsToTheEndThroughShortReads) {
+    ShortReads shortReads;
+    const FileSystem trickling(shortReads);
+    for (const std::size_t size : std::array<std::size_t, 5>{0, 6, 7, 100, 5000}) {
+        const std::string text = patterned(size);
+        const Path file = disk.write("file", text);
+        EXPECT_EQ(trickling.read(file, size), toBytes(text)) << size;
+        EXPECT_EQ(trickling.read(file, size + 1), toBytes(text)) << size;
+        if (size > 0) {
+            EXPECT_THAT([&] { return trickling.read(file, size - 1); }, failsWith(Case::tooLarge)) << size;
+        }
+    }
 }
 
 TEST_F(FileAccess, RewritesInPlaceAndKeepsPermissions) {
