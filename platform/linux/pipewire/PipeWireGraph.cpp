@@ -237,6 +237,12 @@ struct PipeWireGraph::Connection {
         return nullptr;
     }
 
+    /// An output, or a stream, by its number.
+    [[nodiscard]] const Object* nodeNumbered(std::string_view number) const {
+        const auto found = nodes.find(static_cast<std::uint32_t>(text::parseInteger(number).value_or(PW_ID_ANY)));
+        return found != nodes.end() ? found->second.get() : nullptr;
+    }
+
     /// Real ones: neither ours nor the session manager's stand-in.
     [[nodiscard]] bool hasOutputs() const {
         return std::ranges::any_of(nodes, [](const auto& entry) {
@@ -372,11 +378,14 @@ std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
 std::optional<std::string> PipeWireGraph::chosenOutput(const Stream& stream) const {
     // The table comes before the stream's own properties, and an output by serial or name before one by number.
     const auto nameOf = [this](const std::string& number) {
-        const auto found =
-            connection_->nodes.find(static_cast<std::uint32_t>(text::parseInteger(number).value_or(PW_ID_ANY)));
-        return found != connection_->nodes.end() ? (*found->second)[PW_KEY_NODE_NAME] : std::string();
+        const Object* node = connection_->nodeNumbered(number);
+        return node != nullptr ? (*node)[PW_KEY_NODE_NAME] : std::string();
     };
     std::string chosen = connection_->defaultOf(stream.id, targetKey);
+    // One of ours stands in the table in place of the output, which the session manager may still name by number.
+    if (chosen.starts_with(ownNodePrefix)) {
+        chosen.clear();
+    }
     if (chosen.empty()) {
         chosen = connection_->defaultOf(stream.id, tableNodeTargetKey);
         chosen = chosen.empty() || chosen == defaultTarget ? chosen : nameOf(chosen);
@@ -396,20 +405,38 @@ std::optional<std::string> PipeWireGraph::chosenOutput(const Stream& stream) con
 }
 
 void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::string>& target) {
-    if (isConnected() && connection_->defaults) {
-        auto* defaults = reinterpret_cast<pw_metadata*>(connection_->defaults->proxy);
-        const char* type = nullptr;
-        if (target) {
-            type = text::parseInteger(*target) ? "Spa:Id" : "Spa:String";
-        }
-        // The server tells only of a write that changes the table: one that leaves it as it is has no echo to wait for.
-        const bool changesTable = connection_->defaultOf(stream, targetKey) != target.value_or("");
-        pw_metadata_set_property(defaults, stream, targetKey, type, target ? target->c_str() : nullptr);
-        connection_->setDefault(stream, targetKey, target ? target->c_str() : nullptr);
-        if (changesTable) {
-            awaitEcho();
-        }
+    if (!isConnected() || !connection_->defaults) {
+        return;
     }
+    auto* defaults = reinterpret_cast<pw_metadata*>(connection_->defaults->proxy);
+    // The session manager remembers for the program's next streams the output of the entry written last, and forgets
+    // it for an entry that names none by number: ours by name, or one taken away. Where it sent the stream itself, to
+    // the output that it remembered, the table names that one by number; it is named last again, and stays remembered.
+    const std::string rememberedNumber = connection_->defaultOf(stream, tableNodeTargetKey);
+    const Object* remembered =
+        rememberedNumber != defaultTarget ? connection_->nodeNumbered(rememberedNumber) : nullptr;
+    if (remembered != nullptr &&
+        (!isOutputClass((*remembered)[PW_KEY_MEDIA_CLASS]) || (*remembered)[PW_KEY_OBJECT_SERIAL].empty())) {
+        remembered = nullptr;
+    }
+    // In place of no entry, one for the output that the stream then plays on.
+    const std::optional<std::string> written =
+        target || remembered == nullptr ? target : std::optional((*remembered)[PW_KEY_OBJECT_SERIAL]);
+    const bool isNumbered = written && text::parseInteger(*written);
+    // The server tells only of a write that changes the table: one that leaves it as it is has no echo to wait for.
+    const bool changesTable = connection_->defaultOf(stream, targetKey) != written.value_or("");
+    pw_metadata_set_property(defaults, stream, targetKey, isNumbered ? "Spa:Id" : (written ? "Spa:String" : nullptr),
+                             written ? written->c_str() : nullptr);
+    connection_->setDefault(stream, targetKey, written ? written->c_str() : nullptr);
+    if (!changesTable) {
+        return;
+    }
+    if (!isNumbered && remembered != nullptr) {
+        // Only a write that changes the entry is told of.
+        pw_metadata_set_property(defaults, stream, tableNodeTargetKey, nullptr, nullptr);
+        pw_metadata_set_property(defaults, stream, tableNodeTargetKey, "Spa:Id", rememberedNumber.c_str());
+    }
+    awaitEcho();
 }
 
 void PipeWireGraph::awaitEcho() {

@@ -57,11 +57,11 @@ public:
     /// default one.
     [[nodiscard]] std::optional<std::string> target(std::uint32_t stream) const;
     /// The output that the session manager sends the stream to when it is not the default one, by serial or by name, as
-    /// it reads the table and the stream's own properties.
+    /// it reads the table and the stream's own properties; past a tap of ours, to the output that it stands for.
     [[nodiscard]] std::optional<std::string> chosenOutput(const Stream& stream) const;
     /// The session manager remembers an output given by serial as the one that the user chose for every stream like
     /// this one (of the same program or role), and sends their next streams there. One given by name it does not
-    /// remember, which suits an output that is not the user's choice.
+    /// remember, which suits an output that is not the user's choice; what it remembered before, it is told again.
     void setTarget(std::uint32_t stream, const std::optional<std::string>& target);
     /// Sends what is waiting, for when the run loop may not turn again. Observers hear later of what comes in
     /// meanwhile.

@@ -34,10 +34,14 @@ public:
     }
 
 private:
+    /// By the output that it plays to, none standing for the default one.
+    using Output = std::optional<std::string>;
+
     struct DivertedStream {
         std::uint32_t id = 0;
         std::optional<std::string> formerTarget;
         std::string loopback; ///< the name of the one that it plays through
+        Output output;        ///< where that one plays
     };
     /// By serial: a player's next stream often gets the id of the one that it has just closed.
     using DivertedStreams = std::map<std::string, DivertedStream>;
@@ -46,9 +50,14 @@ private:
         return std::make_unique<PipeWireLoopback>(graph_, description, function_, clientData_);
     }
 
+    [[nodiscard]] Output outputOf(const PipeWireGraph::Stream& stream) const {
+        auto output = graph_.chosenOutput(stream);
+        return output == description_.outputDeviceUID ? std::nullopt : output;
+    }
+
     /// Null while the server has not yet announced it, or when it cannot be made.
-    PipeWireLoopback* loopbackTo(const std::optional<std::string>& output) {
-        auto& loopback = loopbacks_[output == description_.outputDeviceUID ? std::nullopt : output];
+    PipeWireLoopback* loopbackTo(const Output& output) {
+        auto& loopback = loopbacks_[output];
         if (!loopback) {
             AudioSystem::AggregateDescription toOutput = description_;
             toOutput.outputDeviceUID = *output;
@@ -72,13 +81,20 @@ private:
         for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
             const auto target = graph_.target(stream.id);
             auto known = diverted_.extract(stream.serial);
-            // One that the user sends to another output goes there through a loopback of its own.
-            if (known && target == known.mapped().loopback) {
+            const bool isStillOurs = known && target == known.mapped().loopback;
+            const Output output = tap_.owners_.contains(stream.owner) ? outputOf(stream) : std::nullopt;
+            // The session manager may name the output that it remembers for a stream only after we took the stream to
+            // the default one: it goes on there.
+            if (isStillOurs && (known.mapped().output || !output)) {
                 diverted.insert(std::move(known));
             } else if (tap_.owners_.contains(stream.owner)) {
-                if (const PipeWireLoopback* loopback = loopbackTo(graph_.chosenOutput(stream))) {
+                // One that the user sends to another output goes there through a loopback of its own.
+                if (const PipeWireLoopback* loopback = loopbackTo(output)) {
                     const bool isOurs = target && target->starts_with(PipeWireGraph::ownNodePrefix);
-                    diverted[stream.serial] = {stream.id, isOurs ? std::nullopt : target, loopback->outputName()};
+                    const auto formerTarget = isStillOurs ? known.mapped().formerTarget
+                                              : isOurs    ? std::nullopt
+                                                          : target;
+                    diverted[stream.serial] = {stream.id, formerTarget, loopback->outputName(), output};
                     graph_.setTarget(stream.id, loopback->outputName());
                 } else if (known) {
                     diverted.insert(std::move(known));
@@ -93,8 +109,8 @@ private:
     AudioSystem::AggregateDescription description_;
     AudioIOFunction function_;
     const void* clientData_;
-    /// By the output that each plays to, none standing for the default one.
-    std::map<std::optional<std::string>, std::unique_ptr<PipeWireLoopback>> loopbacks_;
+    /// By the output that each plays to.
+    std::map<Output, std::unique_ptr<PipeWireLoopback>> loopbacks_;
     int otherOutputCount_ = 0;
     DivertedStreams diverted_;
     Subscription changes_;

@@ -480,6 +480,32 @@ TEST_F(AudioMixerWithoutAChosenOutput, APlayerSentToAnotherOutputIsHeardThereAtI
     expectLevels(fullLevel, fullLevel);
 }
 
+TEST_F(AudioMixerWithoutAChosenOutput, APlayerThatTheSessionManagerSendsWhereTheUserSentItLastIsSentThereStill) {
+    startAudio();
+    addOutput("headphones");
+    moveLeftPlayer("headphones");
+    recordFrom("headphones");
+    // Heard there, the session manager has taken note of the move.
+    expectLevels(fullLevel, 0);
+    const auto restartLeftPlayer = [&] {
+        std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+        expectLevels(0, 0);
+        playLeft();
+    };
+    restartLeftPlayer();
+    expectLevels(fullLevel, 0);
+
+    ChildProcess& application = launchWithLeftLouder();
+    expectLevels(fullLevel * 1.5F, 0);
+    restartLeftPlayer();
+    expectLevels(fullLevel * 1.5F, 0);
+    application.signal(SIGTERM);
+    EXPECT_EQ(application.wait(), 0) << desktop.output();
+    expectLevels(fullLevel, 0);
+    restartLeftPlayer();
+    expectLevels(fullLevel, 0);
+}
+
 } // namespace
 
 } // namespace parvex::test
