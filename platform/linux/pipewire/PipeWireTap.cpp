@@ -2,6 +2,8 @@
 
 #include "platform/linux/pipewire/PipeWireLoopback.h"
 
+#include <set>
+
 namespace parvex::platform {
 
 /// Sends the tap's streams through loopbacks, each to the output that the stream was to play on, and back to where
@@ -78,6 +80,7 @@ private:
         // serial, so that the session manager does not take it for the user's choice and send the program's next
         // streams, or those of others in the same role, there itself: even while we are too busy to take them.
         DivertedStreams diverted;
+        std::set<Output> wanted = {std::nullopt};
         for (const PipeWireGraph::Stream& stream : graph_.playbackStreams()) {
             const auto target = graph_.target(stream.id);
             auto known = diverted_.extract(stream.serial);
@@ -86,9 +89,11 @@ private:
             // The session manager may name the output that it remembers for a stream only after we took the stream to
             // the default one: it goes on there.
             if (isStillOurs && (known.mapped().output || !output)) {
+                wanted.insert(known.mapped().output);
                 diverted.insert(std::move(known));
             } else if (tap_.owners_.contains(stream.owner)) {
                 // One that the user sends to another output goes there through a loopback of its own.
+                wanted.insert(output);
                 if (const PipeWireLoopback* loopback = loopbackTo(output)) {
                     const bool isOurs = target && target->starts_with(PipeWireGraph::ownNodePrefix);
                     const auto formerTarget = isStillOurs ? known.mapped().formerTarget
@@ -97,11 +102,14 @@ private:
                     diverted[stream.serial] = {stream.id, formerTarget, loopback->outputName(), output};
                     graph_.setTarget(stream.id, loopback->outputName());
                 } else if (known) {
+                    wanted.insert(known.mapped().output);
                     diverted.insert(std::move(known));
                 }
             }
         }
         diverted_ = std::move(diverted);
+        // One that no stream plays through any more goes, as an output that it played to went or was left.
+        std::erase_if(loopbacks_, [&](const auto& entry) { return !wanted.contains(entry.first); });
     }
 
     const PipeWireTap& tap_;

@@ -248,6 +248,13 @@ protected:
         EXPECT_LT(second.eventDescriptors, 64U);
     }
 
+    /// Each is an output of the mixer's own.
+    std::ptrdiff_t loopbackCount() {
+        const std::string sinks = desktop.run({"pactl", "list", "short", "sinks"});
+        return std::ranges::count_if(text::split(sinks, '\n', text::EmptyPieces::drop),
+                                     [](std::string_view sink) { return text::contains(sink, "parvex-tap."); });
+    }
+
     ChildProcess& launchWithMixerOn() {
         ChildProcess& application = desktop.launchApplication();
         desktop.chooseFromStatusMenu({"Audio Mixer", "Enabled"});
@@ -379,19 +386,13 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
         return text::contains(streams, "application.process.id = \"999999999\"") &&
                text::contains(streams, "application.name = \"pw-record\"");
     });
-    // Each tap is an output of the mixer's own.
-    const auto taps = [&] {
-        const std::string sinks = desktop.run({"pactl", "list", "short", "sinks"});
-        return std::ranges::count_if(text::split(sinks, '\n', text::EmptyPieces::drop),
-                                     [](std::string_view sink) { return text::contains(sink, "parvex-tap."); });
-    };
     launchWithMixerOn();
     desktop.waitForControl("Recently Controlled", Control::Place::menu);
     desktop.waitForControl("paplay", Control::Place::menu);
     desktop.waitForControl("pw-play", Control::Place::menu);
     EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "parec"))));
     EXPECT_THAT(desktop.controls(), Not(Contains(Field(&Control::name, "pw-record"))));
-    EXPECT_EQ(taps(), 0);
+    EXPECT_EQ(loopbackCount(), 0);
 
     // The one under the left player's number plays too now, and so does a native player: each is what is heard, and
     // the next change of its level taps it.
@@ -407,7 +408,7 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
         pressInRow(player, "Right");
     }
     expectLevels(1, fullLevel / 2);
-    EXPECT_EQ(taps(), 2);
+    EXPECT_EQ(loopbackCount(), 2);
 }
 
 /// 150 % on the left player, wherever the session manager sends the sound.
@@ -478,6 +479,30 @@ TEST_F(AudioMixerWithoutAChosenOutput, APlayerSentToAnotherOutputIsHeardThereAtI
     application.signal(SIGTERM);
     EXPECT_EQ(application.wait(), 0) << desktop.output();
     expectLevels(fullLevel, fullLevel);
+}
+
+TEST_F(AudioMixerWithoutAChosenOutput, APlayerMovedAmongOutputsIsHeardInEachAndLeavesNothingBehind) {
+    startAudio();
+    addOutput("headphones");
+    addOutput("television");
+    ChildProcess& application = launchWithLeftLouder();
+    expectLevels(fullLevel * 1.5F, fullLevel);
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string output : {"headphones", "television", "speakers"}) {
+            moveLeftPlayer(output);
+            recordFrom(output);
+            expectLevels(fullLevel * 1.5F, output == "speakers" ? fullLevel : 0);
+        }
+    }
+    // That of the default output, and that of the one where the player is.
+    EXPECT_LE(loopbackCount(), 2);
+    expectQuiet(application);
+
+    application.signal(SIGTERM);
+    EXPECT_EQ(application.wait(), 0) << desktop.output();
+    expectLevels(fullLevel, fullLevel);
+    EXPECT_EQ(loopbackCount(), 0);
+    EXPECT_FALSE(text::contains(desktop.run({"pw-dump"}), "parvex-tap."));
 }
 
 TEST_F(AudioMixerWithoutAChosenOutput, APlayerThatTheSessionManagerSendsWhereTheUserSentItLastIsSentThereStill) {
