@@ -376,10 +376,11 @@ std::optional<std::string> PipeWireGraph::target(std::uint32_t stream) const {
 }
 
 std::optional<std::string> PipeWireGraph::chosenOutput(const Stream& stream) const {
-    // The table comes before the stream's own properties, and an output by serial or name before one by number.
-    const auto nameOf = [this](const std::string& number) {
+    // The table comes before the stream's own properties, and an output by serial or name before one by number. One
+    // by number is that very output, which its serial names too; a name would also take a later output of that name.
+    const auto serialOf = [this](const std::string& number) {
         const Object* node = connection_->nodeNumbered(number);
-        return node != nullptr ? (*node)[PW_KEY_NODE_NAME] : std::string();
+        return node != nullptr ? (*node)[PW_KEY_OBJECT_SERIAL] : std::string();
     };
     std::string chosen = connection_->defaultOf(stream.id, targetKey);
     // One of ours stands in the table in place of the output, which the session manager may still name by number.
@@ -388,14 +389,14 @@ std::optional<std::string> PipeWireGraph::chosenOutput(const Stream& stream) con
     }
     if (chosen.empty()) {
         chosen = connection_->defaultOf(stream.id, tableNodeTargetKey);
-        chosen = chosen.empty() || chosen == defaultTarget ? chosen : nameOf(chosen);
+        chosen = chosen.empty() || chosen == defaultTarget ? chosen : serialOf(chosen);
     }
     if (chosen.empty()) {
         chosen = valueOf(stream.properties, targetKey);
     }
     if (chosen.empty()) {
         chosen = valueOf(stream.properties, nodeTargetKey);
-        chosen = text::parseInteger(chosen) && chosen != defaultTarget ? nameOf(chosen) : chosen;
+        chosen = text::parseInteger(chosen) && chosen != defaultTarget ? serialOf(chosen) : chosen;
     }
     // A loopback of a run of ours that ended without taking its streams back is gone.
     if (chosen.empty() || chosen == defaultTarget || chosen.starts_with(ownNodePrefix)) {

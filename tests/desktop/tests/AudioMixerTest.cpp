@@ -505,6 +505,34 @@ TEST_F(AudioMixerWithoutAChosenOutput, APlayerMovedAmongOutputsIsHeardInEachAndL
     EXPECT_FALSE(text::contains(desktop.run({"pw-dump"}), "parvex-tap."));
 }
 
+TEST_F(AudioMixerWithoutAChosenOutput, APlayerWhoseOutputGoesIsHeardOnTheDefaultOneAndTheMixerStaysQuiet) {
+    startAudio();
+    std::string headphones = addOutput("headphones");
+    moveLeftPlayer("headphones");
+    recordFrom("headphones");
+    expectLevels(fullLevel, 0);
+    // Started again, it is sent there by the session manager, which remembers that output for it.
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+    playLeft();
+    expectLevels(fullLevel, 0);
+    ChildProcess& application = launchWithLeftLouder();
+    expectLevels(fullLevel * 1.5F, 0);
+
+    // Unplugged.
+    desktop.run({"pactl", "unload-module", headphones});
+    recordFrom("speakers");
+    expectLevels(fullLevel * 1.5F, fullLevel);
+    expectQuiet(application);
+    // Plugged in again, they are another output, where the player was not sent.
+    headphones = addOutput("headphones");
+    expectQuiet(application);
+    expectLevels(fullLevel * 1.5F, fullLevel);
+    application.signal(SIGTERM);
+    EXPECT_EQ(application.wait(), 0) << desktop.output();
+    expectLevels(fullLevel, fullLevel);
+    EXPECT_EQ(loopbackCount(), 0);
+}
+
 TEST_F(AudioMixerWithoutAChosenOutput, APlayerThatTheSessionManagerSendsWhereTheUserSentItLastIsSentThereStill) {
     startAudio();
     addOutput("headphones");
