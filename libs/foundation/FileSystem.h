@@ -106,14 +106,15 @@ public:
                          const AtomicWriteOptions& options = {}) const;
     /// Writes several files on one volume, each whole at its name from the moment it has one, and makes them durable
     /// together before it returns: a few with a sync of each, many with one sync of the volume in place of two for each
-    /// file. A file is made without a name and takes a free one with a link that replaces nothing; a few take theirs
-    /// once all of them are durable, many each as soon as it is written, so that until the call returns a power cut
-    /// may leave a name that was free with a file that is not durable: name many in a file written afterwards, as an
-    /// index does. A file whose name is taken, or one on a volume that makes no unnamed files, waits in a staging
-    /// folder (`stagingParent`) and takes the place of the other only once all are durable, so that nothing that was
-    /// there is lost; `existing` hears of the file there just before. `replaced` hears of each file as it takes its
-    /// name, so that a caller can remove or put back those when a later one fails. `beforeReplacing` runs before the
-    /// first takes its name.
+    /// file; a long write also syncs the volume meanwhile, on a thread of its own, so that the disk takes its first
+    /// files while the rest are written. A file is made without a name and takes a free one with a link that replaces
+    /// nothing; a few take theirs once all of them are durable, many each as soon as it is written, so that until the
+    /// call returns a power cut may leave a name that was free with a file that is not durable: name many in a file
+    /// written afterwards, as an index does. A file whose name is taken, or one on a volume that makes no unnamed
+    /// files, waits in a staging folder (`stagingParent`) and takes the place of the other only once all are durable,
+    /// so that nothing that was there is lost; `existing` hears of the file there just before. `replaced` hears of each
+    /// file as it takes its name, so that a caller can remove or put back those when a later one fails.
+    /// `beforeReplacing` runs before the first takes its name.
     void writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
                          const std::function<void(const Path&)>& replaced = {}) const;
     /// Truncates and writes through one descriptor: a failure leaves the file short.

@@ -2,7 +2,10 @@
 #include "libs/foundation/FileSystem.h"
 #include "libs/foundation/Uuid.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 
@@ -17,6 +20,8 @@ constexpr int temporaryNameAttempts = 16;
 /// would wait for the disk thousands of times, while a sync of the volume also waits for whatever else is on its way
 /// to the disk, such as the files of other programs, however much that is.
 constexpr std::size_t filesSyncedEach = 16;
+/// A write of more files than this has the disk take each such share of them while the rest are written.
+constexpr std::size_t filesPerEarlySync = 1024;
 constexpr std::string_view temporaryEnding = ".tmp";
 constexpr std::size_t uuidLength = 36;
 /// What `uniqueName` puts after the prefix of a temporary.
@@ -128,6 +133,64 @@ Temporary createTemporary(SystemCalls& calls, const Folder& folder, const Atomic
         }
     }
 }
+
+/// Syncs a volume on a thread of its own whenever it is asked, once the sync under way has ended, so that the disk
+/// takes the files of a long write while the rest are written and the sync that the write waits for at its end finds
+/// less to do. That last sync alone makes the files durable and fails the write; an early one fails nothing. The
+/// thread is made when first asked, so a shorter write makes none.
+class EarlySyncs {
+public:
+    EarlySyncs(SystemCalls& calls, const File& volume) : calls_(calls), volume_(volume) {}
+    EarlySyncs(const EarlySyncs&) = delete;
+    EarlySyncs& operator=(const EarlySyncs&) = delete;
+    /// Waits for the sync under way.
+    ~EarlySyncs() {
+        {
+            const std::lock_guard lock(mutex_);
+            isEnding_ = true;
+        }
+        asked_.notify_one();
+    }
+
+    void ask() {
+        {
+            const std::lock_guard lock(mutex_);
+            isAsked_ = true;
+        }
+        if (thread_.joinable()) {
+            asked_.notify_one();
+            return;
+        }
+        try {
+            thread_ = std::jthread([this] { syncWhenAsked(); });
+        } catch (const std::system_error&) {
+            // Without a thread to spare, the last sync does all of it.
+        }
+    }
+
+private:
+    void syncWhenAsked() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            asked_.wait(lock, [this] { return isAsked_ || isEnding_; });
+            if (isEnding_) {
+                return;
+            }
+            isAsked_ = false;
+            lock.unlock();
+            static_cast<void>(calls_.syncVolume(volume_.descriptor()));
+            lock.lock();
+        }
+    }
+
+    SystemCalls& calls_;
+    const File& volume_;
+    std::mutex mutex_;
+    std::condition_variable asked_;
+    bool isAsked_ = false;
+    bool isEnding_ = false;
+    std::jthread thread_; ///< last, so that it ends before the rest
+};
 
 /// A folder that files written together go to.
 struct WrittenFolder {
@@ -261,6 +324,13 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
 
     bool volumeMakesUnnamedFiles = true;
     std::vector<File> unsynced;
+    const Folder& first = targets.front().folder->folder;
+    std::optional<File> volume;
+    std::optional<EarlySyncs> earlySyncs;
+    if (!syncsEach) {
+        volume = first.openItem(".", O_RDONLY | O_DIRECTORY);
+        earlySyncs.emplace(calls_, *volume);
+    }
     for (std::size_t index = 0; index < targets.size(); ++index) {
         Target& target = targets[index];
         std::optional<File> file;
@@ -287,6 +357,9 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
                 takeFreeName(target, *file, index);
             }
             file->close();
+            if ((index + 1) % filesPerEarlySync == 0 && index + 1 < targets.size()) {
+                earlySyncs->ask();
+            }
         }
     }
     if (syncsEach) {
@@ -300,9 +373,8 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
             unsynced[index].close();
         }
     } else {
-        const Folder& first = targets.front().folder->folder;
-        const File volume = first.openItem(".", O_RDONLY | O_DIRECTORY);
-        require(Case::sync, first.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
+        earlySyncs.reset();
+        require(Case::sync, first.path(), [&] { return calls_.syncVolume(volume->descriptor()); });
     }
 
     // Only now, with every new file durable, does one take the place of a file.

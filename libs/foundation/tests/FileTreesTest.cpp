@@ -1,7 +1,10 @@
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -23,6 +26,34 @@ struct CallsWithoutRenameFlags final : SystemCalls {
         }
         return SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
     }
+};
+
+/// The real calls, where a sync of the volume on any thread but the one that made them fails.
+class CallsThatFailTheSyncsOfOtherThreads final : public SystemCalls {
+public:
+    int syncVolume(int descriptor) override {
+        if (std::this_thread::get_id() == maker_) {
+            return SystemCalls::syncVolume(descriptor);
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            ++failures_;
+        }
+        failed_.notify_all();
+        errno = EIO;
+        return -1;
+    }
+
+    [[nodiscard]] bool waitForAFailure() {
+        std::unique_lock lock(mutex_);
+        return failed_.wait_for(lock, std::chrono::minutes(1), [this] { return failures_ > 0; });
+    }
+
+private:
+    const std::thread::id maker_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable failed_;
+    int failures_ = 0;
 };
 
 /// The real calls, keeping the flags of each rename.
@@ -381,6 +412,30 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
         calls.reset();
     }
     calls.refuseUnnamedFiles(false);
+}
+
+// A long write has the disk take its first thousand files and more while the rest are written. Only the sync at its
+// end makes them durable: one before it that fails fails nothing.
+TEST_F(FileTrees, ALongWriteHasTheDiskTakeItsFilesMeanwhile) {
+    CallsThatFailTheSyncsOfOtherThreads early;
+    const FileSystem writer(early);
+    constexpr std::size_t count = 1500;
+    std::vector<std::string> texts;
+    texts.reserve(count); // the contents view them
+    std::vector<FileContents> contents;
+    Tree expected{{"out/", ""}};
+    for (std::size_t index = 0; index < count; ++index) {
+        texts.push_back(fmt::format("new {}", index));
+        contents.push_back({disk / "out" / std::to_string(index), asBytes(texts.back())});
+        expected[fmt::format("out/{}", index)] = texts.back();
+    }
+    contents.back().produce = [&](File& file) {
+        EXPECT_TRUE(early.waitForAFailure());
+        file.write(asBytes(texts.back()));
+    };
+    files.createFolder(disk / "out");
+    writer.writeAtomically(contents);
+    EXPECT_EQ(disk.tree(), expected);
 }
 
 // Files written together look once at each target before anything is written, and tell which held a file. A name
