@@ -136,21 +136,15 @@ Temporary createTemporary(SystemCalls& calls, const Folder& folder, const Atomic
 
 /// Syncs a volume on a thread of its own whenever it is asked, once the sync under way has ended, so that the disk
 /// takes the files of a long write while the rest are written and the sync that the write waits for at its end finds
-/// less to do. That last sync alone makes the files durable and fails the write; an early one fails nothing. The
-/// thread is made when first asked, so a shorter write makes none.
+/// less to do. That last sync alone makes the files durable, but an early one that fails fails the write as well: the
+/// volume tells each of its descriptors once of a write-back that failed, so the last sync, through the same one, does
+/// not hear again of what an early one heard. The thread is made when first asked, so a shorter write makes none.
 class EarlySyncs {
 public:
     EarlySyncs(SystemCalls& calls, const File& volume) : calls_(calls), volume_(volume) {}
     EarlySyncs(const EarlySyncs&) = delete;
     EarlySyncs& operator=(const EarlySyncs&) = delete;
-    /// Waits for the sync under way.
-    ~EarlySyncs() {
-        {
-            const std::lock_guard lock(mutex_);
-            isEnding_ = true;
-        }
-        asked_.notify_one();
-    }
+    ~EarlySyncs() { end(); }
 
     void ask() {
         {
@@ -168,6 +162,19 @@ public:
         }
     }
 
+    /// Waits for the sync under way, and gives the `errno` of the first that failed, or 0.
+    int end() {
+        {
+            const std::lock_guard lock(mutex_);
+            isEnding_ = true;
+        }
+        asked_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return failure_;
+    }
+
 private:
     void syncWhenAsked() {
         std::unique_lock lock(mutex_);
@@ -178,8 +185,11 @@ private:
             }
             isAsked_ = false;
             lock.unlock();
-            static_cast<void>(calls_.syncVolume(volume_.descriptor()));
+            const int result = attempt([&] { return calls_.syncVolume(volume_.descriptor()); });
             lock.lock();
+            if (result < 0 && failure_ == 0) {
+                failure_ = -result;
+            }
         }
     }
 
@@ -189,6 +199,7 @@ private:
     std::condition_variable asked_;
     bool isAsked_ = false;
     bool isEnding_ = false;
+    int failure_ = 0;
     std::jthread thread_; ///< last, so that it ends before the rest
 };
 
@@ -373,7 +384,9 @@ void FileSystem::writeAtomically(std::span<const FileContents> files, const Atom
             unsynced[index].close();
         }
     } else {
-        earlySyncs.reset();
+        if (const int code = earlySyncs->end(); code != 0) {
+            throw FileError(Case::sync, first.path(), code);
+        }
         require(Case::sync, first.path(), [&] { return calls_.syncVolume(volume->descriptor()); });
     }
 

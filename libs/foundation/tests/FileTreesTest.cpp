@@ -28,32 +28,45 @@ struct CallsWithoutRenameFlags final : SystemCalls {
     }
 };
 
-/// The real calls, where a sync of the volume on any thread but the one that made them fails.
-class CallsThatFailTheSyncsOfOtherThreads final : public SystemCalls {
+/// The real calls, counting the syncs of the volume on any thread but the one that made them. The first of those may
+/// fail, as a sync does that hears of a write-back that failed: the volume tells each of its descriptors of it once.
+class CallsThatSyncOnOtherThreads final : public SystemCalls {
 public:
     int syncVolume(int descriptor) override {
         if (std::this_thread::get_id() == maker_) {
             return SystemCalls::syncVolume(descriptor);
         }
+        const int result = SystemCalls::syncVolume(descriptor);
+        bool fails = false;
         {
             const std::lock_guard lock(mutex_);
-            ++failures_;
+            ++syncs_;
+            fails = std::exchange(failsTheFirst_, false);
         }
-        failed_.notify_all();
-        errno = EIO;
-        return -1;
+        synced_.notify_all();
+        if (fails) {
+            errno = EIO;
+            return -1;
+        }
+        return result;
     }
 
-    [[nodiscard]] bool waitForAFailure() {
+    void failTheFirst() {
+        const std::lock_guard lock(mutex_);
+        failsTheFirst_ = true;
+    }
+
+    [[nodiscard]] bool waitForSyncs(int count) {
         std::unique_lock lock(mutex_);
-        return failed_.wait_for(lock, std::chrono::minutes(1), [this] { return failures_ > 0; });
+        return synced_.wait_for(lock, std::chrono::minutes(1), [&] { return syncs_ >= count; });
     }
 
 private:
     const std::thread::id maker_ = std::this_thread::get_id();
     std::mutex mutex_;
-    std::condition_variable failed_;
-    int failures_ = 0;
+    std::condition_variable synced_;
+    int syncs_ = 0;
+    bool failsTheFirst_ = false;
 };
 
 /// The real calls, keeping the flags of each rename.
@@ -415,27 +428,40 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
 }
 
 // A long write has the disk take its first thousand files and more while the rest are written. Only the sync at its
-// end makes them durable: one before it that fails fails nothing.
+// end makes them durable, but one before it that hears of a failed write-back fails the write: the last would not
+// hear of it again.
 TEST_F(FileTrees, ALongWriteHasTheDiskTakeItsFilesMeanwhile) {
-    CallsThatFailTheSyncsOfOtherThreads early;
-    const FileSystem writer(early);
+    CallsThatSyncOnOtherThreads volume;
+    const FileSystem writer(volume);
     constexpr std::size_t count = 1500;
     std::vector<std::string> texts;
     texts.reserve(count); // the contents view them
-    std::vector<FileContents> contents;
-    Tree expected{{"out/", ""}};
     for (std::size_t index = 0; index < count; ++index) {
         texts.push_back(fmt::format("new {}", index));
-        contents.push_back({disk / "out" / std::to_string(index), asBytes(texts.back())});
-        expected[fmt::format("out/{}", index)] = texts.back();
     }
-    contents.back().produce = [&](File& file) {
-        EXPECT_TRUE(early.waitForAFailure());
-        file.write(asBytes(texts.back()));
+    const auto write = [&](const std::string& folder, int syncsMeanwhile) {
+        std::vector<FileContents> contents;
+        for (std::size_t index = 0; index < count; ++index) {
+            contents.push_back({disk / folder / std::to_string(index), asBytes(texts[index])});
+        }
+        contents.back().produce = [&](File& file) {
+            EXPECT_TRUE(volume.waitForSyncs(syncsMeanwhile));
+            file.write(asBytes(texts.back()));
+        };
+        writer.writeAtomically(contents);
     };
+
     files.createFolder(disk / "out");
-    writer.writeAtomically(contents);
+    write("out", 1);
+    Tree expected{{"out/", ""}};
+    for (std::size_t index = 0; index < count; ++index) {
+        expected[fmt::format("out/{}", index)] = texts[index];
+    }
     EXPECT_EQ(disk.tree(), expected);
+
+    volume.failTheFirst();
+    files.createFolder(disk / "failed");
+    EXPECT_THAT([&] { write("failed", 2); }, failsWith(Case::sync, EIO));
 }
 
 // Files written together look once at each target before anything is written, and tell which held a file. A name
