@@ -1,6 +1,7 @@
 #include "ParvexPro/windows/ui/WindowsFeature.h"
 
 #include "ParvexPro/windows/tests/DesktopFixture.h"
+#include "tests/support/LinuxWording.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
@@ -68,6 +69,24 @@ TEST_F(WindowsUi, TheSubmenuArrangesAndShowsTheShortcuts) {
     EXPECT_TRUE(submenu.isVisible());
     EXPECT_TRUE(test::find<Row>(submenu, "Restore minimized windows on focus").isChecked());
     test::snapshot(submenu, "window-arrangement-menu");
+}
+
+TEST_F(WindowsUi, ShortcutsReadAsThisDesktopWritesThem) {
+    const test::ShippedEnglishTable words(*this);
+    launch();
+    const QMenu& submenu = test::submenu(*menu, "Window Arrangement");
+    EXPECT_EQ(test::find<Row>(submenu, "Left Half").trailingText(), "Ctrl+Alt+←");
+    EXPECT_EQ(test::find<Row>(submenu, "Move to Next Display").trailingText(), "Ctrl+Alt+Super+→");
+    EXPECT_EQ(test::find<Row>(submenu, "Focus Top Left").trailingText(), "Ctrl+Alt+Shift+U");
+
+    QWidget& shortcuts = openWindow("Global Shortcuts...", "Parvex Pro");
+    const auto texts = test::visibleTexts(shortcuts);
+    EXPECT_THAT(texts, IsSupersetOf({"Ctrl+Super+M", "Ctrl+Alt+Shift+1", "Ctrl+Alt+⌫ (Restore)"}));
+    for (const std::string& text : texts) {
+        EXPECT_EQ(test::foreignWord(text), std::nullopt) << text;
+    }
+    EXPECT_THAT(test::find<ShortcutRecorderButton>(shortcuts, "Left Half").toolTip().toStdString(),
+                testing::HasSubstr("Control+Alt+Left Arrow"));
 }
 
 TEST_F(WindowsUi, TheSubmenuFollowsTheFlagAndRectangle) {
