@@ -176,7 +176,7 @@ TEST_F(ShownWordsTest, NoRowOrWindowNamesTheOtherSystem) {
 
     for (const std::vector<std::string_view>& path : std::vector<std::vector<std::string_view>>{
              {"Settings", "App Permissions..."},
-             {"Finder Context Menus", "Finder Actions..."},
+             {"File Manager Context Menus", "File Manager Actions..."},
              {"Global Shortcuts..."},
              {"Mouse & Keyboard", "Remapping Settings..."},
              {"Settings", "Audio Mixer Settings..."},
@@ -190,7 +190,7 @@ TEST_F(ShownWordsTest, NoRowOrWindowNamesTheOtherSystem) {
     }
     expectNoForeignWordInWindows(seen);
     test::snapshot(*test::visibleWindow("App Permissions"), "app-permissions-english");
-    test::snapshot(*test::visibleWindow("Finder Context Menus"), "finder-actions-english");
+    test::snapshot(*test::visibleWindow("File Manager Context Menus"), "finder-actions-english");
     EXPECT_THAT(seen, testing::IsSupersetOf({"Keyboard and Mouse Input", "Audio of Other Apps", "File Manager Plug-in",
                                              "Terminal", "Text Editor"}));
 }

@@ -230,7 +230,7 @@ TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     EXPECT_EQ(literals[7].argument, 2U);
     EXPECT_FALSE(isLookedUp(literals[7]));
     EXPECT_EQ(foreignWord("this Mac's vault"), "Mac");
-    EXPECT_EQ(foreignWord("Finder Context Menus and Finder Actions..."), std::nullopt);
+    EXPECT_EQ(foreignWord("Finder Context Menus"), "Finder");
     EXPECT_EQ(foreignWord("Select files in Finder"), "Finder");
     EXPECT_EQ(foreignWord("Macintosh"), std::nullopt);
     EXPECT_EQ(foreignWord("Open Full Disk Access Settings..."), "Full Disk Access");
