@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace parvex::test {
@@ -108,6 +109,17 @@ TEST_F(WindowsAndDisplaysTest, AShortcutWhoseKeysAnotherProgramHoldsIsUnavailabl
     const Control status = desktop.waitForControl("Unavailable");
     const Control row = desktop.waitForControl("Top Half");
     EXPECT_LT(std::abs((status.y + status.height / 2) - (row.y + row.height / 2)), row.height);
+    desktop.waitForControl("Another program holds the shortcuts marked Unavailable, so they do nothing here. Click "
+                           "one and type another shortcut to use in its place.");
+
+    // The submenu says so too, and why, in this desktop's words.
+    desktop.chooseFromStatusMenu({"Window Arrangement"});
+    const Control menuRow = desktop.waitForControl("Top Half", Control::Place::menu);
+    desktop.xdotool(
+        {"mousemove", fmt::to_string(menuRow.x + menuRow.width / 2), fmt::to_string(menuRow.y + menuRow.height / 2)});
+    desktop.waitForControl("Another program holds Ctrl+Alt+↑, so this shortcut does nothing here. Choose Configure "
+                           "Shortcut... to record another.",
+                           Control::Place::window);
 }
 
 TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThrough) {

@@ -177,6 +177,39 @@ TEST_F(WindowsUi, TheShortcutsWindowShowsUnavailableKeysAndChosenApplications) {
     EXPECT_THAT(test::visibleTexts(shortcuts), Contains("Focus App 1"));
 }
 
+TEST_F(WindowsUi, AShortcutThatAnotherProgramHoldsSaysSoWhereverItIsShownUntilItIsFree) {
+    // As xfwm4 holds Control+Alt+Left for a workspace and Control+Alt+L for the screen lock.
+    hotKeys.takenElsewhere = {{123, controlOption}, {37, controlOption}};
+    launch();
+    scheduler.advance(100ms); // the refresh that the registration asks for
+    const QMenu& submenu = test::submenu(*menu, "Window Arrangement");
+    const auto shownIn = [&](std::string_view title) {
+        const Row& row = test::find<Row>(submenu, title);
+        return std::pair(row.trailingText().toStdString(), row.menuHoverToolTip().toStdString());
+    };
+    EXPECT_EQ(shownIn("Left Half"), std::pair(std::string("Unavailable"),
+                                              std::string("Another program holds ⌃⌥←, so this shortcut does nothing "
+                                                          "here. Choose Configure Shortcut... to record another.")));
+    EXPECT_EQ(shownIn("Bottom Right").first, "Unavailable");
+    EXPECT_EQ(shownIn("Right Half"), std::pair(std::string("⌃⌥→"), std::string()));
+
+    QWidget& shortcuts = openWindow("Global Shortcuts...", "Parvex Pro");
+    const std::string note = "Another program holds the shortcuts marked Unavailable, so they do nothing here. Click "
+                             "one and type another shortcut to use in its place.";
+    EXPECT_THAT(test::visibleTexts(shortcuts), IsSupersetOf({note, std::string("Unavailable")}));
+    auto& recorder = test::find<ShortcutRecorderButton>(shortcuts, "Left Half");
+    recorder.click();
+    type(recorder, Qt::Key_A, 0, controlAlt);
+    EXPECT_EQ(shownIn("Left Half"), std::pair(std::string("⌃⌥A"), std::string()));
+    EXPECT_THAT(test::visibleTexts(shortcuts), Contains(note));
+
+    hotKeys.release({37, controlOption});
+    scheduler.advance(2s);
+    EXPECT_EQ(shownIn("Bottom Right").first, "⌃⌥L");
+    EXPECT_THAT(test::visibleTexts(shortcuts), Not(Contains(note)));
+    EXPECT_THAT(test::visibleTexts(shortcuts), Not(Contains("Unavailable")));
+}
+
 TEST_F(WindowsUi, HighlightSettingsTakeEffectAtOnce) {
     QWidget& settings = openWindow("Highlight Settings...", "Active Window Highlight");
     test::trigger(*menu, "Enabled");
