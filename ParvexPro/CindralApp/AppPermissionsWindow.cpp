@@ -23,6 +23,14 @@ ui::Label* statusLabel(const PermissionEntry& entry) {
     return make("Unavailable", ui::Tone::secondary);
 }
 
+/// A permission that the desktop gives every program is nothing to know or to act on.
+std::vector<PermissionEntry> shownEntries(std::vector<PermissionEntry> entries) {
+    std::erase_if(entries, [](const PermissionEntry& entry) {
+        return entry.state == PermissionEntry::State::granted && !entry.isUpToTheUser;
+    });
+    return entries;
+}
+
 bool looksTheSame(const PermissionEntry& left, const PermissionEntry& right) {
     const auto looks = [](const PermissionEntry& entry) {
         return std::tie(entry.title, entry.purpose, entry.state, entry.statusText, entry.statusTone, entry.buttonTitle,
@@ -47,7 +55,7 @@ AppPermissionsWindow::AppPermissionsWindow(platform::Queue& mainQueue, std::stri
 }
 
 void AppPermissionsWindow::refresh() {
-    const auto former = std::exchange(entries_, source_());
+    const auto former = std::exchange(entries_, shownEntries(source_()));
     // Making the rows anew would take the keyboard focus, and a button that is being pressed, from the user.
     if (std::ranges::equal(former, entries_, looksTheSame)) {
         return;

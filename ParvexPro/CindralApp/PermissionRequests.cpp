@@ -59,7 +59,9 @@ std::vector<ui::PermissionEntry> PermissionRequests::entries() {
 
 ui::PermissionEntry PermissionRequests::entry(Permission permission, std::string_view title, std::string_view purpose,
                                               std::function<void()> request) const {
-    ui::PermissionEntry entry{.title = localizedString(title), .purpose = localizedString(purpose)};
+    ui::PermissionEntry entry{.title = localizedString(title),
+                              .purpose = localizedString(purpose),
+                              .isUpToTheUser = permissions_.isUpToTheUser(permission)};
     if (permissions_.isGranted(permission)) {
         entry.state = ui::PermissionEntry::State::granted;
     } else {

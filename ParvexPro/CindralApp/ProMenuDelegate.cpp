@@ -31,7 +31,7 @@ ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const Feature
       permissionRequests_(machine.permissions, machine.defaults.standard(), machine.workspace,
                           appDisplayName(machine.bundle)),
       menuHoverTooltip_(machine.scheduler, machine.defaults.standard()),
-      statusItem_(menu_, appDisplayName(machine.bundle), machine.systemTray),
+      statusItem_(menu_, appDisplayName(machine.bundle), machine.systemTray, menuHoverTooltip_),
       refresh_(machine.scheduler, [this](const auto& request) { performRefresh(request); }),
       makeFeatures_(makeFeatures) {}
 

@@ -46,8 +46,9 @@ QRect fromScreenPixels(const Rect& frame) {
 
 } // namespace
 
-StatusItem::StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray)
-    : menu_(menu), tray_(tray), name_(applicationName) {
+StatusItem::StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray,
+                       ui::MenuHoverTooltip& tooltip)
+    : menu_(menu), tray_(tray), tooltip_(tooltip), name_(applicationName) {
     // Otherwise the click on the icon that closes the menu would open it again.
     menu_.setAttribute(Qt::WA_NoMouseReplay);
     icon_.setToolTip(ui::qt(applicationName));
@@ -80,6 +81,7 @@ void StatusItem::place() {
             .name = name_,
             .draw = [this](int width, int height) { return drawn(width, height); },
             .clicked = [this] { showMenu(menuPosition()); },
+            .hovered = [this](bool isPointerOver) { showName(isPointerOver); },
         });
     }
     // The toolkit's icon would find the same tray, and stand beside ours.
@@ -87,6 +89,15 @@ void StatusItem::place() {
         icon_.hide();
     } else {
         icon_.show();
+    }
+}
+
+void StatusItem::showName(bool isPointerOver) {
+    // Over the open menu the tool tip belongs to its rows.
+    if (isPointerOver && !menu_.isVisible() && windowIcon_) {
+        tooltip_.scheduleShow(ui::qt(name_), fromScreenPixels(windowIcon_->frame()));
+    } else if (tooltip_.owner() == nullptr) {
+        tooltip_.hide();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParvexPro/ui-kit/MenuHoverTooltip.h"
 #include "platform/api/SystemTray.h"
 
 #include <QSystemTrayIcon>
@@ -17,7 +18,9 @@ namespace parvex::app {
 /// to the desktop.
 class StatusItem {
 public:
-    StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray);
+    /// The tool tip names the application while the pointer rests on the icon.
+    StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray,
+               ui::MenuHoverTooltip& tooltip);
 
     /// Whether the desktop has a tray for the icon now.
     [[nodiscard]] static bool hasTray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -32,12 +35,14 @@ public:
 
 private:
     void place();
+    void showName(bool isPointerOver);
     void showMenu(QPoint position);
     [[nodiscard]] QPoint menuPosition();
     [[nodiscard]] platform::TrayPixels drawn(int width, int height) const;
 
     QMenu& menu_;
     platform::SystemTray& tray_;
+    ui::MenuHoverTooltip& tooltip_;
     std::string name_;
     QSystemTrayIcon icon_;
     std::unique_ptr<platform::TrayIcon> windowIcon_;

@@ -16,6 +16,7 @@ public:
         : audio_(audio), defaults_(defaults), dialogs_(dialogs), workspace_(workspace) {}
 
     [[nodiscard]] AudioPermissionStatus audioCaptureAuthorizationStatus() const;
+    [[nodiscard]] bool isUpToTheUser() const { return audio_.isCaptureAccessUpToTheUser(); }
     void requestAudioCaptureAuthorization(std::function<void(bool isGranted)> completion) {
         audio_.requestCaptureAccess(std::move(completion));
     }

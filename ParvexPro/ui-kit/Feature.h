@@ -40,6 +40,8 @@ struct PermissionEntry {
     std::string title;
     std::string purpose;
     State state = State::missing;
+    /// False where the desktop gives it to every program or to none, so that a granted one is no news.
+    bool isUpToTheUser = true;
     std::string statusText;         ///< empty for the usual word of the state
     std::optional<Tone> statusTone; ///< else the usual colour of the state
     std::string buttonTitle;

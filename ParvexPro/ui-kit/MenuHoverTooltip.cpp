@@ -40,7 +40,19 @@ void MenuHoverTooltip::scheduleShow(const QString& text, QWidget& row) {
     }
     hide();
     owner_ = &row;
-    timer_ = scheduler_.after(initialDelay(), [this, text] { show(text); });
+    timer_ = scheduler_.after(initialDelay(), [this, text] {
+        if (owner_) {
+            show(text, owner_->mapToGlobal(QPoint(menuMetrics::titleStart, owner_->height() + 2)));
+        }
+    });
+}
+
+void MenuHoverTooltip::scheduleShow(const QString& text, const QRect& place) {
+    if (text.isEmpty()) {
+        return;
+    }
+    hide();
+    timer_ = scheduler_.after(initialDelay(), [this, text, place] { show(text, place.bottomLeft() + QPoint(0, 2)); });
 }
 
 void MenuHoverTooltip::hide() {
@@ -60,16 +72,12 @@ Seconds MenuHoverTooltip::initialDelay() const {
     return milliseconds >= 1 ? Seconds(milliseconds / 1000) : fallbackDelay;
 }
 
-void MenuHoverTooltip::show(const QString& text) {
-    if (!owner_) {
-        return;
-    }
+void MenuHoverTooltip::show(const QString& text, QPoint below) {
     if (!panel_) {
         panel_ = makePanel();
     }
     panel_->setText(text);
     const int width = std::min(panel_->fontMetrics().horizontalAdvance(text) + 3 * padding, maximumWidth);
-    const QPoint below = owner_->mapToGlobal(QPoint(menuMetrics::titleStart, owner_->height() + 2));
     panel_->setGeometry(keptInside({below, QSize(width, panel_->heightForWidth(width))}, availableArea(below)));
     panel_->show();
 }

@@ -20,6 +20,8 @@ public:
     /// Shows the text near the row after the initial tool-tip delay. Nothing changes for an empty text, or while the
     /// owner is this row or a view inside it.
     void scheduleShow(const QString& text, QWidget& row);
+    /// The same below a place that no row of ours covers, in the toolkit's coordinates: the icon in the tray.
+    void scheduleShow(const QString& text, const QRect& place);
     void hide();
 
     /// The row whose tool tip is shown or scheduled.
@@ -29,7 +31,7 @@ public:
 
 private:
     [[nodiscard]] Seconds initialDelay() const;
-    void show(const QString& text);
+    void show(const QString& text, QPoint below);
 
     platform::Scheduler& scheduler_;
     const platform::Defaults& defaults_;

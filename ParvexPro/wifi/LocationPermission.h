@@ -24,6 +24,7 @@ public:
     /// From the last refresh; asks nothing.
     [[nodiscard]] LocationAccessState locationAccessState() const;
     [[nodiscard]] bool isAuthorized() const { return locationAccessState() == LocationAccessState::authorized; }
+    [[nodiscard]] bool isUpToTheUser() const { return location_.isUpToTheUser(); }
     [[nodiscard]] std::string locationLimitationDetail() const;
 
     [[nodiscard]] const Published<bool>& locationServicesEnabled() const { return locationServicesEnabled_; }

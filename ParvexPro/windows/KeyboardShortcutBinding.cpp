@@ -16,7 +16,7 @@ constexpr std::size_t maximumKeyEquivalentBytes = 16;
 
 struct Modifier {
     platform::ModifierFlags flag;
-    std::string_view symbol;
+    std::string_view symbol; ///< a key of the string table, for keyboards that carry other marks or names
     std::string_view name;
 };
 
@@ -161,7 +161,7 @@ std::vector<std::string> modifierSymbols(platform::ModifierFlags flags) {
     std::vector<std::string> symbols;
     for (const Modifier& modifier : modifierTable) {
         if ((flags & modifier.flag) != 0) {
-            symbols.emplace_back(modifier.symbol);
+            symbols.push_back(localizedString(modifier.symbol));
         }
     }
     return symbols;

@@ -78,6 +78,8 @@ public:
     /// False where the system cannot tap processes at all.
     [[nodiscard]] virtual bool supportsProcessTaps() const = 0;
     [[nodiscard]] virtual CaptureAccess captureAccess() = 0;
+    /// False where every program may capture the audio of others, and the system never asks the user.
+    [[nodiscard]] virtual bool isCaptureAccessUpToTheUser() const = 0;
     /// The completion runs once, later, on the main thread.
     virtual void requestCaptureAccess(std::function<void(bool isGranted)> completion) = 0;
 

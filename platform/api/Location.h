@@ -17,6 +17,8 @@ public:
 
     [[nodiscard]] virtual bool servicesEnabled() = 0;
     [[nodiscard]] virtual LocationAuthorization authorizationStatus() = 0;
+    /// False where the system keeps the names behind nothing, and so never asks the user.
+    [[nodiscard]] virtual bool isUpToTheUser() const = 0;
     virtual Subscription observe(std::function<void(Event)> handler) = 0;
 
     /// Asks for lasting access. The system shows its prompt only while (the coarsest) updates run, so these do until

@@ -20,6 +20,8 @@ inline constexpr std::string_view accessibilitySettingsUrl =
 class Permissions : public Interface {
 public:
     [[nodiscard]] virtual bool isGranted(Permission permission) const = 0;
+    /// False where the desktop gives the permission to every program or to none, and so never asks the user.
+    [[nodiscard]] virtual bool isUpToTheUser(Permission permission) const = 0;
     /// Lets the system ask the user if it wants to, and returns the state as it is now, without waiting.
     virtual bool request(Permission permission) = 0;
     /// Whether such a question of the system is still on screen.

@@ -40,6 +40,8 @@ public:
         std::function<TrayPixels(int width, int height)> draw;
         /// Once a button that went down on the icon is let go there; turning a wheel over it is no click.
         std::function<void()> clicked;
+        /// True as the pointer comes over the icon, false as it leaves, or as a press takes it.
+        std::function<void(bool isPointerOver)> hovered;
     };
 
     [[nodiscard]] virtual bool isPresent() const = 0;

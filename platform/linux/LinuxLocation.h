@@ -14,6 +14,7 @@ public:
     [[nodiscard]] LocationAuthorization authorizationStatus() override {
         return LocationAuthorization::authorizedAlways;
     }
+    [[nodiscard]] bool isUpToTheUser() const override { return false; }
     Subscription requestAlwaysAuthorization() override { return {}; }
 
     Subscription observe(std::function<void(Event)> handler) override {

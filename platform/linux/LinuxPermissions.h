@@ -12,6 +12,7 @@ public:
     LinuxPermissions(std::string_view qtPlatformName, const Processes& processes);
 
     [[nodiscard]] bool isGranted(Permission) const override { return isX11Desktop_; }
+    [[nodiscard]] bool isUpToTheUser(Permission) const override { return false; }
     bool request(Permission permission) override { return isGranted(permission); }
     [[nodiscard]] bool isPromptPending() const override { return false; }
 

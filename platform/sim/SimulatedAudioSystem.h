@@ -19,6 +19,7 @@ public:
 
     [[nodiscard]] bool supportsProcessTaps() const override { return isSupported; }
     [[nodiscard]] CaptureAccess captureAccess() override { return access; }
+    [[nodiscard]] bool isCaptureAccessUpToTheUser() const override { return isAccessAskedOf; }
     void requestCaptureAccess(std::function<void(bool)> completion) override;
     [[nodiscard]] std::vector<AudioProcess> processes() override { return running; }
     [[nodiscard]] std::optional<int> responsibleProcess(int pid) override;
@@ -31,6 +32,7 @@ public:
 
     bool isSupported = true;
     CaptureAccess access = CaptureAccess::granted;
+    bool isAccessAskedOf = true;
     CaptureAccess answerToRequest = CaptureAccess::granted;
     std::vector<AudioProcess> running;
     std::map<int, int> responsibleProcesses;

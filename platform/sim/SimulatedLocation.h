@@ -24,6 +24,7 @@ public:
     }
 
     [[nodiscard]] LocationAuthorization authorizationStatus() override { return authorization; }
+    [[nodiscard]] bool isUpToTheUser() const override { return isAskedOf; }
 
     Subscription observe(std::function<void(Event)> handler) override {
         mainQueue_.post(lifetime_.guard([this] { events_.emit(Event::authorizationDidChange); }));
@@ -36,6 +37,7 @@ public:
     }
 
     bool areServicesEnabled = true;
+    bool isAskedOf = true;
     LocationAuthorization authorization = LocationAuthorization::authorizedAlways;
     int servicesQueryCount = 0;
     int runningRequestCount = 0;

@@ -14,6 +14,7 @@ public:
     void revoke(Permission permission) { revoked_.insert(permission); }
 
     [[nodiscard]] bool isGranted(Permission permission) const override { return !revoked_.contains(permission); }
+    [[nodiscard]] bool isUpToTheUser(Permission) const override { return isAskedOf; }
     [[nodiscard]] bool isPromptPending() const override { return showsPrompt; }
 
     bool request(Permission permission) override {
@@ -25,6 +26,7 @@ public:
     }
 
     bool grantsOnRequest = false;
+    bool isAskedOf = true; ///< false for a desktop that grants every program the same
     bool showsPrompt = false;
     std::vector<Permission> requests;
 

@@ -1,6 +1,5 @@
 #include "tests/support/LinuxWording.h"
 
-#include "libs/foundation/Text.h"
 #include "libs/shared-core/Localization.h"
 #include "tests/support/SourcePath.h"
 
@@ -15,16 +14,13 @@ Path englishTable(const platform::Bundle& bundle) {
 
 } // namespace
 
-std::optional<std::string> foreignWord(std::string text) {
-    for (const char* productName : {"Finder Context Menus", "Finder Actions"}) {
-        text = text::replacingAll(text, productName, "");
-    }
+std::optional<std::string> foreignWord(const std::string& text) {
     static const std::regex foreign(
         R"(\bMac\b|macOS|System Settings|System Preferences|Privacy & Security|)"
         R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
         R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b|\bIOAVService|Input Monitoring)"
         R"(|System Audio Recording|\bFrontmost\b|secure keyboard input|\.app in its settings)"
-        R"(|\bCoreGraphics\b|\bDisplayServices\b)");
+        R"(|\bCoreGraphics\b|\bDisplayServices\b|⌃|⌥|⇧|⌘)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
 }

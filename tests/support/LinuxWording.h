@@ -8,10 +8,9 @@
 namespace parvex::test {
 
 /// What a user of this desktop would not recognise in a text shown to them: the other system's name, its settings and
-/// their panes, its file manager, its way of reading the log, the names of its modifier keys, its menu bar, its
-/// keychain, its driver interface and its display frameworks. The product names "Finder Context Menus" and "Finder
-/// Actions" stay.
-[[nodiscard]] std::optional<std::string> foreignWord(std::string text);
+/// their panes, its file manager, its way of reading the log, the names and marks of its modifier keys, its menu bar,
+/// its keychain, its driver interface and its display frameworks.
+[[nodiscard]] std::optional<std::string> foreignWord(const std::string& text);
 
 /// The bundle's English table, put into the machine's bundle and loaded for the process as the application loads it
 /// at start, so that a test sees the words a user sees; entries of a translation may follow. Every key stands for

@@ -94,6 +94,27 @@ TEST_F(FeaturesTest, TheMenuKeepsItsOrderAndFitsASmallScreenAndTheShellsWindowsS
     test::snapshot(*permissions, "app-permissions-all");
 }
 
+TEST_F(FeaturesTest, ThePermissionsWindowLeavesOutWhatThisDesktopGivesEveryProgram) {
+    test::trigger(delegate->menu(), "App Permissions...");
+    QWidget& window = *test::visibleWindow("App Permissions");
+    const std::vector<std::string> rows{"Accessibility", "Input Monitoring", "System Audio Recording", "Location",
+                                        "Finder Extension"};
+    EXPECT_THAT(test::visibleTexts(window), testing::IsSupersetOf(rows));
+
+    // As on X11 with PipeWire, which also give them to every program; input would be missing under Wayland.
+    permissions.isAskedOf = false;
+    location.isAskedOf = false;
+    audio.isAccessAskedOf = false;
+    permissions.revoke(platform::Permission::inputMonitoring);
+    scheduler.advance(1s);
+    test::settle();
+    const auto shown = test::visibleTexts(window);
+    for (const char* row : {"Accessibility", "System Audio Recording", "Location"}) {
+        EXPECT_THAT(shown, testing::Not(testing::Contains(row)));
+    }
+    EXPECT_THAT(shown, testing::IsSupersetOf({"Input Monitoring", "Not Granted", "Finder Extension"}));
+}
+
 TEST_F(FeaturesTest, EachKindThatTheProgramSaysItOpensIsTakenByAFeatureAndAnyOtherFileIsNamed) {
     const auto fileUrl = [&](const char* name) { return Url::fromPath(disk.write(name, "data")); };
     const finder::FinderOpenRequest relayed{Uuid::random(), "com.example.unknown", {disk.path().string()}, {}, {},
@@ -176,7 +197,7 @@ TEST_F(ShownWordsTest, NoRowOrWindowNamesTheOtherSystem) {
 
     for (const std::vector<std::string_view>& path : std::vector<std::vector<std::string_view>>{
              {"Settings", "App Permissions..."},
-             {"Finder Context Menus", "Finder Actions..."},
+             {"File Manager Context Menus", "File Manager Actions..."},
              {"Global Shortcuts..."},
              {"Mouse & Keyboard", "Remapping Settings..."},
              {"Settings", "Audio Mixer Settings..."},
@@ -190,7 +211,7 @@ TEST_F(ShownWordsTest, NoRowOrWindowNamesTheOtherSystem) {
     }
     expectNoForeignWordInWindows(seen);
     test::snapshot(*test::visibleWindow("App Permissions"), "app-permissions-english");
-    test::snapshot(*test::visibleWindow("Finder Context Menus"), "finder-actions-english");
+    test::snapshot(*test::visibleWindow("File Manager Context Menus"), "finder-actions-english");
     EXPECT_THAT(seen, testing::IsSupersetOf({"Keyboard and Mouse Input", "Audio of Other Apps", "File Manager Plug-in",
                                              "Terminal", "Text Editor"}));
 }

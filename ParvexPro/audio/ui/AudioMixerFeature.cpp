@@ -99,6 +99,7 @@ std::vector<ui::PermissionEntry> AudioMixerFeature::permissionEntries() {
         .title = localizedString("System Audio Recording"),
         .purpose = localizedString("Lets the Audio Mixer set the volume of each app. Nothing is recorded."),
         .state = isGranted(status) ? granted : stateWithout,
+        .isUpToTheUser = permission_.isUpToTheUser(),
         .buttonTitle = permission_.buttonTitle(),
         .action = [this] { controller_.askForPermissionOrOpenSettings(); },
     }};

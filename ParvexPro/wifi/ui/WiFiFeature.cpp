@@ -100,6 +100,7 @@ std::vector<ui::PermissionEntry> WiFiFeature::permissionEntries() {
         .title = localizedString("Location"),
         .purpose = localizedString("Reads the names of Wi-Fi networks, to show them and to switch to a stronger one."),
         .state = controller_.permission().isAuthorized() ? State::granted : State::missing,
+        .isUpToTheUser = controller_.permission().isUpToTheUser(),
         .buttonTitle = locationActionTitle(),
         .action = [this] { askForLocationAccess(Wish::details); },
     }};

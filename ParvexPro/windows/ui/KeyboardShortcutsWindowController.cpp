@@ -53,9 +53,13 @@ KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(
     window_.setMinimumSize(minimumSize);
     QScrollArea* shortcutList = ui::scrollArea(makeSections());
     shortcutList->setMinimumHeight(leastShortcutListHeight);
-    window_.setContent(ui::column(
-        {ui::title(ui::localized("Global Shortcuts")), ui::note(introduction, 13.5), shortcutList, makeButtonBar()},
-        wideSpacing));
+    heldShortcutsNote_ = ui::wrappingLabel(
+        ui::localized("Another program holds the shortcuts marked Unavailable, so they do nothing here. Click one and "
+                      "type another shortcut to use in its place."),
+        {.size = 13, .tone = ui::Tone::warning});
+    window_.setContent(ui::column({ui::title(ui::localized("Global Shortcuts")), ui::note(introduction, 13.5),
+                                   heldShortcutsNote_, shortcutList, makeButtonBar()},
+                                  wideSpacing));
 
     // Later, so that the rows are read when everyone who hears the change has acted on it.
     const auto refreshSoon = [this, &mainQueue] { mainQueue.post(lifetime_.guard([this] { refreshRows(); })); };
@@ -135,15 +139,24 @@ QLayout* KeyboardShortcutsWindowController::makeButtonBar() {
 }
 
 void KeyboardShortcutsWindowController::refreshRows() {
+    bool isAnyHeld = false;
     for (const ShortcutRow& row : rows_) {
         row.titleLabel->setText(rowTitle(row.action));
         if (const auto slot = focusAppSlot(row.action)) {
             row.clearButton->setEnabled(shortcutController_.appFocusTargetController().target(*slot).has_value());
         }
-        row.recorder->setShortcut(shortcutController_.binding(row.action), placeholder(row.action));
-        const bool isUnavailable = shortcutController_.unavailableActions().contains(row.action);
-        row.statusLabel->setText(isUnavailable ? ui::localized("Unavailable") : QString());
+        const KeyboardShortcutBinding& binding = shortcutController_.binding(row.action);
+        row.recorder->setShortcut(binding, placeholder(row.action));
+        const bool isHeld = shortcutController_.unavailableActions().contains(row.action);
+        isAnyHeld = isAnyHeld || isHeld;
+        row.statusLabel->setText(isHeld ? ui::localized("Unavailable") : QString());
+        ui::setHelp(*row.statusLabel,
+                    isHeld ? ui::localized("Another program holds %@, so this shortcut does nothing here. Click it "
+                                           "and type another.",
+                                           binding.displayString())
+                           : QString());
     }
+    heldShortcutsNote_->setVisible(isAnyHeld);
     restoresMinimizedCheckbox_->setChecked(settings_.focusRestoresMinimized());
 }
 

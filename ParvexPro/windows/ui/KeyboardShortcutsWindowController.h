@@ -40,6 +40,7 @@ private:
     const platform::Keyboard& keyboard_;
     ui::CindralEscapeClosingWindow window_;
     std::vector<ShortcutRow> rows_;
+    ui::Label* heldShortcutsNote_ = nullptr;
     QCheckBox* restoresMinimizedCheckbox_ = nullptr;
     std::vector<Subscription> observers_;
     Lifetime lifetime_;

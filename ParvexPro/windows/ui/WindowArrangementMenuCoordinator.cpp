@@ -55,8 +55,6 @@ void WindowArrangementMenuCoordinator::rebuildWindowArrangementMenu(const Runnin
         menu.addSeparator();
         addActionRows(std::array{Action::restoreMinimizedFrontmostApp, Action::restoreMinimizedAllApps});
         addSwitchRow();
-        actionRows_.at(Action::windowCenter)
-            ->setHoverToolTip(tooltip_, ui::localized("Resizes the window to a quarter of the screen and centers it."));
     } else {
         ui::addAction(menu, ui::localized("Enable Window Arrangement"),
                       [this] { actions_.setWindowArrangementEnabled(true, WindowActions::Confirmation::alert); });
@@ -90,7 +88,21 @@ void WindowArrangementMenuCoordinator::addSwitchRow() {
 void WindowArrangementMenuCoordinator::refreshRows() {
     switchRow_->setChecked(actions_.settings().focusRestoresMinimized());
     for (const auto& [action, row] : actionRows_) {
-        row->setTrailingText(ui::qt(shortcutText(action)));
+        const Action source = shortcutSource(action);
+        const KeyboardShortcutBinding& binding = shortcutController_.binding(source);
+        // Keys that another program holds never reach us, and showing them would promise what they cannot do.
+        const bool isHeld = shortcutController_.unavailableActions().contains(source);
+        row->setTrailingText(isHeld ? ui::localized("Unavailable") : ui::qt(binding.displayString()));
+        QStringList help;
+        if (action == Action::windowCenter) {
+            help.append(ui::localized("Resizes the window to a quarter of the screen and centers it."));
+        }
+        if (isHeld) {
+            help.append(ui::localized("Another program holds %@, so this shortcut does nothing here. Choose "
+                                      "Configure Shortcut... to record another.",
+                                      binding.displayString()));
+        }
+        row->setHoverToolTip(tooltip_, help.join("\n\n"));
     }
     if (menu_->isVisible()) {
         fitRowWidths();
@@ -111,11 +123,11 @@ void WindowArrangementMenuCoordinator::fitRowWidths() {
     }
 }
 
-std::string WindowArrangementMenuCoordinator::shortcutText(Action action) const {
+Action WindowArrangementMenuCoordinator::shortcutSource(Action action) const {
     // Restore falls back to un-minimizing, so its shortcut serves until that action has one of its own.
     const bool borrows =
         action == Action::restoreMinimizedFrontmostApp && !shortcutController_.binding(action).isAssigned();
-    return shortcutController_.binding(borrows ? Action::windowRestore : action).displayString();
+    return borrows ? Action::windowRestore : action;
 }
 
 } // namespace parvex::windows

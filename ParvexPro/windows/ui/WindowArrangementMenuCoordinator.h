@@ -30,7 +30,8 @@ private:
     void refreshRows();
     /// Gives the rows one width, that of the widest, so that the shortcuts line up.
     void fitRowWidths();
-    [[nodiscard]] std::string shortcutText(KeyboardShortcutAction action) const;
+    /// The action whose shortcut a row shows.
+    [[nodiscard]] KeyboardShortcutAction shortcutSource(KeyboardShortcutAction action) const;
 
     const KeyboardShortcutController& shortcutController_;
     WindowActions& actions_;

@@ -32,8 +32,8 @@ WindowsFeature::WindowsFeature(const platform::Machine& machine, ui::Shell& shel
       windowArrangement_(shortcutController_, actions_, shell.menuHoverTooltip(), [this] { showShortcutsWindow(); }) {}
 
 void WindowsFeature::start() {
-    for (const std::string_view name :
-         {shortcutsDidChange, appFocusTargetsDidChange, HighlightOverlaySettings::didChangeNotification}) {
+    for (const std::string_view name : {shortcutsDidChange, shortcutStatusDidChange, appFocusTargetsDidChange,
+                                        HighlightOverlaySettings::didChangeNotification}) {
         subscriptions_.push_back(
             machine_.notifications.observe(name, [this, name] { shell_.requestMenuRefresh(name); }));
     }

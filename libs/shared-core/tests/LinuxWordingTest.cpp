@@ -230,12 +230,14 @@ TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     EXPECT_EQ(literals[7].argument, 2U);
     EXPECT_FALSE(isLookedUp(literals[7]));
     EXPECT_EQ(foreignWord("this Mac's vault"), "Mac");
-    EXPECT_EQ(foreignWord("Finder Context Menus and Finder Actions..."), std::nullopt);
+    EXPECT_EQ(foreignWord("Finder Context Menus"), "Finder");
     EXPECT_EQ(foreignWord("Select files in Finder"), "Finder");
     EXPECT_EQ(foreignWord("Macintosh"), std::nullopt);
     EXPECT_EQ(foreignWord("Open Full Disk Access Settings..."), "Full Disk Access");
     EXPECT_EQ(foreignWord("Hyper = Command-Control-Option-Shift"), "Command");
     EXPECT_EQ(foreignWord("Optional, from the command line"), std::nullopt);
+    EXPECT_EQ(foreignWord("⌃⌥←"), "⌃");
+    EXPECT_EQ(foreignWord("Ctrl+Alt+← — Super+M"), std::nullopt);
     EXPECT_EQ(foreignWord("Show it in menu bar"), "menu bar");
     EXPECT_EQ(foreignWord("The keychain is locked."), "The keychain");
     EXPECT_EQ(foreignWord("keychainStatus"), std::nullopt);

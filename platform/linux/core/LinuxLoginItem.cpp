@@ -29,9 +29,11 @@ void LinuxLoginItem::registerService() {
     if (!path) {
         throw ServiceError(genericErrorDescription("ServiceError", "notFound"));
     }
+    // The icon goes by the name under which installing puts it in the icon theme, the bundle's identifier.
     const std::string contents =
-        fmt::format("[Desktop Entry]\nType=Application\nName={}\nExec={}\n",
+        fmt::format("[Desktop Entry]\nType=Application\nName={}\nIcon={}\nExec={}\n",
                     DesktopEntry::escaped(bundle_.text("CFBundleDisplayName").value_or(baseName(bundle_.path))),
+                    DesktopEntry::escaped(bundle_.identifier().value_or("")),
                     DesktopEntry::escaped(DesktopEntry::quotedWord(bundle_.executable().native())));
     try {
         files_.createFolders(autostartFolder_, privateFolderPermissions);

@@ -13,6 +13,7 @@ public:
 
     [[nodiscard]] bool supportsProcessTaps() const override { return true; }
     [[nodiscard]] CaptureAccess captureAccess() override { return CaptureAccess::granted; }
+    [[nodiscard]] bool isCaptureAccessUpToTheUser() const override { return false; }
     void requestCaptureAccess(std::function<void(bool)> completion) override {
         runLoop_.post(std::bind_front(std::move(completion), true));
     }

@@ -105,9 +105,9 @@ public:
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
                             sizeHints.size(), sizeHints.data());
 
-        windowEvents_ =
-            connection_.selectEvents(window_, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                                  XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE);
+        windowEvents_ = connection_.selectEvents(
+            window_, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                         XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW);
         events_ = connection_.observeEvents([this](const xcb_generic_event_t& event) { handle(event); });
 
         xcb_client_message_event_t dock{};
@@ -175,10 +175,21 @@ private:
             if (reparented->window == window_) {
                 ground_.clear();
             }
+        } else if (const auto* entered = eventAs<xcb_enter_notify_event_t>(event, XCB_ENTER_NOTIFY)) {
+            if (entered->event == window_ && handlers_.hovered) {
+                handlers_.hovered(true);
+            }
+        } else if (const auto* left = eventAs<xcb_leave_notify_event_t>(event, XCB_LEAVE_NOTIFY)) {
+            if (left->event == window_ && handlers_.hovered) {
+                handlers_.hovered(false);
+            }
         } else if (const auto* press = eventAs<xcb_button_press_event_t>(event, XCB_BUTTON_PRESS)) {
             // Buttons from the fourth on are the turns of a wheel, which pass over the icon without choosing it.
             if (press->event == window_ && press->detail <= lastPointerButton) {
                 pressed_ = press->detail;
+                if (handlers_.hovered) {
+                    handlers_.hovered(false);
+                }
             }
         } else if (const auto* release = eventAs<xcb_button_release_event_t>(event, XCB_BUTTON_RELEASE)) {
             // A press that went elsewhere, such as the one that closed a menu, is not a click on the icon.

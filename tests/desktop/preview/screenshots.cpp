@@ -25,7 +25,7 @@ const std::vector<Shot> shots{
     {"window-arrangement", {"Window Arrangement"}, ""},
     {"global-shortcuts", {"Global Shortcuts..."}, "Parvex Pro"},
     {"key-remapping", {"Mouse & Keyboard", "Remapping Settings..."}, "Key & Button Remapping"},
-    {"finder-actions", {"Finder Context Menus", "Finder Actions..."}, "Finder Context Menus"},
+    {"finder-actions", {"File Manager Context Menus", "File Manager Actions..."}, "File Manager Context Menus"},
     {"app-permissions", {"Settings", "App Permissions..."}, "App Permissions"},
 };
 

@@ -50,6 +50,18 @@ TEST_F(ApplicationTest, TheTrayIconOpensTheMenuAndQuitCleansUpOnce) {
     expectCleanExit(application);
 }
 
+TEST_F(ApplicationTest, TheTrayIconNamesTheApplicationWhileThePointerRestsOnIt) {
+    start();
+    const Control icon = desktop->waitForStatusItem();
+    desktop->xdotool({"mousemove", fmt::to_string(icon.x + icon.width / 2), fmt::to_string(icon.y + icon.height / 2)});
+    const Control name = desktop->waitForControl("Parvex Pro");
+    EXPECT_GE(name.y, icon.y + icon.height);
+
+    desktop->xdotool({"mousemove", "200", "400"});
+    desktop->waitUntil("the name gone",
+                       [&] { return std::ranges::count(desktop->controls(), "Parvex Pro", &Control::name) == 0; });
+}
+
 TEST_F(ApplicationTest, ASignalCleansUpOnceWhileTheMenuIsOpen) {
     ChildProcess& application = start();
     desktop->openStatusMenu();

@@ -15,7 +15,7 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::string_view settingsTitle = "Finder Context Menus";
+constexpr std::string_view settingsTitle = "File Manager Context Menus";
 
 /// The installed application, its extension and the real Thunar with our plug-in.
 class ThunarTest : public testing::Test {
@@ -32,7 +32,7 @@ protected:
         std::vector<std::string> application = applicationWrapper;
         application.push_back(PrivateDesktop::applicationProgram(bundle));
         desktop.launch(application);
-        desktop.chooseFromStatusMenu({"Finder Context Menus", "Enabled"});
+        desktop.chooseFromStatusMenu({"File Manager Context Menus", "Enabled"});
         desktop.waitUntil("the extension to be enabled",
                           [&] { return desktop.run({bundle / "Contents/Helpers/pluginkit", "-m"}).starts_with('+'); });
 
@@ -162,7 +162,7 @@ TEST_F(ThunarTest, TheMenuCopiesAPathOpensATerminalAndFollowsTheSettings) {
     choose("Open \"it's my_folder\" in Terminal");
     waitForFile(desktop.home() / "terminal", file.parent_path().string() + "\n");
 
-    desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    desktop.chooseFromStatusMenu({"File Manager Context Menus", "File Manager Actions..."});
     desktop.xdotool({"mousemove", "--window", desktop.waitForWindow(settingsTitle), "450", "60", "click", "--repeat",
                      "40", "--delay", "1", "5"});
     desktop.click("Copy Path");

@@ -22,7 +22,7 @@ struct PlacementCase {
 
 constexpr double displayWidth = 1280;
 
-/// Finder Context Menus is taller than the work area of a screen of 800 pixels, and the user cannot resize it.
+/// File Manager Context Menus is taller than the work area of a screen of 800 pixels, and the user cannot resize it.
 class WindowPlacementTest : public testing::TestWithParam<PlacementCase> {
 protected:
     WindowPlacementTest() {
@@ -52,7 +52,7 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndC
                             .display = server ? std::optional(server->display()) : std::nullopt});
     ChildProcess& application = desktop.launchApplication();
     desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
-    desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    desktop.chooseFromStatusMenu({"File Manager Context Menus", "File Manager Actions..."});
     desktop.waitForControl("Done");
     const Rect area = workAreaUnderThePointer(desktop);
     const auto liesInside = [&](const Rect& frame) {
@@ -62,11 +62,11 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndC
     // Once framed it is fitted again, taking all the height that its frame leaves, and no more; the first time it
     // comes up it is centred.
     const auto fits = [&] {
-        const Rect frame = desktop.frameOf("Finder Context Menus");
+        const Rect frame = desktop.frameOf("File Manager Context Menus");
         return liesInside(frame) && (placement.session == Session::bare || frame.height == area.height);
     };
     const auto isPlaced = [&] {
-        const Rect frame = desktop.frameOf("Finder Context Menus");
+        const Rect frame = desktop.frameOf("File Manager Context Menus");
         const double offCentre = (frame.x + frame.width / 2) - (area.x + area.width / 2);
         return fits() && std::abs(offCentre) <= 1;
     };
@@ -75,8 +75,8 @@ TEST_P(WindowPlacementTest, AWindowShortenedToTheWorkAreaTakesItsWholeHeightAndC
     EXPECT_LE(done.y + done.height, area.y + area.height);
 
     desktop.click(done);
-    desktop.waitForWindowToClose("Finder Context Menus");
-    desktop.chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    desktop.waitForWindowToClose("File Manager Context Menus");
+    desktop.chooseFromStatusMenu({"File Manager Context Menus", "File Manager Actions..."});
     desktop.waitForControl("Done");
     // Shown again, it fits as before. It is centred again too, except where openbox first frames it for a moment
     // at a place that lies inside the area, which is then taken for the window manager's own.

@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace parvex::test {
@@ -108,6 +109,43 @@ TEST_F(WindowsAndDisplaysTest, AShortcutWhoseKeysAnotherProgramHoldsIsUnavailabl
     const Control status = desktop.waitForControl("Unavailable");
     const Control row = desktop.waitForControl("Top Half");
     EXPECT_LT(std::abs((status.y + status.height / 2) - (row.y + row.height / 2)), row.height);
+    desktop.waitForControl("Another program holds the shortcuts marked Unavailable, so they do nothing here. Click "
+                           "one and type another shortcut to use in its place.");
+
+    // The submenu says so too, and why, in this desktop's words.
+    desktop.chooseFromStatusMenu({"Window Arrangement"});
+    const Control menuRow = desktop.waitForControl("Top Half", Control::Place::menu);
+    desktop.xdotool(
+        {"mousemove", fmt::to_string(menuRow.x + menuRow.width / 2), fmt::to_string(menuRow.y + menuRow.height / 2)});
+    desktop.waitForControl("Another program holds Ctrl+Alt+↑, so this shortcut does nothing here. Choose Configure "
+                           "Shortcut... to record another.",
+                           Control::Place::window);
+}
+
+TEST_F(WindowsAndDisplaysTest, OpenboxAsItComesHoldsItsDesktopKeysAndTheSubmenuSaysSo) {
+    // Its own bindings switch desktops with Control+Alt and the arrows.
+    desktop.launch({"openbox", "--replace", "--sm-disable"});
+    platform::SimulatedSystemLog log;
+    platform::RunLoop runLoop(log);
+    const auto rival = platform::X11Connection::open(runLoop, server.display());
+    const auto leftArrow = static_cast<xcb_keycode_t>(platform::x11FromKeyCode(123).value());
+    constexpr std::uint16_t controlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    desktop.waitUntil("openbox's bindings", [&] {
+        if (!rival->succeeded(xcb_grab_key_checked(rival->get(), 0, rival->root(), controlAlt, leftArrow,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))) {
+            return true;
+        }
+        xcb_ungrab_key(rival->get(), leftArrow, rival->root(), controlAlt);
+        rival->flush();
+        return false;
+    });
+    start();
+    desktop.chooseFromStatusMenu({"Window Arrangement"});
+    const Control row = desktop.waitForControl("Left Half", Control::Place::menu);
+    desktop.xdotool({"mousemove", fmt::to_string(row.x + row.width / 2), fmt::to_string(row.y + row.height / 2)});
+    desktop.waitForControl("Another program holds Ctrl+Alt+←, so this shortcut does nothing here. Choose Configure "
+                           "Shortcut... to record another.",
+                           Control::Place::window);
 }
 
 TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThrough) {

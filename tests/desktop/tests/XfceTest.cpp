@@ -220,10 +220,10 @@ TEST_F(XfceTest, AWindowOfFixedSizeTallerThanTheWorkAreaIsShortenedToItAndScroll
     start();
     useTheLargeTheme();
 
-    // Finder Context Menus is as tall as the screen, and the user cannot resize it.
-    desktop->chooseFromStatusMenu({"Finder Context Menus", "Finder Actions..."});
+    // File Manager Context Menus is as tall as the screen, and the user cannot resize it.
+    desktop->chooseFromStatusMenu({"File Manager Context Menus", "File Manager Actions..."});
     desktop->waitForControl("Menu Items");
-    const Rect area = waitUntilInsideTheWorkArea("Finder Context Menus");
+    const Rect area = waitUntilInsideTheWorkArea("File Manager Context Menus");
     const Control done = desktop->waitForControl("Done");
     EXPECT_LE(done.y + done.height, area.y + area.height);
 }

@@ -1,6 +1,7 @@
 #include "ParvexPro/windows/ui/WindowsFeature.h"
 
 #include "ParvexPro/windows/tests/DesktopFixture.h"
+#include "tests/support/LinuxWording.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
 
@@ -68,6 +69,24 @@ TEST_F(WindowsUi, TheSubmenuArrangesAndShowsTheShortcuts) {
     EXPECT_TRUE(submenu.isVisible());
     EXPECT_TRUE(test::find<Row>(submenu, "Restore minimized windows on focus").isChecked());
     test::snapshot(submenu, "window-arrangement-menu");
+}
+
+TEST_F(WindowsUi, ShortcutsReadAsThisDesktopWritesThem) {
+    const test::ShippedEnglishTable words(*this);
+    launch();
+    const QMenu& submenu = test::submenu(*menu, "Window Arrangement");
+    EXPECT_EQ(test::find<Row>(submenu, "Left Half").trailingText(), "Ctrl+Alt+←");
+    EXPECT_EQ(test::find<Row>(submenu, "Move to Next Display").trailingText(), "Ctrl+Alt+Super+→");
+    EXPECT_EQ(test::find<Row>(submenu, "Focus Top Left").trailingText(), "Ctrl+Alt+Shift+U");
+
+    QWidget& shortcuts = openWindow("Global Shortcuts...", "Parvex Pro");
+    const auto texts = test::visibleTexts(shortcuts);
+    EXPECT_THAT(texts, IsSupersetOf({"Ctrl+Super+M", "Ctrl+Alt+Shift+1", "Ctrl+Alt+⌫ (Restore)"}));
+    for (const std::string& text : texts) {
+        EXPECT_EQ(test::foreignWord(text), std::nullopt) << text;
+    }
+    EXPECT_THAT(test::find<ShortcutRecorderButton>(shortcuts, "Left Half").toolTip().toStdString(),
+                testing::HasSubstr("Control+Alt+Left Arrow"));
 }
 
 TEST_F(WindowsUi, TheSubmenuFollowsTheFlagAndRectangle) {
@@ -156,6 +175,39 @@ TEST_F(WindowsUi, TheShortcutsWindowShowsUnavailableKeysAndChosenApplications) {
     scheduler.runUntilIdle();
     EXPECT_THAT(test::visibleTexts(shortcuts), Not(Contains("Unavailable")));
     EXPECT_THAT(test::visibleTexts(shortcuts), Contains("Focus App 1"));
+}
+
+TEST_F(WindowsUi, AShortcutThatAnotherProgramHoldsSaysSoWhereverItIsShownUntilItIsFree) {
+    // As xfwm4 holds Control+Alt+Left for a workspace and Control+Alt+L for the screen lock.
+    hotKeys.takenElsewhere = {{123, controlOption}, {37, controlOption}};
+    launch();
+    scheduler.advance(100ms); // the refresh that the registration asks for
+    const QMenu& submenu = test::submenu(*menu, "Window Arrangement");
+    const auto shownIn = [&](std::string_view title) {
+        const Row& row = test::find<Row>(submenu, title);
+        return std::pair(row.trailingText().toStdString(), row.menuHoverToolTip().toStdString());
+    };
+    EXPECT_EQ(shownIn("Left Half"), std::pair(std::string("Unavailable"),
+                                              std::string("Another program holds ⌃⌥←, so this shortcut does nothing "
+                                                          "here. Choose Configure Shortcut... to record another.")));
+    EXPECT_EQ(shownIn("Bottom Right").first, "Unavailable");
+    EXPECT_EQ(shownIn("Right Half"), std::pair(std::string("⌃⌥→"), std::string()));
+
+    QWidget& shortcuts = openWindow("Global Shortcuts...", "Parvex Pro");
+    const std::string note = "Another program holds the shortcuts marked Unavailable, so they do nothing here. Click "
+                             "one and type another shortcut to use in its place.";
+    EXPECT_THAT(test::visibleTexts(shortcuts), IsSupersetOf({note, std::string("Unavailable")}));
+    auto& recorder = test::find<ShortcutRecorderButton>(shortcuts, "Left Half");
+    recorder.click();
+    type(recorder, Qt::Key_A, 0, controlAlt);
+    EXPECT_EQ(shownIn("Left Half"), std::pair(std::string("⌃⌥A"), std::string()));
+    EXPECT_THAT(test::visibleTexts(shortcuts), Contains(note));
+
+    hotKeys.release({37, controlOption});
+    scheduler.advance(2s);
+    EXPECT_EQ(shownIn("Bottom Right").first, "⌃⌥L");
+    EXPECT_THAT(test::visibleTexts(shortcuts), Not(Contains(note)));
+    EXPECT_THAT(test::visibleTexts(shortcuts), Not(Contains("Unavailable")));
 }
 
 TEST_F(WindowsUi, HighlightSettingsTakeEffectAtOnce) {

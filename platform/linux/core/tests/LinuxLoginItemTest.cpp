@@ -16,6 +16,7 @@ TEST_F(LinuxLoginItemTest, QuotesTheProgramAndRemovesItsEntryAgain) {
     item.registerService();
     EXPECT_THAT(disk.read(entry),
                 testing::HasSubstr(R"(Exec="/a \\"b\\" \\$c\\\\ 5%%\nHidden=true/Own.app/Contents/MacOS/Program")"));
+    EXPECT_THAT(disk.read(entry), testing::HasSubstr("\nIcon=test.own\n"));
     EXPECT_EQ(item.status(), ServiceStatus::enabled);
     EXPECT_EQ(core.loginItem.status(), ServiceStatus::notRegistered) << "another copy";
 
