@@ -128,6 +128,17 @@ TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThro
     desktop.waitForFrame(outline, around("Below"));
 }
 
+TEST_F(WindowsAndDisplaysTest, TheOutlineGoesRoundAWindowAcrossBothDisplays) {
+    start();
+    desktop.launchWindow("Across", "364x200+1098+400");
+    const Rect frame = desktop.frameOf("Across");
+    ASSERT_LT(frame.x, 1280);
+    ASSERT_GT(frame.maxX(), 1280);
+    desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
+    desktop.waitForFrame(outline, frame.inset(-2, -2));
+    desktop.saveScreenshot(desktop.snapshotFolder() / "outline-across-displays.png");
+}
+
 TEST_F(WindowsAndDisplaysTest, AModeFromTheMenuIsRealAndRevertsUnlessKept) {
     start();
     desktop.chooseFromStatusMenu({"Change Resolution", "1600x900  ·  16:9  ·  60 Hz"});
