@@ -350,10 +350,20 @@ TEST(XfceSessionTest, ASavedSessionLeavesTheProgramToItsAutostartEntry) {
     desktop.waitUntil("the settings store", [&] { return desktop.bus().hasService("org.xfce.Xfconf"); });
     const ChildProcess& session = desktop.launch({"xfce4-session"});
     desktop.waitUntil("the launch", [&] { return text::contains(session.log(), "application did launch"); });
-    desktop.waitUntil("the session manager", [&] { return desktop.bus().hasService("org.xfce.SessionManager"); });
-
-    desktop.run({"dbus-send", "--session", "--print-reply", "--dest=org.xfce.SessionManager",
-                 "/org/xfce/SessionManager", "org.xfce.Session.Manager.Checkpoint", "string:"});
+    const auto askTheSessionManager = [&](const std::string& call) {
+        std::vector<std::string> arguments{"dbus-send", "--session", "--print-reply", "--dest=org.xfce.SessionManager",
+                                           "/org/xfce/SessionManager"};
+        for (const std::string_view word : text::split(call, ' ', text::EmptyPieces::drop)) {
+            arguments.emplace_back(word);
+        }
+        return desktop.run(arguments);
+    };
+    // It takes a checkpoint only once it has started the whole session and is idle.
+    desktop.waitUntil("the session to start", [&] {
+        return desktop.bus().hasService("org.xfce.SessionManager") &&
+               text::contains(askTheSessionManager("org.xfce.Session.Manager.GetState"), "uint32 1");
+    });
+    askTheSessionManager("org.xfce.Session.Manager.Checkpoint string:");
     const Path sessions = desktop.home() / ".cache/sessions";
     std::string saved;
     desktop.waitUntil("the saved session", [&] {
@@ -361,7 +371,8 @@ TEST(XfceSessionTest, ASavedSessionLeavesTheProgramToItsAutostartEntry) {
             return false;
         }
         for (const auto& file : std::filesystem::directory_iterator(sessions)) {
-            if (file.path().filename().string().starts_with("xfce4-session-")) {
+            if (const std::string name = file.path().filename().string();
+                name.starts_with("xfce4-session-") && !name.ends_with(".bak")) {
                 saved = readFile(file.path());
             }
         }
