@@ -1,10 +1,37 @@
 #include "ParvexPro/CindralApp/CommandLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace parvex::app {
 namespace {
+
+/// The toolkit's options that take the next argument as their value. A session manager restarts a program with
+/// "-session <id>", for one.
+constexpr auto toolkitOptionsWithValue = std::to_array<std::string_view>({
+    "display",
+    "geometry",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "style",
+    "stylesheet",
+});
+
+/// The toolkit takes "--style" for "-style".
+bool isToolkitOptionWithValue(std::string_view argument) {
+    if (!argument.starts_with('-')) {
+        return false;
+    }
+    argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+    return std::ranges::find(toolkitOptionsWithValue, argument) != toolkitOptionsWithValue.end();
+}
 
 Url urlOf(const std::string& argument, const Path& workingFolder, const FileSystem& files) {
     const Path path = workingFolder / argument;
@@ -35,13 +62,18 @@ CommandLine CommandLine::parse(std::span<const std::string> arguments, const Pat
                                const FileSystem& files) {
     CommandLine commandLine;
     bool takesSwitches = true;
-    for (const std::string& argument : arguments) {
-        if (takesSwitches && argument == "--") {
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        if (takesSwitches && *argument == "--") {
             takesSwitches = false;
-        } else if (takesSwitches && argument.starts_with('-')) {
-            commandLine.switches.push_back(argument);
-        } else if (!argument.empty()) {
-            commandLine.urls.push_back(urlOf(argument, workingFolder, files));
+        } else if (takesSwitches && isToolkitOptionWithValue(*argument)) {
+            // Neither is ours, nor handed to the toolkit: its display must stay the one that the platform layer uses.
+            if (std::next(argument) != arguments.end()) {
+                ++argument;
+            }
+        } else if (takesSwitches && argument->starts_with('-')) {
+            commandLine.switches.push_back(*argument);
+        } else if (!argument->empty()) {
+            commandLine.urls.push_back(urlOf(*argument, workingFolder, files));
         }
     }
     return commandLine;

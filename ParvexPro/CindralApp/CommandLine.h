@@ -16,7 +16,8 @@ struct CommandLine {
     std::vector<std::string> switches;
     std::vector<Url> urls; ///< the files and links to open
 
-    /// An argument is a file when something has that name or when it is no link. "--" ends the switches.
+    /// An argument is a file when something has that name or when it is no link. "--" ends the switches. The
+    /// toolkit's own options, such as the "-session <id>" of a session manager, are passed over with their values.
     [[nodiscard]] static CommandLine parse(std::span<const std::string> arguments, const Path& workingFolder,
                                            const FileSystem& files);
 

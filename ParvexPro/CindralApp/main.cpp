@@ -15,6 +15,7 @@
 #include "platform/linux/core/TerminationSignals.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <csignal>
 
@@ -28,6 +29,14 @@ void exitWithoutDisplay(QtMsgType type, const QMessageLogContext& /*context*/, c
         std::_Exit(EXIT_FAILURE);
     }
     fmt::print(stderr, "{}\n", ui::plain(message));
+}
+
+/// The program starts at login through its own autostart entry. A session manager that saved it too would start a
+/// second copy at the next login, so it is asked never to restart it.
+void stayOutOfSavedSessions(const QApplication& application) {
+    const auto never = [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); };
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, never);
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, never);
 }
 
 void loadChosenLanguage(platform::CoreServices& core) {
@@ -47,6 +56,7 @@ int runApplication(platform::CoreServices& core, const CommandLine& commandLine,
     const QtMessageHandler usualHandler = qInstallMessageHandler(exitWithoutDisplay);
     const QApplication application(argumentCount, arguments);
     qInstallMessageHandler(usualHandler);
+    stayOutOfSavedSessions(application);
     QApplication::setQuitOnLastWindowClosed(false);
     // Not the display name, which Qt would append to the title of every window.
     QApplication::setApplicationName(ui::qt(appDisplayName(core.bundle)));

@@ -5,6 +5,7 @@
 #include "ParvexPro/ui-kit/Strings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -47,9 +48,8 @@ void configure(QFileDialog& dialog, const FilePanel& panel) {
     if (!panel.prompt.empty()) {
         dialog.setLabelText(QFileDialog::Accept, escapedTitle(qt(panel.prompt)));
     }
-    if (panel.folder) {
-        dialog.setDirectory(QFile::decodeName(panel.folder->c_str()));
-    }
+    // Without a folder the toolkit's panel would start in the working folder; the desktop's own start at home.
+    dialog.setDirectory(panel.folder ? QFile::decodeName(panel.folder->c_str()) : QDir::homePath());
     if (!panel.allowedExtensions.empty()) {
         dialog.setNameFilter(nameFilter(panel.allowedExtensions));
     }

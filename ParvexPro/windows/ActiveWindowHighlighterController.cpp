@@ -154,8 +154,8 @@ std::optional<ActiveWindowSnapshot> ActiveWindowHighlighterController::calibrate
                  frame.height - insets->bottomInset - insets->topInset};
     }
     const ScreenLayout layout(desktop_.screens);
-    if (const platform::Screen* screen = layout.screenContainingCenter(frame)) {
-        snapshot.screenFrame = screen->visibleFrame;
+    if (const auto screenFrame = layout.visibleFrameSpanned(frame)) {
+        snapshot.screenFrame = *screenFrame;
     }
     const bool isShowable = isLargeEnoughToOutline(frame) && frame.intersects(snapshot.screenFrame);
     return isShowable ? std::optional(snapshot) : std::nullopt;

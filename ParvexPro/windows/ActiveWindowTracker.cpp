@@ -63,12 +63,12 @@ std::optional<ActiveWindowSnapshot> ActiveWindowTracker::snapshotOf(Window windo
         return std::nullopt;
     }
     const ScreenLayout layout(desktop_.screens);
-    const platform::Screen* screen = layout.screenForWindowFrame(*frame);
     const auto targetFrame = layout.flipped(*frame);
-    if (screen == nullptr || !targetFrame || !targetFrame->intersects(screen->visibleFrame)) {
+    const auto screenFrame = targetFrame ? layout.visibleFrameSpanned(*targetFrame) : std::nullopt;
+    if (!screenFrame || !targetFrame->intersects(*screenFrame)) {
         return std::nullopt;
     }
-    return ActiveWindowSnapshot{processIdentifier, windows.windowNumber(window), *targetFrame, screen->visibleFrame};
+    return ActiveWindowSnapshot{processIdentifier, windows.windowNumber(window), *targetFrame, *screenFrame};
 }
 
 } // namespace parvex::windows

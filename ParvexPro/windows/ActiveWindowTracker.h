@@ -13,7 +13,7 @@ struct ActiveWindowSnapshot {
     int appProcessIdentifier = 0;
     std::optional<platform::WindowNumber> windowIdentifier;
     Rect targetFrame;
-    Rect screenFrame; ///< the usable area of its screen
+    Rect screenFrame; ///< the usable area of the screens it lies on
 
     bool operator==(const ActiveWindowSnapshot&) const = default;
 };

@@ -56,6 +56,20 @@ std::optional<Rect> ScreenLayout::visibleFrameAround(const Rect& frame) const {
     return screen != nullptr ? std::optional(windowSpaceVisibleFrame(*screen)) : std::nullopt;
 }
 
+std::optional<Rect> ScreenLayout::visibleFrameSpanned(const Rect& rect) const {
+    const Screen* home = screenContainingCenter(rect);
+    if (home == nullptr) {
+        return std::nullopt;
+    }
+    Rect area = home->visibleFrame;
+    for (const Screen& each : screens_) {
+        if (each.frame.intersects(rect)) {
+            area = area.united(each.visibleFrame);
+        }
+    }
+    return area;
+}
+
 const Screen& ScreenLayout::neighbour(const Screen& screen, int offset) const {
     std::vector<const Screen*> ordered;
     for (const Screen& each : screens_) {

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] Rect windowSpaceVisibleFrame(const platform::Screen& screen) const;
     /// The usable area, in window space, of the screen that a window is on.
     [[nodiscard]] std::optional<Rect> visibleFrameAround(const Rect& frame) const;
+    /// The usable areas of every screen that a rectangle of screen space lies on, as one rectangle; nothing without
+    /// a screen. A window across two screens is seen on both.
+    [[nodiscard]] std::optional<Rect> visibleFrameSpanned(const Rect& rect) const;
 
     /// The screen that many places after one of this layout's: left to right, top to bottom, and around at the ends.
     [[nodiscard]] const platform::Screen& neighbour(const platform::Screen& screen, int offset) const;

@@ -62,6 +62,16 @@ struct Rect {
         return overlap.isEmpty() ? Rect{} : overlap;
     }
 
+    /// The smallest rectangle that contains both; an empty one adds nothing.
+    [[nodiscard]] constexpr Rect united(const Rect& other) const {
+        if (other.isEmpty() || isEmpty()) {
+            return isEmpty() ? other : *this;
+        }
+        const double left = std::min(x, other.x);
+        const double low = std::min(y, other.y);
+        return {left, low, std::max(maxX(), other.maxX()) - left, std::max(maxY(), other.maxY()) - low};
+    }
+
     bool operator==(const Rect&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "ParvexPro/CindralApp/CommandLine.h"
 
+#include "libs/foundation/Text.h"
 #include "tests/support/SimulatedMachine.h"
 
 #include <gmock/gmock.h>
@@ -23,6 +24,28 @@ TEST(CommandLineTest, TellsSwitchesFilesAndLinksApart) {
     EXPECT_THAT(commandLine.urls,
                 ElementsAre(Url::fromPath(machine.disk / "My Taxes.safe"), *Url::parse(arguments[2]),
                             Url::fromPath(folder / "notes:2024.safe"), Url::fromPath(folder / "-odd.safe")));
+}
+
+TEST(CommandLineTest, TheToolkitsOptionsAndTheirValuesAreNoFiles) {
+    test::SimulatedMachine machine;
+    const Path folder = machine.disk.makeFolder("work");
+    machine.disk.write("work/2a9cf75c3-17d4");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-session", "2a9cf75c3-17d4"},
+        {"--session", "2a9cf75c3-17d4", "-style", "Fusion"},
+        {"-display", ":1", "-platformtheme", "xdgdesktopportal", "-qwindowtitle", "Notes.safe"},
+        {"-session"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(text::joined(arguments, " "));
+        const auto commandLine = CommandLine::parse(arguments, folder, machine.files);
+        EXPECT_THAT(commandLine.urls, testing::IsEmpty());
+        EXPECT_THAT(commandLine.switches, testing::IsEmpty());
+    }
+    // After "--" an option's name is a file like any other.
+    const std::vector<std::string> afterTheEnd = {"-reverse", "--", "-session", "2a9cf75c3-17d4"};
+    EXPECT_THAT(CommandLine::parse(afterTheEnd, folder, machine.files).urls,
+                ElementsAre(Url::fromPath(folder / "-session"), Url::fromPath(folder / "2a9cf75c3-17d4")));
 }
 
 TEST(CommandLineTest, OnlyTheLoginItemDecidesTheStatusOfUnregistering) {

@@ -125,5 +125,37 @@ TEST_F(SlidersTest, BuiltInContrastIsUndoneByAnotherTargetAndAtQuit) {
     EXPECT_TRUE(systemLog.contains("restored=0 failed=[1:1001] colorsyncFallback=[1]"));
 }
 
+TEST_F(SlidersTest, EveryWayOutOfAContrastGivesBackTheVeryTablesThatWereThere) {
+    // A curve of the user's own, which no reset of the system would bring back.
+    platform::GammaTable own = displayGamma.straightTable();
+    for (std::vector<float>* curve : {&own.red, &own.green, &own.blue}) {
+        std::ranges::transform(*curve, curve->begin(), [](float entry) { return std::pow(entry, 1.8F); });
+    }
+    const std::vector<std::pair<std::string_view, std::function<void()>>> endings = {
+        {"the slider back", [&] { sliders().setSoftwareContrast(1.0); }},
+        {"another display", [&] { openMenuOn(monitor); }},
+        {"quit", [&] { controller->stop("quit"); }},
+        {"quit while dimmed",
+         [&] {
+             failBacklightWrites();
+             controller->dimActiveDisplaysUntilKeyPress();
+             ASSERT_EQ(displayGamma.white(panel), 0);
+             controller->stop("quit");
+         }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        launchAndSettle();
+        displayGamma.tables = {{panel, own}, {monitor, own}};
+        openMenuOn(panel);
+        sliders().setSoftwareContrast(1.4);
+        ASSERT_NE(displayGamma.tables[panel], own);
+        end();
+        EXPECT_EQ(displayGamma.tables[panel], own);
+        EXPECT_EQ(displayGamma.tables[monitor], own);
+        EXPECT_EQ(displayGamma.resetCount, 0);
+    }
+}
+
 } // namespace
 } // namespace parvex::displays

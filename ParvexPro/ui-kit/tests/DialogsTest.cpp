@@ -4,6 +4,7 @@
 #include "ParvexPro/ui-kit/PermissionGuidancePanel.h"
 #include "ParvexPro/ui-kit/Placement.h"
 #include "ParvexPro/ui-kit/WidgetDialogs.h"
+#include "libs/foundation/Lifetime.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/ui/Widgets.h"
@@ -239,6 +240,23 @@ TEST_F(DialogsTest, FilesAndApplicationBundlesCanBeOpened) {
     const Path bundle = machine.disk.makeFolder("Editor.app");
     const ModalAnswer application([&](QWidget& dialog) { enterName(dialog, bundle.string()); });
     EXPECT_THAT(dialogs.chooseToOpen({.choice = platform::FilePanel::Choice::applications}), ElementsAre(bundle));
+}
+
+TEST_F(DialogsTest, APanelWithoutAFolderStartsAtHomeWhereverTheProgramWasStarted) {
+    const ScopeExit back([started = std::filesystem::current_path()] { std::filesystem::current_path(started); });
+    std::filesystem::current_path(machine.disk.makeFolder("started here"));
+    QString shown;
+    const ModalAnswer look([&](QWidget& dialog) {
+        shown = static_cast<QFileDialog&>(dialog).directory().absolutePath();
+        snapshot(dialog, "kit-open-panel");
+        static_cast<QDialog&>(dialog).reject();
+    });
+    const platform::FilePanel panel{.title = "Create Secure Link",
+                                    .message = "Choose the local file(s) to encrypt before upload.",
+                                    .prompt = "Create Link",
+                                    .allowsMultiple = true};
+    EXPECT_THAT(dialogs.chooseToOpen(panel), testing::IsEmpty());
+    EXPECT_EQ(shown, QDir::homePath());
 }
 
 TEST_F(DialogsTest, TheCenteredChoiceConfirmsOnReturnAndCancelsOnEscape) {

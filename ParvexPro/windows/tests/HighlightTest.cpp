@@ -121,6 +121,17 @@ TEST_F(Highlight, DrawsInsideOnTheSidesWithoutRoom) {
     EXPECT_EQ(overlays.outline.value().rect, (Rect{1, 1, 1438, 873}));
 }
 
+TEST_F(Highlight, GoesRoundAWindowAcrossTwoScreens) {
+    screens.screens.push_back({"External Display", {1440, 100, 1280, 800}, {1440, 100, 1280, 800}, false});
+    const Rect across{1300, 200, 370, 228};
+    for (const Rect& frame : {across, across.offset(300, 0)}) {
+        desktop.drag(window, frame);
+        settle();
+        EXPECT_EQ(overlays.frame, around(frame));
+        EXPECT_EQ(overlays.outline.value().rect, (Rect{1, 1, 372, 230}));
+    }
+}
+
 TEST_F(Highlight, GivesWayToWhatCoversTheWindowAndComesBack) {
     struct Case {
         int owner;

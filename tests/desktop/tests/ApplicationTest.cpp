@@ -96,6 +96,25 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndExits) {
     EXPECT_EQ(logLineCount("application did launch"), 1);
 }
 
+// A session manager restarts a program with the toolkit's "-session <id>", which names no file.
+TEST_F(ApplicationTest, TheIdentifierThatASessionManagerGivesIsNoFile) {
+    for (const auto appearance : {PrivateDesktop::Appearance::light, PrivateDesktop::Appearance::dark}) {
+        const bool isDark = appearance == PrivateDesktop::Appearance::dark;
+        SCOPED_TRACE(isDark ? "dark" : "light");
+        desktop.reset();
+        desktop.emplace(PrivateDesktop::Options{.appearance = appearance});
+        const Path archive = desktop->home() / "Photos.zip";
+        writeFile(archive, "PK");
+        desktop->launchApplication({"-session", "2a9cf75c3-17d4-4bd0-a1f2_1798630000_123456", archive.string()});
+        EXPECT_EQ(desktop->waitForControl("Parvex Pro cannot open “Photos.zip”").windowTitle, "Parvex Pro");
+        desktop->saveScreenshot(desktop->snapshotFolder() /
+                                fmt::format("session-identifier-{}.png", isDark ? "dark" : "light"));
+        desktop->click("OK");
+        desktop->waitForWindowToClose("Parvex Pro");
+        EXPECT_EQ(logLineCount("no feature opens"), 1);
+    }
+}
+
 TEST_F(ApplicationTest, EachDesktopOfTheUserHasItsOwnInstanceWhichTakesTheDesktopsOwnRequests) {
     ChildProcess& first = start();
     const std::optional<std::string> firstDisplay = desktop->environment()["DISPLAY"];

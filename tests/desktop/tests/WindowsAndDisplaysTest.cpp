@@ -166,6 +166,17 @@ TEST_F(WindowsAndDisplaysTest, TheOutlineFollowsTheActiveWindowAndLetsClicksThro
     desktop.waitForFrame(outline, around("Below"));
 }
 
+TEST_F(WindowsAndDisplaysTest, TheOutlineGoesRoundAWindowAcrossBothDisplays) {
+    start();
+    desktop.launchWindow("Across", "364x200+1098+400");
+    const Rect frame = desktop.frameOf("Across");
+    ASSERT_LT(frame.x, 1280);
+    ASSERT_GT(frame.maxX(), 1280);
+    desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
+    desktop.waitForFrame(outline, frame.inset(-2, -2));
+    desktop.saveScreenshot(desktop.snapshotFolder() / "outline-across-displays.png");
+}
+
 TEST_F(WindowsAndDisplaysTest, AModeFromTheMenuIsRealAndRevertsUnlessKept) {
     start();
     desktop.chooseFromStatusMenu({"Change Resolution", "1600x900  ·  16:9  ·  60 Hz"});
@@ -189,17 +200,26 @@ TEST_F(WindowsAndDisplaysTest, MirroringDarkensTheBuiltInDisplayUntilUnpluggingO
     EXPECT_EQ(properties.backlight(0), usualBacklight);
 }
 
-TEST_F(WindowsAndDisplaysTest, TheContrastSliderChangesTheGammaTableUntilQuittingOrTheSessionEnds) {
-    for (const bool bySession : {false, true}) {
-        SCOPED_TRACE(bySession ? "ended by the session" : "quit");
-        const auto original = properties.gammaRamp(0);
+TEST_F(WindowsAndDisplaysTest, TheContrastSliderChangesTheGammaTableUntilQuittingTheSessionEndsOrItGoesBack) {
+    enum class Ending { quit, session, sliderBack };
+    // The full ramp that xrandr sets, which is not the server's own: that one stops at 65280.
+    server.xrandr({"--output", "DUMMY0", "--gamma", "1:1:1"});
+    const auto original = properties.gammaRamp(0);
+    ASSERT_EQ(original.back(), 65535);
+    for (const Ending ending : {Ending::quit, Ending::session, Ending::sliderBack}) {
+        SCOPED_TRACE(static_cast<int>(ending));
         start();
         desktop.openStatusMenu();
         Control slider = desktop.waitForControl("Contrast", Control::Place::menu);
+        const Control wholeSlider = slider;
         slider.width /= 3;
         desktop.click(slider);
         desktop.waitUntil("another gamma table", [&] { return properties.gammaRamp(0) != original; });
-        if (bySession) {
+        if (ending == Ending::sliderBack) {
+            desktop.click(wholeSlider);
+            desktop.waitUntil("the table back", [&] { return properties.gammaRamp(0) == original; });
+            quit();
+        } else if (ending == Ending::session) {
             // As a session that ends, with the menu still open.
             application->signal(SIGTERM);
             EXPECT_EQ(application->wait(), 0);

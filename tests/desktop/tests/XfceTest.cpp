@@ -313,5 +313,73 @@ TEST_F(XfceTest, TheNoteThatThereIsNoTrayGoesWhenThePanelComes) {
     desktop->waitForControl("Quit", Control::Place::menu);
 }
 
+/// Its own session of xfwm4 alone, so that the test starts only what it needs.
+constexpr std::string_view xfceSessionChannel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-session" version="1.0">
+  <property name="general" type="empty">
+    <property name="FailsafeSessionName" type="string" value="Failsafe"/>
+  </property>
+  <property name="sessions" type="empty">
+    <property name="Failsafe" type="empty">
+      <property name="IsFailsafe" type="bool" value="true"/>
+      <property name="Count" type="int" value="1"/>
+      <property name="Client0_Command" type="array"><value type="string" value="xfwm4"/></property>
+      <property name="Client0_Priority" type="int" value="15"/>
+      <property name="Client0_PerScreen" type="bool" value="false"/>
+    </property>
+  </property>
+</channel>
+)";
+
+// The program starts at login through its autostart entry, as its login item does; a session that the session
+// manager saved and restored would start a second copy, and hand the first one the session's own options.
+TEST(XfceSessionTest, ASavedSessionLeavesTheProgramToItsAutostartEntry) {
+    PrivateDesktop desktop({.tray = PrivateDesktop::Tray::absent, .session = PrivateDesktop::Session::bare});
+    const Path config = desktop.home() / ".config";
+    std::filesystem::create_directories(config / "xfce4/xfconf/xfce-perchannel-xml");
+    writeFile(config / "xfce4/xfconf/xfce-perchannel-xml/xfce4-session.xml", xfceSessionChannel);
+    std::filesystem::create_directories(config / "autostart");
+    for (const auto& entry : std::filesystem::directory_iterator("/etc/xdg/autostart")) {
+        writeFile(config / "autostart" / entry.path().filename(), "[Desktop Entry]\nHidden=true\n");
+    }
+    writeFile(config / "autostart/com.vellomarco.ParvexPro.desktop",
+              fmt::format("[Desktop Entry]\nType=Application\nName=Parvex Pro\nExec={}\n",
+                          text::shellQuoted(PrivateDesktop::applicationProgram().string())));
+
+    desktop.launch({"/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"});
+    desktop.waitUntil("the settings store", [&] { return desktop.bus().hasService("org.xfce.Xfconf"); });
+    const ChildProcess& session = desktop.launch({"xfce4-session"});
+    desktop.waitUntil("the launch", [&] { return text::contains(session.log(), "application did launch"); });
+    const auto askTheSessionManager = [&](const std::string& call) {
+        std::vector<std::string> arguments{"dbus-send", "--session", "--print-reply", "--dest=org.xfce.SessionManager",
+                                           "/org/xfce/SessionManager"};
+        for (const std::string_view word : text::split(call, ' ', text::EmptyPieces::drop)) {
+            arguments.emplace_back(word);
+        }
+        return desktop.run(arguments);
+    };
+    // It takes a checkpoint only once it has started the whole session and is idle.
+    desktop.waitUntil("the session to start", [&] {
+        return desktop.bus().hasService("org.xfce.SessionManager") &&
+               text::contains(askTheSessionManager("org.xfce.Session.Manager.GetState"), "uint32 1");
+    });
+    askTheSessionManager("org.xfce.Session.Manager.Checkpoint string:");
+    const Path sessions = desktop.home() / ".cache/sessions";
+    std::string saved;
+    desktop.waitUntil("the saved session", [&] {
+        if (!std::filesystem::is_directory(sessions)) {
+            return false;
+        }
+        for (const auto& file : std::filesystem::directory_iterator(sessions)) {
+            if (const std::string name = file.path().filename().string();
+                name.starts_with("xfce4-session-") && !name.ends_with(".bak")) {
+                saved = readFile(file.path());
+            }
+        }
+        return text::contains(saved, "Program=xfwm4");
+    });
+    EXPECT_THAT(saved, testing::Not(testing::HasSubstr("ParvexPro")));
+}
+
 } // namespace
 } // namespace parvex::test
