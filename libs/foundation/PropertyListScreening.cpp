@@ -1,5 +1,6 @@
 #include "libs/foundation/PropertyListScreening.h"
 
+#include "libs/foundation/PropertyList.h"
 #include "libs/foundation/Text.h"
 #include "libs/foundation/Value.h"
 
@@ -13,6 +14,7 @@ constexpr const char* truncated = "The property list is cut short.";
 constexpr const char* malformed = "The property list is malformed.";
 constexpr const char* tooDeep = "The property list is nested too deeply or holds itself.";
 constexpr const char* tooLarge = "The property list expands out of proportion.";
+constexpr const char* tooManyKeys = "The property list holds a dictionary of too many keys.";
 
 void require(bool condition, const char* complaint) {
     if (!condition) {
@@ -94,7 +96,7 @@ private:
         case utf16: visitText(offset, 2); break;
         case array:
         case set: visitAll(contents(offset, referenceSize_), depth + 1); break;
-        case dictionary: visitAll(contents(offset, 2 * referenceSize_), depth + 1); break;
+        case dictionary: visitDictionary(contents(offset, 2 * referenceSize_), depth + 1); break;
         default: break;
         }
     }
@@ -106,6 +108,11 @@ private:
         for (std::size_t start = 0; start < units.size(); start += unitSize) {
             require(units[start] != 0 || units[start + unitSize - 1] != 0, malformed);
         }
+    }
+
+    void visitDictionary(ByteView references, std::size_t depth) {
+        require(references.size() / (2 * referenceSize_) <= maximumKeys, tooManyKeys);
+        visitAll(references, depth);
     }
 
     void visitAll(ByteView references, std::size_t depth) {
@@ -173,7 +180,17 @@ void screenXml(std::string_view xml) {
     // The containers, with "plist" around them and one value inside.
     constexpr std::size_t maximumElementDepth = Value::maximumDepth + 2;
     require(!text::contains(xml, std::string_view("\0", 1)), malformed);
-    std::vector<std::string_view> openElements;
+    struct Element {
+        std::string_view name;
+        std::size_t keys = 0;
+    };
+    std::vector<Element> openElements;
+    // Whether written <key> or <key/>, each key of a dictionary counts.
+    const auto countKey = [&](std::string_view name) {
+        if (name == "key" && !openElements.empty() && openElements.back().name == "dict") {
+            require(++openElements.back().keys <= maximumKeys, tooManyKeys);
+        }
+    };
     for (auto start = xml.find('<'); start != std::string_view::npos; start = xml.find('<')) {
         xml.remove_prefix(start);
         if (xml.starts_with("<!--")) {
@@ -181,12 +198,16 @@ void screenXml(std::string_view xml) {
         } else if (xml.starts_with("<![CDATA[")) {
             takeBetween(xml, "<![CDATA[", "]]>");
         } else if (const std::string_view tag = takeTag(xml); tag.starts_with('/')) {
-            require(!openElements.empty() && openElements.back() == text::trimmed(tag.substr(1)), malformed);
+            require(!openElements.empty() && openElements.back().name == text::trimmed(tag.substr(1)), malformed);
             openElements.pop_back();
-        } else if (!tag.starts_with('?') && !tag.starts_with('!') && !tag.ends_with('/')) {
-            openElements.push_back(tag.substr(0, tag.find_first_of(" \t\r\n")));
+        } else if (tag.ends_with('/')) {
+            countKey(tag.substr(0, tag.find_first_of(" \t\r\n/")));
+        } else if (!tag.starts_with('?') && !tag.starts_with('!')) {
+            const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+            countKey(name);
+            openElements.push_back({name});
             require(openElements.size() <= maximumElementDepth, tooDeep);
-            require(isWellFormed(openElements.back(), text::trimmed(xml.substr(0, xml.find('<')))), malformed);
+            require(isWellFormed(name, text::trimmed(xml.substr(0, xml.find('<')))), malformed);
         }
     }
     require(openElements.empty(), truncated);

@@ -3,7 +3,8 @@
 #include "libs/foundation/Bytes.h"
 
 /// What is checked before libplist sees any data. By itself it recurses without bound, builds a shared object once
-/// for every reference to it, and reads a number that is none as 0. Both functions throw `CodingError`.
+/// for every reference to it, reads a number that is none as 0, and spends time on a large dictionary that grows
+/// with the square of its keys when they are chosen to collide. Both functions throw `CodingError`.
 namespace parvex::plist::detail {
 
 void screenBinary(ByteView data);
