@@ -17,6 +17,8 @@
 namespace parvex::plist {
 namespace {
 
+namespace binary = detail::binary;
+
 /// libplist counts bytes in 32 bits, and a tree takes many times the size of its text.
 constexpr std::size_t maximumSize = 256 << 20;
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -261,19 +263,7 @@ public:
     Bytes take() && { return std::move(data_); }
 
 private:
-    /// The upper half of an object's first byte.
-    enum Kind : std::uint8_t {
-        integer = 0x1,
-        real = 0x2,
-        date = 0x3,
-        data = 0x4,
-        ascii = 0x5,
-        utf16 = 0x6,
-        array = 0xA,
-        dictionary = 0xD,
-    };
-
-    static constexpr std::uint8_t longCount = 0xF;
+    using enum binary::Kind;
 
     static std::size_t byteCount(std::uint64_t largest) {
         return largest <= 0xFF ? 1 : largest <= 0xFFFF ? 2 : largest <= 0xFFFF'FFFF ? 4 : 8;
@@ -337,15 +327,15 @@ private:
     }
 
     void appendMarker(std::uint8_t kind, std::uint64_t count) {
-        if (count < longCount) {
+        if (count < binary::longCount) {
             data_.push_back(static_cast<std::uint8_t>(kind << 4 | count));
         } else {
-            data_.push_back(static_cast<std::uint8_t>(kind << 4 | longCount));
+            data_.push_back(static_cast<std::uint8_t>(kind << 4 | binary::longCount));
             appendInteger(count);
         }
     }
 
-    void appendReal(Kind kind, double value) {
+    void appendReal(binary::Kind kind, double value) {
         data_.push_back(static_cast<std::uint8_t>(kind << 4 | 3));
         appendBigEndian(data_, std::bit_cast<std::uint64_t>(value));
     }
@@ -386,7 +376,7 @@ private:
                 elements.push_back(object(element));
             }
             const std::uint64_t index = start();
-            appendMarker(Kind::array, elements.size());
+            appendMarker(binary::array, elements.size());
             appendReferences(elements);
             return index;
         }

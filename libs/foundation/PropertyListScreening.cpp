@@ -10,6 +10,8 @@
 namespace parvex::plist::detail {
 namespace {
 
+using namespace binary;
+
 constexpr const char* truncated = "The property list is cut short.";
 constexpr const char* malformed = "The property list is malformed.";
 constexpr const char* tooDeep = "The property list is nested too deeply or holds itself.";
@@ -42,13 +44,8 @@ public:
     void run() { visit(root_, 0); }
 
 private:
-    /// The upper half of an object's first byte.
-    enum Kind { integer = 0x1, data = 0x4, ascii = 0x5, utf16 = 0x6, array = 0xA, set = 0xC, dictionary = 0xD };
-
     static constexpr std::size_t headerSize = 8;
     static constexpr std::size_t trailerSize = 32;
-    /// In the lower half of that byte: the count follows as an integer.
-    static constexpr std::uint8_t longCount = 0xF;
     /// Writers share equal texts and data, so an honest list also holds more than its size.
     static constexpr std::uint64_t spareObjects = 1 << 16;
     static constexpr std::uint64_t spareBytes = 16 << 20;
