@@ -299,7 +299,6 @@ private:
             }
             return count;
         }
-        NodeMaker::checkKeyCount(*object);
         for (const Value::Member* member : membersOf(*object)) {
             NodeMaker::checked(member->name);
             count += 1 + objectCount(member->value, depth + 1);

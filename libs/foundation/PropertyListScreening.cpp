@@ -93,7 +93,7 @@ private:
         case utf16: visitText(offset, 2); break;
         case array:
         case set: visitAll(contents(offset, referenceSize_), depth + 1); break;
-        case dictionary: visitDictionary(contents(offset, 2 * referenceSize_), depth + 1); break;
+        case dictionary: visitAll(contents(offset, 2 * referenceSize_), depth + 1); break;
         default: break;
         }
     }
@@ -105,11 +105,6 @@ private:
         for (std::size_t start = 0; start < units.size(); start += unitSize) {
             require(units[start] != 0 || units[start + unitSize - 1] != 0, malformed);
         }
-    }
-
-    void visitDictionary(ByteView references, std::size_t depth) {
-        require(references.size() / (2 * referenceSize_) <= maximumKeys, tooManyKeys);
-        visitAll(references, depth);
     }
 
     void visitAll(ByteView references, std::size_t depth) {

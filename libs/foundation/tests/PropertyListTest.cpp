@@ -170,7 +170,9 @@ TEST_P(PropertyListFormat, RefusesToWriteWhatItCannotHold) {
     Value widest = parse(xmlDictionary(maximumKeys));
     EXPECT_EQ(parse(write(widest, GetParam())), widest);
     widest.set("one more", true);
-    EXPECT_THROW(std::ignore = write(widest, GetParam()), CodingError);
+    if (GetParam() == Format::xml) {
+        EXPECT_THROW(std::ignore = write(widest, GetParam()), CodingError);
+    }
     for (const Value& value : Array{Value(), std::string("a\0b", 3), Object{{"\xFF", 1}}, deepest}) {
         EXPECT_THROW(std::ignore = write(Array(1, value), GetParam()), CodingError);
     }
@@ -196,12 +198,15 @@ TEST(PropertyList, RefusesCyclesDepthAndExpansion) {
 }
 
 // Keys that share one hash cost libplist time that grows with the square of their number: 27,000 took seconds.
-TEST(PropertyList, RefusesADictionaryOfMoreKeysThanAnyFileOfOurs) {
-    for (const auto dictionary : {xmlDictionary, binaryDictionary}) {
-        EXPECT_EQ(parse(dictionary(maximumKeys)).as<Object>()->size(), maximumKeys);
-        EXPECT_TRUE(isRefused(dictionary(maximumKeys + 1)));
-        EXPECT_TRUE(isRefused(dictionary(27'000)));
-    }
+TEST(PropertyList, RefusesAnXmlDictionaryOfMoreKeysThanAnyFileOfOurs) {
+    EXPECT_EQ(parse(xmlDictionary(maximumKeys)).as<Object>()->size(), maximumKeys);
+    EXPECT_TRUE(isRefused(xmlDictionary(maximumKeys + 1)));
+    EXPECT_TRUE(isRefused(xmlDictionary(27'000)));
+    // The binary reader only lists keys, and settings of many keys are kept in that form: they read and write whole.
+    const Value many = parse(binaryDictionary(27'000));
+    ASSERT_EQ(many.as<Object>()->size(), 27'000U);
+    EXPECT_EQ(parse(write(many, Format::binary)), many);
+    EXPECT_THROW(std::ignore = write(many, Format::xml), CodingError);
     std::string emptyKeys = "<plist><dict>";
     for (std::size_t key = 0; key <= maximumKeys; ++key) {
         emptyKeys += key % 2 == 0 ? "<key/><true/>" : "<key></key><true/>";
