@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedDisplays.h"
 #include "platform/sim/SimulatedScheduler.h"
 #include "platform/sim/SimulatedSystemLog.h"
+#include "tests/support/CollidingNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,26 @@ Bytes almostFullOverride() {
     return plist::write(Value::Object{{"scale-resolutions", entries}}, plist::Format::xml);
 }
 
+/// An almost full binary override that holds, beside its sizes, 20,000 keys in dictionaries as large as may be: keys
+/// that all share libplist's hash, as another user of the helper might have written them, or ordinary ones.
+Bytes overrideWithManyKeys(bool areColliding) {
+    Value root = plist::parse(almostFullOverride());
+    Value::Array dictionaries;
+    for (std::string& key : test::collidingKeys(20'000)) {
+        if (!areColliding) {
+            std::ranges::replace(key, 'z', 'a');
+            std::ranges::replace(key, 'Y', 'b');
+            std::ranges::replace(key, '8', 'c');
+        }
+        if (dictionaries.empty() || dictionaries.back().as<Value::Object>()->size() == plist::maximumKeys) {
+            dictionaries.emplace_back(Value::Object());
+        }
+        dictionaries.back().as<Value::Object>()->push_back({std::move(key), true});
+    }
+    root.set("Foreign", std::move(dictionaries));
+    return plist::write(root, plist::Format::binary);
+}
+
 Bytes mergeLastSize(ByteView data) {
     return mergingScaledResolutions({lastSize}, data, 1, 2, "Display").propertyListData;
 }
@@ -41,6 +62,10 @@ void parseAndWrite(benchmark::State& state) {
 
 void merge(benchmark::State& state) {
     measure(state, almostFullOverride(), mergeLastSize);
+}
+
+void mergeBeside(benchmark::State& state, bool areColliding) {
+    measure(state, overrideWithManyKeys(areColliding), mergeLastSize);
 }
 
 void removal(benchmark::State& state) {
@@ -76,6 +101,8 @@ void submenu(benchmark::State& state) {
 
 BENCHMARK(merge)->Name("OverrideMerge/ours");
 BENCHMARK(parseAndWrite)->Name("OverrideMerge/baseline");
+BENCHMARK_CAPTURE(mergeBeside, colliding, true)->Name("OverrideMergeBesideCollidingKeys/ours");
+BENCHMARK_CAPTURE(mergeBeside, ordinary, false)->Name("OverrideMergeBesideCollidingKeys/baseline-ordinary");
 BENCHMARK(removal)->Name("OverrideRemoval/ours");
 BENCHMARK(parseAndWrite)->Name("OverrideRemoval/baseline");
 BENCHMARK(validation)->Name("OverrideValidation/ours");

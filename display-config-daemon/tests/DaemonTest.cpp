@@ -3,6 +3,7 @@
 #include "libs/foundation/PropertyList.h"
 #include "platform/linux/core/SocketChannel.h"
 #include "platform/sim/SimulatedSystemLog.h"
+#include "tests/support/CollidingNames.h"
 #include "tests/support/FaultySystemCalls.h"
 #include "tests/support/LoggedLines.h"
 #include "tests/support/WaitUntil.h"
@@ -33,6 +34,18 @@ Bytes payload(Value resolutions = Value::Array{0x04380780}, Value product = 0xa0
     return plist::write(
         Value::Object{{"DisplayVendorID", 0x610}, {"DisplayProductID", product}, {"scale-resolutions", resolutions}},
         plist::Format::binary);
+}
+
+/// A valid override but for one more dictionary, whose keys all share libplist's hash.
+Bytes payloadWithCollidingKeys(std::size_t count) {
+    std::string xml(asText(
+        plist::write(Value::Object{{"DisplayVendorID", 0x610}, {"DisplayProductID", 0xa050}}, plist::Format::xml)));
+    std::string dictionary = "<key>Foreign</key><dict>";
+    for (const std::string& key : test::collidingKeys(count)) {
+        dictionary += "<key>" + key + "</key><true/>";
+    }
+    xml.insert(xml.rfind("</dict>"), dictionary + "</dict>");
+    return toBytes(xml);
 }
 
 /// A binary property list of arrays that each hold the next one twice; the last holds the first, or nothing.
@@ -134,7 +147,8 @@ TEST_F(DaemonTest, RefusesBadPayloadsAndKeepsServing) {
         EXPECT_EQ(write(target, data).message, "The display override payload is not a valid dictionary property list.");
     }
     EXPECT_EQ(write(target, Bytes(8'388'609)).message, "The display override payload is too large to process safely.");
-    for (const Bytes& data : {nestedArrays(3, true), nestedArrays(60, false), toBytes("no list")}) {
+    for (const Bytes& data :
+         {nestedArrays(3, true), nestedArrays(60, false), toBytes("no list"), payloadWithCollidingKeys(27'000)}) {
         EXPECT_FALSE(write(target, data).success);
     }
     EXPECT_THROW(platform::channel::request(daemon.socket(), Bytes{1, 0, 0, 0, 9, '/'}),

@@ -3,10 +3,7 @@
 #include "libs/crypto/OpenSsl.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-
-#include <pthread.h>
 
 namespace parvex::crypto {
 
@@ -21,26 +18,11 @@ constexpr std::string_view operation = "AES-GCM";
 constexpr std::size_t largestUpdate = std::size_t{1} << 30;
 /// Small enough to stay in the cache between its opening and its move over the nonce.
 constexpr std::size_t inPlacePiece = std::size_t{64} << 10;
-/// Nonces come from the generator this many at a time: a call to it costs more than sealing a small message.
-constexpr std::size_t noncesDrawnTogether = 64;
-
-std::atomic<unsigned> forks{0};
-
-/// How many times this process has been forked from the one that started: a child counts one more than its parent
-/// did, so that it never takes a nonce that its parent drew. Nothing when that cannot be told.
-std::optional<unsigned> forksSoFar() {
-    static const bool areCounted =
-        ::pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); }) == 0;
-    return areCounted ? std::optional(forks.load(std::memory_order_relaxed)) : std::nullopt;
-}
 
 } // namespace
 
 struct AesGcm::Context {
     Owned<EVP_CIPHER_CTX, &Library::EVP_CIPHER_CTX_free> cipher{require(library().EVP_CIPHER_CTX_new(), operation)};
-    std::array<std::uint8_t, noncesDrawnTogether * nonceSize> nonces{};
-    std::size_t noncesLeft = 0;
-    unsigned forksWhenDrawn = 0;
 
     void start(Direction direction, ByteView nonce, ByteView additionalData) const {
         require(library().EVP_CipherInit_ex2(cipher.get(), nullptr, nullptr, nonce.data(), static_cast<int>(direction),
@@ -58,22 +40,6 @@ struct AesGcm::Context {
                                                input.data() + offset, count),
                     operation);
         }
-    }
-
-    /// A fresh random nonce, from those drawn together while this process has not been forked since.
-    void makeNonce(std::span<std::uint8_t> nonce) {
-        const auto forksNow = forksSoFar();
-        if (!forksNow) {
-            require(library().RAND_bytes(nonce.data(), static_cast<int>(nonce.size())), "making a nonce");
-            return;
-        }
-        if (noncesLeft == 0 || *forksNow != forksWhenDrawn) {
-            require(library().RAND_bytes(nonces.data(), static_cast<int>(nonces.size())), "making a nonce");
-            noncesLeft = noncesDrawnTogether;
-            forksWhenDrawn = *forksNow;
-        }
-        const auto next = std::span(nonces).subspan((noncesDrawnTogether - noncesLeft--) * nonceSize, nonceSize);
-        std::ranges::copy(next, nonce.begin());
     }
 
     [[nodiscard]] int finish() const {
@@ -110,7 +76,8 @@ void AesGcm::sealInto(std::span<std::uint8_t> sealed, ByteView plaintext, ByteVi
     if (sealed.size() != plaintext.size() + overhead) {
         throw CryptoError("The buffer does not fit the sealed message.");
     }
-    context_->makeNonce(sealed.first(nonceSize));
+    // OpenSSL's generator reseeds itself in a forked child, so parent and child never draw the same nonce.
+    require(library().RAND_bytes(sealed.data(), nonceSize), "making a nonce");
     context_->start(Direction::encrypt, sealed.first(nonceSize), additionalData);
     context_->update(sealed.data() + nonceSize, plaintext);
     require(context_->finish(), operation);

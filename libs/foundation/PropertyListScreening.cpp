@@ -1,5 +1,6 @@
 #include "libs/foundation/PropertyListScreening.h"
 
+#include "libs/foundation/PropertyList.h"
 #include "libs/foundation/Text.h"
 #include "libs/foundation/Value.h"
 
@@ -9,10 +10,13 @@
 namespace parvex::plist::detail {
 namespace {
 
+using namespace binary;
+
 constexpr const char* truncated = "The property list is cut short.";
 constexpr const char* malformed = "The property list is malformed.";
 constexpr const char* tooDeep = "The property list is nested too deeply or holds itself.";
 constexpr const char* tooLarge = "The property list expands out of proportion.";
+constexpr const char* tooManyKeys = "The property list holds a dictionary of too many keys.";
 
 void require(bool condition, const char* complaint) {
     if (!condition) {
@@ -40,13 +44,8 @@ public:
     void run() { visit(root_, 0); }
 
 private:
-    /// The upper half of an object's first byte.
-    enum Kind { integer = 0x1, data = 0x4, ascii = 0x5, utf16 = 0x6, array = 0xA, set = 0xC, dictionary = 0xD };
-
     static constexpr std::size_t headerSize = 8;
     static constexpr std::size_t trailerSize = 32;
-    /// In the lower half of that byte: the count follows as an integer.
-    static constexpr std::uint8_t longCount = 0xF;
     /// Writers share equal texts and data, so an honest list also holds more than its size.
     static constexpr std::uint64_t spareObjects = 1 << 16;
     static constexpr std::uint64_t spareBytes = 16 << 20;
@@ -173,7 +172,17 @@ void screenXml(std::string_view xml) {
     // The containers, with "plist" around them and one value inside.
     constexpr std::size_t maximumElementDepth = Value::maximumDepth + 2;
     require(!text::contains(xml, std::string_view("\0", 1)), malformed);
-    std::vector<std::string_view> openElements;
+    struct Element {
+        std::string_view name;
+        std::size_t keys = 0;
+    };
+    std::vector<Element> openElements;
+    // Whether written <key> or <key/>, each key of a dictionary counts.
+    const auto countKey = [&](std::string_view name) {
+        if (name == "key" && !openElements.empty() && openElements.back().name == "dict") {
+            require(++openElements.back().keys <= maximumKeys, tooManyKeys);
+        }
+    };
     for (auto start = xml.find('<'); start != std::string_view::npos; start = xml.find('<')) {
         xml.remove_prefix(start);
         if (xml.starts_with("<!--")) {
@@ -181,12 +190,16 @@ void screenXml(std::string_view xml) {
         } else if (xml.starts_with("<![CDATA[")) {
             takeBetween(xml, "<![CDATA[", "]]>");
         } else if (const std::string_view tag = takeTag(xml); tag.starts_with('/')) {
-            require(!openElements.empty() && openElements.back() == text::trimmed(tag.substr(1)), malformed);
+            require(!openElements.empty() && openElements.back().name == text::trimmed(tag.substr(1)), malformed);
             openElements.pop_back();
-        } else if (!tag.starts_with('?') && !tag.starts_with('!') && !tag.ends_with('/')) {
-            openElements.push_back(tag.substr(0, tag.find_first_of(" \t\r\n")));
+        } else if (tag.ends_with('/')) {
+            countKey(tag.substr(0, tag.find_first_of(" \t\r\n/")));
+        } else if (!tag.starts_with('?') && !tag.starts_with('!')) {
+            const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+            countKey(name);
+            openElements.push_back({name});
             require(openElements.size() <= maximumElementDepth, tooDeep);
-            require(isWellFormed(openElements.back(), text::trimmed(xml.substr(0, xml.find('<')))), malformed);
+            require(isWellFormed(name, text::trimmed(xml.substr(0, xml.find('<')))), malformed);
         }
     }
     require(openElements.empty(), truncated);

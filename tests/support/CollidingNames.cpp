@@ -100,4 +100,16 @@ std::vector<std::string> collidingNames(std::string_view prefix, std::size_t cou
     return names;
 }
 
+std::vector<std::string> collidingKeys(std::size_t count) {
+    constexpr std::array<std::string_view, 3> blocks{"Az", "BY", "C8"};
+    constexpr std::size_t blockCount = 11; // 3^11 keys
+    std::vector<std::string> keys(count);
+    for (std::size_t number = 0; number < count; ++number) {
+        for (std::size_t rest = number, block = 0; block < blockCount; ++block, rest /= 3) {
+            keys[number] += blocks.at(rest % 3);
+        }
+    }
+    return keys;
+}
+
 } // namespace parvex::test

@@ -81,8 +81,7 @@ Bytes nonceOf(ByteView sealed) {
     return {sealed.begin(), sealed.begin() + AesGcm::nonceSize};
 }
 
-// Nonces are drawn many at a time; a forked child, which starts with a copy of those that its parent has not taken
-// yet, draws its own.
+// A forked child starts with a copy of its parent's generator, and must still draw nonces of its own.
 TEST(AesGcm, NeverSealsTwiceUnderOneNonceAlsoAfterAFork) {
     AesGcm cipher(SecretBytes::random(AesGcm::keySize));
     std::set<Bytes> nonces;

@@ -1,6 +1,7 @@
 #include "libs/foundation/PropertyList.h"
 
 #include "libs/foundation/Text.h"
+#include "tests/support/CollidingNames.h"
 #include "tests/support/Thrown.h"
 
 #include <cstdio>
@@ -95,6 +96,32 @@ Bytes xmlChain(int depth, std::string_view opening = "<array>") {
     return toBytes(xml + "</plist>");
 }
 
+/// A dictionary whose keys all share libplist's hash, each with the value true.
+Bytes xmlDictionary(std::size_t keys) {
+    std::string xml = "<plist><dict>";
+    for (const std::string& key : test::collidingKeys(keys)) {
+        xml += "<key>" + key + "</key><true/>";
+    }
+    return toBytes(xml + "</dict></plist>");
+}
+
+Bytes binaryDictionary(std::size_t keys) {
+    std::vector<Bytes> objects{{0xDF, 0x11}};
+    appendBigEndian(objects[0], static_cast<std::uint16_t>(keys));
+    for (std::size_t key = 1; key <= keys; ++key) {
+        appendBigEndian(objects[0], static_cast<std::uint16_t>(key));
+    }
+    for (std::size_t key = 1; key <= keys; ++key) {
+        appendBigEndian(objects[0], static_cast<std::uint16_t>(keys + 1));
+    }
+    for (const std::string& key : test::collidingKeys(keys)) {
+        objects.push_back({0x5F, 0x10, static_cast<std::uint8_t>(key.size())});
+        append(objects.back(), asBytes(key));
+    }
+    objects.push_back({0x09});
+    return binaryList(objects);
+}
+
 bool isRefused(ByteView data) {
     return test::thrownKind<CodingError>([&] { return parse(data); }).has_value();
 }
@@ -140,6 +167,12 @@ TEST_P(PropertyListFormat, SurvivesDamageToAnyByte) {
 TEST_P(PropertyListFormat, RefusesToWriteWhatItCannotHold) {
     const Value deepest = parse(xmlChain(128));
     EXPECT_EQ(parse(write(deepest, GetParam())), deepest);
+    Value widest = parse(xmlDictionary(maximumKeys));
+    EXPECT_EQ(parse(write(widest, GetParam())), widest);
+    widest.set("one more", true);
+    if (GetParam() == Format::xml) {
+        EXPECT_THROW(std::ignore = write(widest, GetParam()), CodingError);
+    }
     for (const Value& value : Array{Value(), std::string("a\0b", 3), Object{{"\xFF", 1}}, deepest}) {
         EXPECT_THROW(std::ignore = write(Array(1, value), GetParam()), CodingError);
     }
@@ -162,6 +195,28 @@ TEST(PropertyList, RefusesCyclesDepthAndExpansion) {
     largeData.resize(largeData.size() + 0xFFFF);
     EXPECT_FALSE(isRefused(binaryList({binaryArray(10, 1), largeData})));
     EXPECT_TRUE(isRefused(binaryList({binaryArray(60'000, 1), largeData})));
+}
+
+// Keys that share one hash cost libplist time that grows with the square of their number: 27,000 took seconds.
+TEST(PropertyList, RefusesAnXmlDictionaryOfMoreKeysThanAnyFileOfOurs) {
+    EXPECT_EQ(parse(xmlDictionary(maximumKeys)).as<Object>()->size(), maximumKeys);
+    EXPECT_TRUE(isRefused(xmlDictionary(maximumKeys + 1)));
+    EXPECT_TRUE(isRefused(xmlDictionary(27'000)));
+    // The binary reader only lists keys, and settings of many keys are kept in that form: they read and write whole.
+    const Value many = parse(binaryDictionary(27'000));
+    ASSERT_EQ(many.as<Object>()->size(), 27'000U);
+    EXPECT_EQ(parse(write(many, Format::binary)), many);
+    EXPECT_THROW(std::ignore = write(many, Format::xml), CodingError);
+    std::string emptyKeys = "<plist><dict>";
+    for (std::size_t key = 0; key <= maximumKeys; ++key) {
+        emptyKeys += key % 2 == 0 ? "<key/><true/>" : "<key></key><true/>";
+    }
+    EXPECT_TRUE(isRefused(asBytes(emptyKeys + "</dict></plist>")));
+    // Each dictionary counts its own keys alone.
+    const std::string half(asText(xmlDictionary(maximumKeys / 2 + 1)).substr(7));
+    const std::string inner = half.substr(0, half.size() - 8);
+    EXPECT_FALSE(isRefused(asBytes("<plist><array>" + inner + inner + "</array></plist>")));
+    EXPECT_FALSE(isRefused(asBytes("<plist><dict><key>a</key>" + inner + "<key>b</key>" + inner + "</dict></plist>")));
 }
 
 TEST(PropertyList, RefusesDeepXmlHoweverItIsDisguised) {

@@ -71,6 +71,18 @@ bool isNameCharacter(char character) {
            character == '_';
 }
 
+/// X reads the number as `strtoul` does, so ":40", ":040" and ": +40" are one display. Anything else stays as it is.
+std::string_view displayNumber(std::string_view number) {
+    std::string_view digits = number.substr(std::min(number.find_first_not_of(" \t\n\v\f\r"), number.size()));
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return number;
+    }
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+}
+
 } // namespace
 
 std::string sessionOfDisplay(std::string_view display) {
@@ -80,7 +92,13 @@ std::string sessionOfDisplay(std::string_view display) {
     const std::size_t colon = display.rfind(':');
     std::string_view host = display.substr(0, colon == std::string_view::npos ? 0 : colon);
     std::string_view number = colon == std::string_view::npos ? display : display.substr(colon + 1);
-    number = number.substr(0, number.find('.')); // the screen, which the same desktop shows
+    number = displayNumber(number.substr(0, number.find('.'))); // the screen, which the same desktop shows
+    // A transport named before the host reaches the same server as the host alone.
+    if (host.starts_with("unix/")) {
+        host.remove_prefix(5);
+    } else if (host.starts_with("tcp/") && host.size() > 4) {
+        host.remove_prefix(4);
+    }
     if (host == "unix") {
         host = {};
     }

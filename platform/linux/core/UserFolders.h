@@ -9,8 +9,8 @@ namespace parvex::platform {
 /// `FileError` when there is no private place for one.
 [[nodiscard]] Folders userFolders(const FileSystem& files);
 
-/// The desktop of an X display as a file name: ":0", ":0.1" and "unix:0" are one, "display-0", and "host:10.0" is
-/// "display-host-10". Empty for no display.
+/// The desktop of an X display as a file name: ":0", ":00", ":0.1", "unix:0" and "unix/:0" are one, "display-0",
+/// and "host:10.0" and "tcp/host:010" are "display-host-10". Empty for no display.
 [[nodiscard]] std::string sessionOfDisplay(std::string_view display);
 
 /// XDG_CONFIG_HOME, with links resolved.
