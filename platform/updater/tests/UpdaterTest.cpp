@@ -193,7 +193,10 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
             // A bundle that is still the old one gets the user's next update, in the next run, whose installation
             // leaves only the new bundle. One that has the new version is started anew, and what the installation
             // left beside it is the start's to remove.
-            if (program == "installed") {
+            if (program == "released") {
+                static_cast<void>(Updater::removeLeftovers(machine.files, machine.bundle));
+                EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
+            } else {
                 Updater next(
                     {machine.bundle, machine.files, machine.scheduler, machine.defaults.standard(), processes, network},
                     user, user);
