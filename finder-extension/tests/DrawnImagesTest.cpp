@@ -127,8 +127,22 @@ TEST_F(DrawnImagesTest, EachIsABitmapOf32By32SrgbPixelsAsDrawn) {
             EXPECT_THAT(at(image, x, y), isAbout(expected)) << rawValue(drawing) << " at " << x << ", " << y;
         }
     }
-    EXPECT_EQ(imageDescription(images.image(Drawing::paste)),
-              "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=true cgImage=true");
+}
+
+TEST_F(DrawnImagesTest, LogLinesSayWhatTheHostIsHanded) {
+    const std::vector<std::pair<std::optional<MenuImage>, std::string>> cases{
+        {images.image(Drawing::paste),
+         "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=true cgImage=true"},
+        {MenuImage::file(asBytes("<svg/>")),
+         "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=false cgImage=false"},
+        // Drawn by the host in its icon theme's colours.
+        {MenuImage::symbol("terminal"),
+         "imageNil=false pointSize=16x16 reps=0[] template=false tiff=false cgImage=false"},
+        {std::nullopt, "imageNil=true"},
+    };
+    for (const auto& [image, description] : cases) {
+        EXPECT_EQ(imageDescription(image), description);
+    }
 }
 
 TEST_F(DrawnImagesTest, EdgesAreSmoothedAndRuledLinesAreRed) {
