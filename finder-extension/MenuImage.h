@@ -7,7 +7,7 @@ namespace parvex::finder {
 /// An icon of 16 by 16 points as a plain value. The host draws it.
 struct MenuImage {
     enum class Format {
-        symbol, ///< takes the colour of the menu's text
+        symbol, ///< a name that the host looks up in the desktop's icon theme
         png,
         svg,
     };

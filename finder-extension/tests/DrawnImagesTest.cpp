@@ -70,9 +70,9 @@ std::optional<Decoded> decode(const std::string& file) {
     return *decoded;
 }
 
-/// The pixel that holds the point a little above and to the right of (x, y), in points from the bottom left.
+/// The pixel that holds the point a little below and to the right of (x, y), in points from the top left.
 Pixel at(const Decoded& image, double x, double y) {
-    return image.pixels.at(static_cast<std::size_t>((16 - y) * 2) * side + static_cast<std::size_t>(x * 2));
+    return image.pixels.at(static_cast<std::size_t>(y * 2) * side + static_cast<std::size_t>(x * 2));
 }
 
 /// Within one step of each component: 0.96 of 255 may be written as 244 or as 245.
@@ -107,13 +107,13 @@ protected:
 TEST_F(DrawnImagesTest, EachIsABitmapOf32By32SrgbPixelsAsDrawn) {
     const std::vector<std::pair<Drawing, std::vector<std::tuple<double, double, Pixel>>>> cases{
         {Drawing::newFile,
-         {{7.5, 6, paper}, {2.8, 8, blue}, {12.2, 4.3, white}, {14.15, 2.5, green}, {0.5, 15.5, clear}}},
-        {Drawing::newFolder, {{8, 6, paleBlue}, {1.9, 6, blue}, {12.2, 4.3, white}, {0.5, 15.5, clear}}},
-        {Drawing::paste, {{8, 13, blue}, {7.5, 8, green}, {11.75, 12.6, paleBlue}, {14, 8, clear}}},
-        {Drawing::moveHere, {{7, 7.5, green}, {3, 5, paleBlue}, {1.9, 6, blue}, {15, 15, clear}}},
-        {Drawing::copyPath, {{12.5, 6.5, paper}, {6, 4, paleBlue}, {8, 9.5, blue}, {0.5, 15.5, clear}}},
-        {Drawing::secureArchive, {{8, 5, blue}, {7.5, 10, blue}, {4, 12.5, page}, {8, 8.5, page}}},
-        {Drawing::textEditFallback, {{10.5, 12, {219, 219, 219, 255}}, {5, 13, page}, {14, 8, clear}}},
+         {{7.5, 10, paper}, {2.8, 8, blue}, {12.2, 11.7, white}, {14.15, 13.5, green}, {0.5, 0.5, clear}}},
+        {Drawing::newFolder, {{8, 10, paleBlue}, {1.9, 10, blue}, {12.2, 11.7, white}, {0.5, 0.5, clear}}},
+        {Drawing::paste, {{8, 3, blue}, {7.5, 8, green}, {11.75, 3.4, paleBlue}, {14, 8, clear}}},
+        {Drawing::moveHere, {{7, 8.5, green}, {3, 11, paleBlue}, {1.9, 10, blue}, {15, 1, clear}}},
+        {Drawing::copyPath, {{12.5, 9.5, paper}, {6, 12, paleBlue}, {8, 6.5, blue}, {0.5, 0.5, clear}}},
+        {Drawing::secureArchive, {{8, 11, blue}, {7.5, 6, blue}, {4, 3.5, page}, {8, 7.5, page}}},
+        {Drawing::textEditFallback, {{10.5, 4, {219, 219, 219, 255}}, {5, 3, page}, {14, 8, clear}}},
     };
     ASSERT_EQ(cases.size(), allCases<Drawing>().size());
     for (const auto& [drawing, points] : cases) {
@@ -127,23 +127,37 @@ TEST_F(DrawnImagesTest, EachIsABitmapOf32By32SrgbPixelsAsDrawn) {
             EXPECT_THAT(at(image, x, y), isAbout(expected)) << rawValue(drawing) << " at " << x << ", " << y;
         }
     }
-    EXPECT_EQ(imageDescription(images.image(Drawing::paste)),
-              "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=true cgImage=true");
+}
+
+TEST_F(DrawnImagesTest, LogLinesSayWhatTheHostIsHanded) {
+    const std::vector<std::pair<std::optional<MenuImage>, std::string>> cases{
+        {images.image(Drawing::paste),
+         "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=true cgImage=true"},
+        {MenuImage::file(asBytes("<svg/>")),
+         "imageNil=false pointSize=16x16 reps=1[32x32] template=false tiff=false cgImage=false"},
+        // Drawn by the host in its icon theme's colours.
+        {MenuImage::symbol("terminal"),
+         "imageNil=false pointSize=16x16 reps=0[] template=false tiff=false cgImage=false"},
+        {std::nullopt, "imageNil=true"},
+    };
+    for (const auto& [image, description] : cases) {
+        EXPECT_EQ(imageDescription(image), description);
+    }
 }
 
 TEST_F(DrawnImagesTest, EdgesAreSmoothedAndRuledLinesAreRed) {
     const Decoded textEdit = decoded(Drawing::textEditFallback);
     // A ruled line covers part of the two rows it crosses, in red over the page.
-    for (const double y : {4.6, 6.5, 8.4}) {
+    for (const double y : {7.6, 9.5, 11.4}) {
         for (const double row : {y - 0.25, y + 0.25}) {
             const Pixel pixel = at(textEdit, 7, row);
             EXPECT_GT(pixel[0], pixel[1] + 20) << y;
             EXPECT_EQ(pixel[3], 255);
         }
     }
-    EXPECT_EQ(at(textEdit, 7, 10.3), page);
+    EXPECT_EQ(at(textEdit, 7, 5.7), page);
     // The corner of the page's rounded edge is neither clear nor solid.
-    const auto alpha = at(decoded(Drawing::newFile), 2.7, 2.7)[3];
+    const auto alpha = at(decoded(Drawing::newFile), 2.7, 13.3)[3];
     EXPECT_GT(alpha, 0);
     EXPECT_LT(alpha, 255);
 }

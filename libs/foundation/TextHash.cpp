@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -42,11 +43,17 @@ std::uint64_t littleEndianWord(const char* bytes, std::size_t count) noexcept {
     return word;
 }
 
-std::array<std::uint64_t, 2> processKey() {
+std::array<std::uint64_t, 2> drawnKey() {
     std::array<std::uint64_t, 2> key{};
     if (getentropy(key.data(), sizeof(key)) != 0) {
         throw std::system_error(errno, std::generic_category(), "getentropy");
     }
+    return key;
+}
+
+/// Drawn once a process, by the first `TextHash`; a draw that throws is tried again by the next.
+const std::array<std::uint64_t, 2>& processKey() {
+    static const std::array<std::uint64_t, 2> key = drawnKey();
     return key;
 }
 
@@ -68,9 +75,16 @@ std::uint64_t sipHash(const std::array<std::uint64_t, 2>& key, std::string_view 
     return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
 
+// What makes libstdc++ keep the hashes.
+static_assert(!std::is_nothrow_invocable_v<const TextHash&, std::string_view>);
+
+TextHash::TextHash() {
+    (void)processKey();
+}
+
 std::size_t TextHash::operator()(std::string_view text) const {
-    static const std::array<std::uint64_t, 2> key = processKey();
-    return sipHash(key, text);
+    // Drawn already, by the constructor.
+    return sipHash(processKey(), text);
 }
 
 } // namespace parvex

@@ -18,8 +18,14 @@ namespace parvex {
 struct TextHash {
     using is_transparent = void;
 
-    /// Throws `std::system_error` on first use when the system has no randomness to give. Since it may throw, the
-    /// standard tables keep each text's hash beside it, and never compute it again to rehash or to walk a bucket.
+    /// The first of the process draws the key, before any table can hold a text. Throws `std::system_error` when the
+    /// system has no randomness to give.
+    TextHash();
+
+    /// Never throws, so a table is never left halfway by its hash, whatever the library does with it. It is not
+    /// declared `noexcept` all the same: libstdc++ keeps each text's hash beside it only for a hash that may throw,
+    /// and then computes no SipHash again to rehash or to walk a bucket. The tables need no such thing to be right; a
+    /// library that does not keep the hashes only makes them slower.
     [[nodiscard]] std::size_t operator()(std::string_view text) const;
 };
 

@@ -106,8 +106,8 @@ pid_t forkAndExec(const Command& command, const std::vector<char*>& words, const
     sigset_t former;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &former);
-    // vfork, which posix_spawn also stands on, since that cannot ask for the signal at the parent's end. The child
-    // calls only what is safe before exec (`becomeChild`), and this thread waits for it meanwhile.
+    // The child calls only what is safe before exec (`becomeChild`), and this thread is held until it has run the
+    // program or ended.
     const pid_t child = ::vfork(); // NOLINT(bugprone-unsafe-functions)
     if (child == 0) {
         becomeChild(words, workingFolder, options, parent, report[1]);
@@ -136,7 +136,6 @@ pid_t spawn(const Command& command, const SpawnOptions& options) {
         words.push_back(word(command, argument));
     }
     words.push_back(nullptr);
-    // Every program starts this way, whatever the options.
     return forkAndExec(command, words, options);
 }
 
