@@ -162,7 +162,9 @@ void SoftwareAdjustments::applySoftwareGamma(const Target& target, std::string_v
     DisplayState& state = context_.state;
     if (!result.succeeded) {
         state.show("Display adjustment failed", localizedString(result.message));
-    } else if (isSoftwareGammaAdjustmentActive(target)) {
+    } else {
+        // Also once back at the display's own tables: a line that still gave the last values would tell of a change
+        // that is no longer there.
         state.show("Display adjusted", localizedFormat("%@: brightness %d%%, contrast %d%%", target.label(),
                                                        unitPercent(state.softwareBrightness.get()),
                                                        gammaPercent(state.softwareContrast.get())));
