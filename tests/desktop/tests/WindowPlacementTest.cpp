@@ -142,6 +142,36 @@ TEST_P(WindowFromTheMenuTest, ComesUpOnTheDisplayOfTheMenu) {
     openEach(1, GetParam() == Appearance::dark ? "from-the-menu-dark" : "from-the-menu");
 }
 
+TEST_P(WindowFromTheMenuTest, AQuestionThatAClickOnTheIconMeetsComesToTheDisplayOfTheIcon) {
+    PrivateDesktop desktop({.appearance = GetParam(),
+                            .tray = PrivateDesktop::Tray::absent,
+                            .session = Session::xfce,
+                            .display = server.display()});
+    ChildProcess& application = desktop.launchApplication();
+    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+    desktop.startTray();
+    desktop.xfconfQuery(
+        {"-c", "xfce4-panel", "-p", "/panels/panel-1/output-name", "-n", "-t", "string", "-s", "DUMMY1"});
+    desktop.waitUntil("the icon on the second display", [&] { return desktop.waitForStatusItem().x >= displayWidth; });
+
+    // Asked while the pointer was on the first display, where it is answered before the menu opens again.
+    desktop.xdotool({"mousemove", "300", "300"});
+    EXPECT_EQ(desktop.launchApplication({(desktop.home() / "missing.zip").string()}).wait(), 0);
+    const std::string question = "“missing.zip” does not exist";
+    desktop.waitForControl(question);
+    EXPECT_LT(desktop.frameOf("Parvex Pro").x, displayWidth);
+    desktop.click(desktop.waitForStatusItem());
+    desktop.waitUntil("the question on the second display", [&] {
+        const Rect frame = desktop.frameOf("Parvex Pro");
+        return std::floor((frame.x + frame.width / 2) / displayWidth) == 1;
+    });
+    EXPECT_FALSE(desktop.isMenuOpen());
+    desktop.saveScreenshot(desktop.snapshotFolder() / (GetParam() == Appearance::dark ? "question-at-the-icon-dark.png"
+                                                                                      : "question-at-the-icon.png"));
+    desktop.click("OK");
+    desktop.openStatusMenu();
+}
+
 INSTANTIATE_TEST_SUITE_P(Appearances, WindowFromTheMenuTest, testing::Values(Appearance::light, Appearance::dark),
                          [](const testing::TestParamInfo<Appearance>& info) {
                              return info.param == Appearance::dark ? "dark" : "light";
