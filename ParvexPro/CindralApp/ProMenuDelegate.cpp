@@ -4,6 +4,7 @@
 #include "ParvexPro/CindralApp/ShellFeature.h"
 #include "ParvexPro/CindralApp/StatusMenu.h"
 #include "ParvexPro/ui-kit/Guard.h"
+#include "libs/foundation/FileSystem.h"
 #include "libs/foundation/Path.h"
 #include "libs/shared-core/AppIdentity.h"
 #include "libs/shared-core/Localization.h"
@@ -18,6 +19,15 @@ namespace {
 constexpr Seconds trayPatience = 10s;
 /// How often the note that there is no tray looks for one: Qt tells of no tray that appears.
 constexpr Seconds trayLookout = 250ms;
+
+/// A file that cannot be looked at, in a folder that may not be read, may still be there.
+bool isKnownToBeAbsent(const FileSystem& files, const Path& file) {
+    try {
+        return !files.status(file, Links::follow);
+    } catch (const FileError&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -93,6 +103,16 @@ void ProMenuDelegate::sayWhatOpens(const Url& url) {
     const auto file = url.filePath();
     const std::string name = file ? lastComponent(*file) : url.scheme + ":";
     const std::string appName = appDisplayName(machine_.bundle);
+    // Told what opens, a user who mistyped a name would look for another program rather than at the name.
+    if (file && isKnownToBeAbsent(machine_.files, *file)) {
+        machine_.dialogs.run({
+            .title = localizedFormat("“%@” does not exist", name),
+            .message = localizedFormat("There is no such file in “%@”.", file->parent_path().string()),
+            .style = platform::Alert::Style::warning,
+            .placement = platform::Alert::Placement::floating,
+        });
+        return;
+    }
     machine_.dialogs.run({
         .title = localizedFormat("%1$@ cannot open “%2$@”", appName, name),
         .message = localizedFormat("%@ opens Safes (.safe files), Secure Pocket packages (.qnpocket files) and Secure "

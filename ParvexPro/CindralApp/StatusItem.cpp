@@ -140,7 +140,11 @@ void StatusItem::reinstallAndShowMenu() {
 
 void StatusItem::showMenu(QPoint position) {
     if (QWidget* question = QApplication::activeModalWidget()) {
-        // It has to be answered first, and may lie behind other windows.
+        // It has to be answered first, and may lie behind other windows, or on another screen than the icon, where
+        // the click would seem to do nothing.
+        if (!ui::isOnPointerScreen(*question)) {
+            ui::centerOnScreen(*question);
+        }
         ui::bringForward(*question);
     } else if (!menu_.isVisible()) {
         menu_.popup(position);

@@ -26,8 +26,11 @@ ApplyResult BlackoutPass::decide(std::string_view reason, IfNotMirrored ifNotMir
     const DisplaySnapshot snapshot = context_.displays.builtInMirroringState();
     wake_.noteWakeSnapshotBuiltIn(snapshot);
     if (!snapshot.builtIn) {
-        context_.state.show("No built-in display found",
-                            localizedFormat("online displays: %d", snapshot.onlineDisplays.size()));
+        // An output that is switched off is still connected, and to be mirrored can be lit again, but a user counts
+        // the displays that show a picture.
+        const auto showing = std::ranges::count_if(snapshot.onlineDisplays,
+                                                   [&](DisplayId display) { return snapshot.info(display).isActive; });
+        context_.state.show("No built-in display found", localizedFormat("online displays: %d", showing));
         return ApplyResult::skipped;
     }
     wake_.noteWakeBuiltInSeen(snapshot, reason);

@@ -65,6 +65,10 @@ FeedbackDrafts::FeedbackDrafts(const Services& services)
     : services_(services), displayName_(appDisplayName(services.bundle)) {}
 
 void FeedbackDrafts::openBugReportEmail() {
+    if (supportAddress().empty()) {
+        open(currentDraft(FeedbackDraftKind::bugReport));
+        return;
+    }
     // Taken first, or every report would say that the application was preparing a report.
     Draft draft = currentDraft(FeedbackDraftKind::bugReport);
     services_.displayControl.logManualDiagnostics("bug report email");
@@ -87,9 +91,11 @@ void FeedbackDrafts::openPrivacyNotice() {
     const auto address = privacyPolicyURL(services_.bundle);
     if (address && services_.workspace.open(*address)) {
         showStatus("Privacy notice opened", localizedString("Feedback is sent only if you send the email draft"));
+    } else if (address) {
+        showStatus("Could not open privacy notice", localizedFormat("Visit %@", address->text()));
     } else {
-        showStatus("Could not open privacy notice",
-                   address ? localizedFormat("Visit %@", address->text()) : noAddressText());
+        sayThereIsNoAddress("Could not open privacy notice", "This copy of %@ was built without the address of its "
+                                                             "privacy notice.");
     }
 }
 
@@ -98,10 +104,11 @@ FeedbackDrafts::Draft FeedbackDrafts::currentDraft(FeedbackDraftKind kind) const
 }
 
 void FeedbackDrafts::open(const Draft& draft) {
-    const std::string address(text::trimmed(services_.bundle.text("SupportEmailAddress").value_or("")));
+    const std::string address = supportAddress();
     // A draft is addressed to the maker; one without an address would leave the user to guess where it goes.
     if (address.empty()) {
-        showStatus("Could not create email draft", noAddressText());
+        sayThereIsNoAddress("Could not create email draft", "This copy of %@ was built without an address to send "
+                                                            "reports and feedback to.");
         return;
     }
     const std::array query{QueryItem{"subject", feedbackSubject(draft.kind, displayName_)},
@@ -155,6 +162,19 @@ std::string FeedbackDrafts::displayAdjustmentSummary() const {
         displays::unitPercent(displays.softwareBrightness()), displays::gammaPercent(displays.softwareContrast()),
         adjustments.softwareContrastAdjustment().displayAdjustmentDiagnostics(), adjustments.ddcDescription(),
         adjustments.fallbacksDescription());
+}
+
+std::string FeedbackDrafts::supportAddress() const {
+    return std::string(text::trimmed(services_.bundle.text("SupportEmailAddress").value_or("")));
+}
+
+void FeedbackDrafts::sayThereIsNoAddress(std::string_view statusKey, std::string_view messageKey) {
+    showStatus(statusKey, noAddressText());
+    services_.dialogs.run({
+        .title = localizedString(statusKey),
+        .message = localizedFormat(messageKey, displayName_),
+        .placement = platform::Alert::Placement::floating,
+    });
 }
 
 void FeedbackDrafts::showStatus(std::string_view statusKey, std::string detail) {

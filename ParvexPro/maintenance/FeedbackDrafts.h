@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/shared-core/LocalDiagnosticLog.h"
+#include "platform/api/Dialogs.h"
 #include "platform/api/SystemInfo.h"
 #include "platform/api/Workspace.h"
 
@@ -16,7 +17,8 @@ enum class FeedbackDraftKind { bugReport, featureRequest, feedback };
 [[nodiscard]] std::string appVersionString(const platform::Bundle& bundle);
 
 /// Hands e-mail drafts to the user's mail application, and never sends anything itself. Outcomes show in the status
-/// lines of the menu. Drafts are read by the maker, and stay English. Main thread only.
+/// lines of the menu; a build without the address that a row needs says so at the click as well, since the menu has
+/// closed by then. Drafts are read by the maker, and stay English. Main thread only.
 class FeedbackDrafts {
 public:
     struct Services {
@@ -24,6 +26,7 @@ public:
         const platform::SystemInfo& systemInfo;
         platform::Scheduler& scheduler;
         platform::Workspace& workspace;
+        platform::Dialogs& dialogs;
         LocalDiagnosticLog& diagnosticLog;
         displays::BlackoutController& displayControl;
     };
@@ -47,7 +50,10 @@ private:
     void open(const Draft& draft);
     [[nodiscard]] std::string appendDiagnosticSummary(const Draft& draft) const;
     [[nodiscard]] std::string displayAdjustmentSummary() const;
+    [[nodiscard]] std::string supportAddress() const;
     void showStatus(std::string_view statusKey, std::string detail);
+    /// Said in the status lines, and at once in an alert.
+    void sayThereIsNoAddress(std::string_view statusKey, std::string_view messageKey);
 
     Services services_;
     std::string displayName_;

@@ -97,7 +97,10 @@ void SoftwareUpdateController::cancelUserInitiatedUpdateCheck() {
 void SoftwareUpdateController::showUpdatesNotConfiguredAlert() {
     dialogs_.run({
         .title = localizedString("Software updates are not configured yet."),
-        .message = localizedString("Set the build settings UpdatePublicKey and UpdateFeedURL before shipping updates."),
+        // Read by users first; the second sentence is for whoever makes the build.
+        .message = localizedString("This copy was built without a place to look for updates, so new versions come "
+                                   "from wherever you got it. Builds that update themselves name one in the build "
+                                   "settings UpdateFeedURL and UpdatePublicKey."),
         .buttons = {localizedString("OK")},
     });
 }

@@ -48,14 +48,15 @@ void CindralEscapeClosingWindow::setContent(LayoutItem content) {
 }
 
 void CindralEscapeClosingWindow::present(Placement placement) {
-    // Placed anew each time it comes up; where the user moves it afterwards is the user's choice.
+    // Placed anew each time it comes up; where the user moves it afterwards is the user's choice, as long as it
+    // comes up on the screen that the user is looking at.
     const bool comesUp = !isVisible();
     const bool isFirst = !std::exchange(wasPresented_, true);
     if (isFirst) {
         fitToContent();
     }
     std::optional<QPoint> centre;
-    if (isFirst || placement == Placement::centred) {
+    if (isFirst || placement == Placement::centred || (comesUp && !isOnPointerScreen(*this))) {
         centre = availableArea().center();
         centerOn(*this, *centre);
     }

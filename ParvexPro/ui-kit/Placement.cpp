@@ -123,6 +123,11 @@ void keepInsideOnceFramed(QWidget& window, QMargins margins) {
     new FramePlacement(window, margins);
 }
 
+bool isOnPointerScreen(const QWidget& window) {
+    const QScreen* pointer = QGuiApplication::screenAt(QCursor::pos());
+    return pointer == nullptr || QGuiApplication::screenAt(window.frameGeometry().center()) == pointer;
+}
+
 void centerOn(QWidget& window, QPoint point) {
     QRect frame = expectedFrame(window);
     frame.moveCenter(point);

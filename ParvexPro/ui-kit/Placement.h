@@ -34,6 +34,10 @@ public:
 /// the area of its screen, less the margins, where it does not already.
 void keepInsideOnceFramed(QWidget& window, QMargins margins = {});
 
+/// Whether the window, where it stood last, is on the screen that the pointer is on. One that comes up from the menu
+/// where it is not is placed anew, since the user looks at the screen of the menu.
+[[nodiscard]] bool isOnPointerScreen(const QWidget& window);
+
 /// Centres a window on a point, as far as that screen allows; one not yet framed gets room for its title bar.
 void centerOn(QWidget& window, QPoint point);
 void centerOnScreen(QWidget& window);

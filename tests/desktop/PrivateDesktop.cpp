@@ -449,10 +449,13 @@ std::optional<Control> PrivateDesktop::windowIcon() {
 }
 
 Control PrivateDesktop::waitForStatusItem() {
-    // Until the tray has taken it in, the icon is a window in a corner of the screen, or partly beyond its edge.
-    const auto isInTray = [this](const Control& control) {
+    // Until the tray has taken it in, the icon is a window in a corner of the screen, or partly beyond its edge. A
+    // server of our own has one screen; another may have several side by side, with the tray on any of them.
+    const int width =
+        options_.display ? std::stoi(fieldOf(run({"xwininfo", "-root"}), "Width")) : screenWidth * options_.scale;
+    const auto isInTray = [width](const Control& control) {
         return control.place == Control::Place::tray && control.x > 0 && control.y >= 0 &&
-               control.x + control.width <= screenWidth * options_.scale;
+               control.x + control.width <= width;
     };
     std::optional<Control> found;
     waitUntil("the status item", [&] {

@@ -201,8 +201,9 @@ TEST_F(ProMenuDelegateTest, AnOpenedUrlGoesNoFurtherThanItsFeature) {
 
 TEST_F(ProMenuDelegateTest, AFileOrLinkThatNoFeatureOpensIsNamedWithTheKindsThatOpen) {
     launch();
-    machine.openedUrls.send({*Url::parse("file:///home/user/Holiday%20Photos.zip"),
-                             *Url::parse("unknown-scheme://item#key=secret"), *Url::parse("audio:x")});
+    const Path photos = machine.disk.write("Holiday Photos.zip", "PK");
+    machine.openedUrls.send(
+        {Url::fromPath(photos), *Url::parse("unknown-scheme://item#key=secret"), *Url::parse("audio:x")});
 
     EXPECT_THAT(machine.dialogs.alertTitles(),
                 ElementsAre("Parvex Pro cannot open “Holiday Photos.zip”", "Parvex Pro cannot open “unknown-scheme:”"));
@@ -210,6 +211,18 @@ TEST_F(ProMenuDelegateTest, AFileOrLinkThatNoFeatureOpensIsNamedWithTheKindsThat
     for (const auto& alert : machine.dialogs.alerts) {
         EXPECT_THAT(alert.title + alert.message, testing::Not(testing::HasSubstr("secret")));
     }
+}
+
+TEST_F(ProMenuDelegateTest, AFileThatIsNotThereIsSaidNotToExistRatherThanNotToOpen) {
+    launch();
+    const Path folder = machine.disk.path() / "Downloads";
+    machine.disk.makeFolder("Downloads");
+    std::filesystem::create_symlink(folder / "gone.zip", folder / "dangling.zip");
+    machine.openedUrls.send({Url::fromPath(folder / "missing.zip"), Url::fromPath(folder / "dangling.zip")});
+
+    EXPECT_THAT(machine.dialogs.alertTitles(),
+                ElementsAre("“missing.zip” does not exist", "“dangling.zip” does not exist"));
+    EXPECT_EQ(machine.dialogs.lastAlert().message, "There is no such file in “" + folder.string() + "”.");
 }
 
 TEST_F(ProMenuDelegateTest, PermissionsShowAtTheFirstLaunchOnlyAndOutwaitAPromptForTwelveSeconds) {

@@ -74,14 +74,19 @@ void AudioMixerFeature::refreshMenu() {
     if (!rowTimer_ || !settings.showInMenuBar) {
         return;
     }
-    const auto outputName = settings.isEnabled ? outputDevice_.defaultOutputDeviceName() : std::nullopt;
+    const auto output = settings.isEnabled ? outputDevice_.defaultOutputDevice() : std::nullopt;
+    const auto outputName = output ? output->name : std::nullopt;
     outputRow_->menuItem().setVisible(settings.isEnabled);
     outputRow_->setTitle(outputName ? localized("Output: %@", *outputName) : localized("No output device"));
     appRows_->refresh();
+    // Without an output the mixer has nowhere to play an app's sound, and its rows would move and do nothing.
+    const bool hasNowhereToPlay = settings.isEnabled && !output && !appRows_->isEmpty();
+    appRows_->setEnabled(!hasNowhereToPlay);
     const bool isSupported = permission_.audioCaptureAuthorizationStatus() != AudioPermissionStatus::unsupportedOS;
-    noticeRow_->setTitle(
-        localized(isSupported ? "No apps are playing audio right now." : "Not available on this system."));
-    noticeRow_->menuItem().setVisible(!isSupported || (settings.isEnabled && appRows_->isEmpty()));
+    noticeRow_->setTitle(localized(!isSupported       ? "Not available on this system."
+                                   : hasNowhereToPlay ? "Levels need an output device."
+                                                      : "No apps are playing audio right now."));
+    noticeRow_->menuItem().setVisible(!isSupported || hasNowhereToPlay || (settings.isEnabled && appRows_->isEmpty()));
 }
 
 void AudioMixerFeature::menuWillOpen() {

@@ -57,6 +57,13 @@ void AudioMixerMenuRows::refresh() {
     }
 }
 
+void AudioMixerMenuRows::setEnabled(bool isEnabled) {
+    isEnabled_ = isEnabled;
+    for (const auto& [appID, app] : apps_) {
+        app.view->setEnabled(isEnabled);
+    }
+}
+
 void AudioMixerMenuRows::clear() {
     for (const auto& [appID, app] : std::exchange(apps_, {})) {
         app.view->remove();
@@ -83,6 +90,7 @@ void AudioMixerMenuRows::append(const AudioMixerRow& row) {
                                              [this, row](double volume) { controller_.setVolume(row, volume); });
     view->setIcon(icon);
     auto* muteButton = view->addButton({}, "speaker.wave.2", [this, appID = row.appID] { toggleMute(appID); });
+    view->setEnabled(isEnabled_);
     view->insertInto(menu_, &end_);
     apps_.emplace(row.appID, AppRow{row, view, muteButton});
 }

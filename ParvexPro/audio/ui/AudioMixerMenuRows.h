@@ -18,6 +18,8 @@ public:
     /// The next refresh puts the rows in order again.
     void clear();
     [[nodiscard]] bool isEmpty() const { return apps_.empty(); }
+    /// Of the rows now listed and of those to come.
+    void setEnabled(bool isEnabled);
 
 private:
     struct AppRow {
@@ -36,6 +38,7 @@ private:
     const platform::Workspace& workspace_;
     std::map<AudioAppID, AppRow> apps_;
     ui::MenuTextItemView* recentHeader_ = nullptr;
+    bool isEnabled_ = true;
 };
 
 } // namespace parvex::audio

@@ -58,6 +58,10 @@ ResolutionWindow::ResolutionWindow(ParvexProDisplayResolutionWindowController& c
 
 void ResolutionWindow::showWindow(std::optional<platform::DisplayId> preferredDisplayID) {
     controller_.reload(preferredDisplayID);
+    // The frame that it kept may lie on another screen than the one that the user is looking at.
+    if (!isVisible() && !ui::isOnPointerScreen(*this)) {
+        ui::centerOnScreen(*this);
+    }
     ui::bringForward(*this);
 }
 

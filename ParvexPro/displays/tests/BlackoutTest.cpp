@@ -35,6 +35,13 @@ TEST_F(BlackoutTest, MirroringFromTheMenuDarkensThePanelOnceTheLayoutHasSettled)
     EXPECT_THAT(displayBacklight.writes, testing::AllOf(SizeIs(7), testing::Each(0)));
 }
 
+TEST_F(BlackoutTest, WithoutABuiltInDisplayTheDisplaysThatShowAPictureAreCounted) {
+    displays.disconnect(panel);
+    displays.connect(3).isActive = false;
+    launchAndSettle();
+    EXPECT_EQ(statusLines(), "No built-in display found / online displays: 1");
+}
+
 TEST_F(BlackoutTest, SleepLightsThePanelAndWakeDarkensItAgainThoughItReturnsLateAndDrifts) {
     mirrorFromTheMenu();
     systemEvents.send(willSleep);

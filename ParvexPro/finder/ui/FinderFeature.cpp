@@ -114,8 +114,7 @@ ui::PermissionEntry FinderFeature::extensionEntry() {
     const State missing = status == ExtensionStatus::unavailable ? State::unavailable : State::missing;
     return {
         .title = localizedString("Finder Extension"),
-        .purpose =
-            localizedFormat("Needed to show %@ actions in Finder context menus.", appDisplayName(services_.bundle)),
+        .purpose = extensionPurpose(status, appDisplayName(services_.bundle)),
         .state = isEnabled(status) ? State::granted : missing,
         .statusText = statusText(status),
         .statusTone = statusTone(status),

@@ -12,9 +12,8 @@ ui::Label* makeStatusLabel(const QString& text = {}, Tone tone = Tone::secondary
     return ui::label(text, {12, QFont::DemiBold, tone});
 }
 
-QLayout* makePermissionRow(const QString& title, const QString& detail, ui::Label* status, ui::LayoutItems buttons) {
+QLayout* makePermissionRow(const QString& title, ui::Label* detailLabel, ui::Label* status, ui::LayoutItems buttons) {
     constexpr int detailWidth = 360;
-    ui::Label* detailLabel = ui::note(detail);
     detailLabel->setFixedWidth(detailWidth);
     status->setAlignment(Qt::AlignRight);
     buttons.insert(buttons.begin(), ui::Stretch{});
@@ -47,6 +46,16 @@ bool canEnable(ExtensionStatus status) {
     return status == ExtensionStatus::notEnabled;
 }
 
+std::string extensionPurpose(ExtensionStatus status, std::string_view appName) {
+    if (status == ExtensionStatus::installRequired) {
+        return localizedFormat("Finder context menus require %@ to be installed in Applications. This build can still "
+                               "edit Finder menu settings, but it cannot reliably host the Finder extension from its "
+                               "current location.",
+                               appName);
+    }
+    return localizedFormat("Needed to show %@ actions in Finder context menus.", appName);
+}
+
 std::string enableButtonTitle(ExtensionStatus status) {
     return localizedString(finder::isEnabled(status) ? "Permission Granted" : "Enable Automatically");
 }
@@ -57,6 +66,8 @@ QLayout* makeSection(const QString& title, const ui::LayoutItems& views) {
 
 PermissionSections::PermissionSections(FinderPermissionsController& controller, const std::string& appName)
     : controller_(controller),
+      appName_(appName),
+      extensionDetailLabel_(ui::note({})),
       extensionStatusLabel_(makeStatusLabel()),
       fullDiskAccessStatusLabel_(makeStatusLabel()),
       enableExtensionButton_(ui::button({}, [this] { controller_.enableExtension(); })),
@@ -73,24 +84,25 @@ PermissionSections::PermissionSections(FinderPermissionsController& controller, 
 
 QLayout* PermissionSections::makePermissionsSection(const std::string& appName) {
     const std::string bundleName = appName + ".app";
-    QLayout* extension = makePermissionRow(localized("Finder Extension"),
-                                           localized("Needed to show %@ actions in Finder context menus.", appName),
-                                           extensionStatusLabel_, {enableExtensionButton_, extensionRevokeButton_});
+    QLayout* extension = makePermissionRow(localized("Finder Extension"), extensionDetailLabel_, extensionStatusLabel_,
+                                           {enableExtensionButton_, extensionRevokeButton_});
     QLayout* folderAccess =
         makePermissionRow(localized("Folder Access"),
-                          localized("Parvex Pro is not sandboxed, so per-folder grants are usually unnecessary. "
-                                    "Protected macOS locations may still require Full Disk Access."),
+                          ui::note(localized("Parvex Pro is not sandboxed, so per-folder grants are usually "
+                                             "unnecessary. Protected macOS locations may still require Full Disk "
+                                             "Access.")),
                           makeStatusLabel(localized("Not Needed"), Tone::success), {});
     QLayout* fullDiskAccess = makePermissionRow(
         localized("Full Disk Access"),
-        localized("Optional for protected macOS locations. Opening settings asks macOS to add %@ to the Full Disk "
-                  "Access list. Turn it on there; if it is not listed, click + and choose %@.",
-                  bundleName, bundleName),
+        ui::note(localized("Optional for protected macOS locations. Opening settings asks macOS to add %@ to the Full "
+                           "Disk Access list. Turn it on there; if it is not listed, click + and choose %@.",
+                           bundleName, bundleName)),
         fullDiskAccessStatusLabel_, {fullDiskAccessButton_});
     return makeSection(localized("Permissions"), {extension, folderAccess, fullDiskAccess});
 }
 
 void PermissionSections::showExtensionStatus(ExtensionStatus status) {
+    extensionDetailLabel_->setText(ui::qt(extensionPurpose(status, appName_)));
     extensionStatusLabel_->setText(ui::qt(statusText(status)));
     extensionStatusLabel_->setTone(statusTone(status));
     ui::setTitle(*enableExtensionButton_, ui::qt(enableButtonTitle(status)));

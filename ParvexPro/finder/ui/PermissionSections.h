@@ -16,6 +16,8 @@ private:
     void showFullDiskAccessStatus(bool isGranted);
 
     FinderPermissionsController& controller_;
+    std::string appName_;
+    ui::Label* extensionDetailLabel_;
     ui::Label* extensionStatusLabel_;
     ui::Label* fullDiskAccessStatusLabel_;
     QPushButton* enableExtensionButton_;
@@ -29,6 +31,8 @@ private:
 [[nodiscard]] ui::Tone statusTone(ExtensionStatus status);
 /// Only while the extension is there to be enabled; anything else ends in an alert or an error.
 [[nodiscard]] bool canEnable(ExtensionStatus status);
+/// What the extension is for, or, where the program must be installed first, what to do: the button is greyed then.
+[[nodiscard]] std::string extensionPurpose(ExtensionStatus status, std::string_view appName);
 /// The enable button reads so in every window, and is enabled as `canEnable` says.
 [[nodiscard]] std::string enableButtonTitle(ExtensionStatus status);
 

@@ -12,8 +12,8 @@ MaintenanceFeature::MaintenanceFeature(const platform::Machine& machine, ui::She
       updaterServices_{machine.bundle,    machine.files, machine.scheduler, machine.defaults.standard(),
                        machine.processes, machine.http},
       relaunch_(std::move(relaunch)),
-      drafts_({machine.bundle, machine.systemInfo, machine.scheduler, machine.workspace, shell.sharedDiagnosticLog(),
-               displayControl}) {}
+      drafts_({machine.bundle, machine.systemInfo, machine.scheduler, machine.workspace, machine.dialogs,
+               shell.sharedDiagnosticLog(), displayControl}) {}
 
 void MaintenanceFeature::start() {
     const auto makeDriver = [this](platform::UserDriverDelegate& delegate) {

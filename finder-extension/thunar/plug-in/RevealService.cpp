@@ -14,6 +14,7 @@ namespace parvex::finder::reveal_service {
 
 /// The names that the application asks in turn.
 constexpr const char* fileManagerName = "com.vellomarco.ParvexPro.FileManagerWindows";
+constexpr const char* desktopName = "com.vellomarco.ParvexPro.DesktopIcons";
 constexpr const char* objectPath = "/com/vellomarco/ParvexPro/RevealService";
 constexpr const char* interfaceName = "com.vellomarco.ParvexPro.RevealService";
 
@@ -240,6 +241,13 @@ bool showInFileManagerWindow(const std::vector<std::string>& uris) {
     return true;
 }
 
+/// The desktop's folder is the one that the desktop program itself takes.
+bool isOnDesktop(const std::vector<std::string>& uris) {
+    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+    g_autofree gchar* folderUri = folder != nullptr ? g_filename_to_uri(folder, nullptr, nullptr) : nullptr;
+    return folderUri != nullptr && isSameLocation(folderOf(uris.front()), folderUri);
+}
+
 void handleCall(GDBusConnection* /*connection*/, const gchar* /*sender*/, const gchar* /*path*/,
                 const gchar* /*interface*/, const gchar* method, GVariant* parameters,
                 GDBusMethodInvocation* invocation, gpointer data) {
@@ -281,6 +289,10 @@ void serve(const char* name, Shower shower) {
 
 void serveInFileManager() {
     serve(fileManagerName, showInFileManagerWindow);
+}
+
+void serveOnDesktop() {
+    serve(desktopName, isOnDesktop);
 }
 
 } // namespace parvex::finder::reveal_service

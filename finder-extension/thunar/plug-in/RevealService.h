@@ -7,5 +7,8 @@ namespace parvex::finder::reveal_service {
 /// its own; it fails a call when none of its windows shows the items' folder, and the application then asks the file
 /// manager as usual. Main thread only.
 void serveInFileManager();
+/// The desktop shows the files of its folder as icons of its own, which it offers no way to select: a call for items
+/// there succeeds with them in sight as they are, and a call for items elsewhere fails.
+void serveOnDesktop();
 
 } // namespace parvex::finder::reveal_service

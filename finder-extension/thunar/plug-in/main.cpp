@@ -10,9 +10,11 @@ namespace {
 /// Once the host's main loop runs, so that its application has started whenever it loads the plug-in.
 gboolean serveWhenTheHostRuns(gpointer /*data*/) {
     runGuarded([] {
-        // The desktop offers no way to select an icon, so what is revealed there goes to the file manager.
-        if (runningHost() == Host::fileManager) {
+        const auto host = runningHost();
+        if (host == Host::fileManager) {
             reveal_service::serveInFileManager();
+        } else if (host == Host::desktop) {
+            reveal_service::serveOnDesktop();
         }
     });
     return G_SOURCE_REMOVE;

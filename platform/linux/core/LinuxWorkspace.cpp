@@ -448,11 +448,14 @@ bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
     };
     try {
         // The file manager's own ways open a new window every time, so our plug-in first shows them in a window of
-        // the file manager that shows their folder already, where the request came from.
-        if (showItems("com.vellomarco.ParvexPro.FileManagerWindows", "/com/vellomarco/ParvexPro/RevealService",
-                      "com.vellomarco.ParvexPro.RevealService")
-                .succeeded()) {
-            return true;
+        // the file manager that shows their folder already, where the request came from, or else leaves them on the
+        // desktop, which shows the files of its folder.
+        for (const char* name :
+             {"com.vellomarco.ParvexPro.FileManagerWindows", "com.vellomarco.ParvexPro.DesktopIcons"}) {
+            if (showItems(name, "/com/vellomarco/ParvexPro/RevealService", "com.vellomarco.ParvexPro.RevealService")
+                    .succeeded()) {
+                return true;
+            }
         }
         const auto result =
             showItems("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1");

@@ -427,7 +427,12 @@ TEST_P(AudioMixerWithoutAChosenOutput, PlaysThroughTheOutputThatTheSessionManage
     const std::string output(text::trimmed(desktop.run({"pactl", "get-default-sink"})));
     expectLevels(fullLevel, fullLevel);
     ChildProcess& application = launchWithLeftLouder();
-    desktop.waitForControl("paplay", Control::Place::menu);
+    const Control row = desktop.waitForControl("paplay", Control::Place::menu);
+    if (GetParam() == Outputs::dummyOnly) {
+        // Its level and Mute would move and do nothing, so they are greyed, and the menu says why.
+        EXPECT_FALSE(row.isEnabled);
+        desktop.waitForControl("Levels need an output device.", Control::Place::menu);
+    }
     expectQuiet(application);
     EXPECT_EQ(text::trimmed(desktop.run({"pactl", "get-default-sink"})), output);
     // The stand-in is no output to play through: the player is heard as it plays until a real one comes.

@@ -14,6 +14,8 @@ protected:
         std::vector<std::string> path;
         std::string status;
         std::string detail;
+        /// The alert that answers the click at once, where there is one.
+        std::string alert;
     };
 
     void start() {
@@ -26,6 +28,11 @@ protected:
     void expectAnswer(const Row& row) {
         desktop.waitUntil(fmt::format("\"{}\" to answer \"{}\"", row.path.back(), row.status), [&] {
             desktop.chooseFromStatusMenu(row.path);
+            if (!row.alert.empty()) {
+                EXPECT_EQ(desktop.waitForControl(row.alert).windowTitle, "Parvex Pro");
+                desktop.click("OK");
+                desktop.waitUntil("the alert to close", [&] { return !desktop.findWindow("Parvex Pro"); });
+            }
             desktop.openStatusMenu();
             desktop.waitForControl("Quit", Control::Place::menu);
             const auto controls = desktop.controls();
@@ -51,11 +58,15 @@ TEST_F(HandOffRowsTest, EachRowSaysWhatCouldNotOpenOrIsNotOffered) {
     start();
 
     const std::string noAddress = "No address for it is configured in this build.";
+    const std::string noDraft = "This copy of Parvex Pro was built without an address to send reports and feedback to.";
     for (const Row& row : std::vector<Row>{
-             {{"Help", "Report a Bug..."}, "Could not create email draft", noAddress},
-             {{"Help", "Suggest a Feature..."}, "Could not create email draft", noAddress},
-             {{"Help", "Send Feedback..."}, "Could not create email draft", noAddress},
-             {{"Help", "Privacy Notice"}, "Could not open privacy notice", noAddress},
+             {{"Help", "Report a Bug..."}, "Could not create email draft", noAddress, noDraft},
+             {{"Help", "Suggest a Feature..."}, "Could not create email draft", noAddress, noDraft},
+             {{"Help", "Send Feedback..."}, "Could not create email draft", noAddress, noDraft},
+             {{"Help", "Privacy Notice"},
+              "Could not open privacy notice",
+              noAddress,
+              "This copy of Parvex Pro was built without the address of its privacy notice."},
          }) {
         expectAnswer(row);
     }

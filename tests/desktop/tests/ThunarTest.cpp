@@ -487,7 +487,7 @@ TEST_F(XfdesktopTest, HomeMakesItsFileAtHomeAndAFileOnTheDesktopOffersTheSafeAct
     waitForNewFile();
     EXPECT_EQ(thunarWindows(), windows);
 
-    // The desktop cannot select an icon, so the file manager shows the new file.
+    // A file made on the desktop is shown there, among its icons, and in no window.
     openIconMenu(notesIcon, "New File in \"Desktop\"");
     choose("New File in \"Desktop\"");
     waitForFile(desktop.home() / "Desktop/Untitled.txt", "");
@@ -495,9 +495,9 @@ TEST_F(XfdesktopTest, HomeMakesItsFileAtHomeAndAFileOnTheDesktopOffersTheSafeAct
         return std::ranges::count(text::split(desktop.output(), '\n', text::EmptyPieces::drop), true,
                                   [](auto line) { return text::contains(line, "new file completed count=1"); }) == 2;
     });
-    desktop.waitForWindow("Desktop - Thunar");
-    EXPECT_EQ(text::split(thunarWindows(), '\n', text::EmptyPieces::drop).size(),
-              text::split(windows, '\n', text::EmptyPieces::drop).size() + 1);
+    EXPECT_EQ(thunarWindows(), windows);
+    EXPECT_FALSE(desktop.findWindow("Desktop - Thunar"));
+    desktop.saveScreenshot(desktop.snapshotFolder() / "new-file-on-the-desktop.png");
 
     openIconMenu(notesIcon, "Copy Path");
     EXPECT_THAT(menus(), Not(HasSubstr("Compress / Encrypt")));

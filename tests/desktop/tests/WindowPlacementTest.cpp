@@ -94,6 +94,89 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowPlacementTest,
                                          PlacementCase{"noWindowManager", Session::bare, Appearance::light}),
                          [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
+/// A window that was opened before comes up again on the display of the menu, once the tray stands on another one,
+/// whether it is centred only the first time or keeps its frame.
+class WindowFromTheMenuTest : public testing::TestWithParam<Appearance> {
+protected:
+    WindowFromTheMenuTest() { server.plugIn("DUMMY1", static_cast<int>(displayWidth)); }
+
+    DummyXorg server;
+};
+
+TEST_P(WindowFromTheMenuTest, ComesUpOnTheDisplayOfTheMenu) {
+    PrivateDesktop desktop({.appearance = GetParam(),
+                            .tray = PrivateDesktop::Tray::absent,
+                            .session = Session::xfce,
+                            .display = server.display()});
+    ChildProcess& application = desktop.launchApplication();
+    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+    desktop.startTray();
+    struct Window {
+        std::vector<std::string> rows;
+        std::string title;
+        std::string shortName;
+    };
+    const std::vector<Window> windows{
+        {{"Help", "About"}, "About Parvex Pro", "about"},
+        {{"Change Resolution", "Other / Custom…"}, "Display Tools: Resolution", "resolution"},
+    };
+    const auto openEach = [&](int display, const std::string& shot) {
+        for (const auto& [rows, title, shortName] : windows) {
+            desktop.chooseFromStatusMenu(rows);
+            desktop.waitUntil(fmt::format("\"{}\" on display {}", title, display), [&] {
+                const Rect frame = desktop.frameOf(title);
+                return std::floor((frame.x + frame.width / 2) / displayWidth) == display;
+            });
+            if (!shot.empty()) {
+                desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("{}-{}.png", shot, shortName));
+            }
+            desktop.pressKey(title, "Escape");
+            desktop.waitForWindowToClose(title);
+        }
+    };
+    openEach(0, "");
+
+    desktop.xfconfQuery(
+        {"-c", "xfce4-panel", "-p", "/panels/panel-1/output-name", "-n", "-t", "string", "-s", "DUMMY1"});
+    desktop.waitUntil("the icon on the second display", [&] { return desktop.waitForStatusItem().x >= displayWidth; });
+    openEach(1, GetParam() == Appearance::dark ? "from-the-menu-dark" : "from-the-menu");
+}
+
+TEST_P(WindowFromTheMenuTest, AQuestionThatAClickOnTheIconMeetsComesToTheDisplayOfTheIcon) {
+    PrivateDesktop desktop({.appearance = GetParam(),
+                            .tray = PrivateDesktop::Tray::absent,
+                            .session = Session::xfce,
+                            .display = server.display()});
+    ChildProcess& application = desktop.launchApplication();
+    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+    desktop.startTray();
+    desktop.xfconfQuery(
+        {"-c", "xfce4-panel", "-p", "/panels/panel-1/output-name", "-n", "-t", "string", "-s", "DUMMY1"});
+    desktop.waitUntil("the icon on the second display", [&] { return desktop.waitForStatusItem().x >= displayWidth; });
+
+    // Asked while the pointer was on the first display, where it is answered before the menu opens again.
+    desktop.xdotool({"mousemove", "300", "300"});
+    EXPECT_EQ(desktop.launchApplication({(desktop.home() / "missing.zip").string()}).wait(), 0);
+    const std::string question = "“missing.zip” does not exist";
+    desktop.waitForControl(question);
+    EXPECT_LT(desktop.frameOf("Parvex Pro").x, displayWidth);
+    desktop.click(desktop.waitForStatusItem());
+    desktop.waitUntil("the question on the second display", [&] {
+        const Rect frame = desktop.frameOf("Parvex Pro");
+        return std::floor((frame.x + frame.width / 2) / displayWidth) == 1;
+    });
+    EXPECT_FALSE(desktop.isMenuOpen());
+    desktop.saveScreenshot(desktop.snapshotFolder() / (GetParam() == Appearance::dark ? "question-at-the-icon-dark.png"
+                                                                                      : "question-at-the-icon.png"));
+    desktop.click("OK");
+    desktop.openStatusMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, WindowFromTheMenuTest, testing::Values(Appearance::light, Appearance::dark),
+                         [](const testing::TestParamInfo<Appearance>& info) {
+                             return info.param == Appearance::dark ? "dark" : "light";
+                         });
+
 struct PointerCase {
     std::string name;
     Session session;

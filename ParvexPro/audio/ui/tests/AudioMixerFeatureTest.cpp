@@ -76,6 +76,22 @@ TEST_F(AudioMixerFeatureTest, TheRowsSetLevelsAndFollowTheAppsWhileTheMenuIsOpen
     EXPECT_EQ(heard(1), 0.5F);
 }
 
+TEST_F(AudioMixerFeatureTest, WithoutAnOutputTheRowsCannotBeMovedAndSayWhy) {
+    audio.output.reset();
+    enable();
+    EXPECT_FALSE(row("Player").isEnabled());
+    EXPECT_THAT(test::menuTitles(rows),
+                IsSupersetOf({"No output device", "Player", "Safari", "Levels need an output device."}));
+    test::snapshot(rows, "audio-menu-without-output");
+
+    audio.setDefaultOutput(platform::AudioOutputDevice{"speakers", "Built-in Speakers"});
+    scheduler.advance(0.75s);
+    EXPECT_TRUE(row("Player").isEnabled());
+    EXPECT_THAT(test::menuTitles(rows), Not(Contains("Levels need an output device.")));
+    test::drag(row("Player").slider(), 0.5);
+    EXPECT_EQ(heard(1), 0.25F);
+}
+
 TEST_F(AudioMixerFeatureTest, WithoutPermissionItExplainsItselfOnceAndAsksAtTheFirstChange) {
     audio.access = CaptureAccess::undecided;
     dialogs.willPress("Cancel");

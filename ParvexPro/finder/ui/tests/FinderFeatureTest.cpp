@@ -150,6 +150,16 @@ TEST_F(FinderFeatureTest, WhatCannotWorkHereIsOfferedInNeitherWindowAndLooksAlik
     EXPECT_EQ(extension.buttonTitle, "Enable Automatically");
     EXPECT_FALSE(extension.isButtonEnabled);
     EXPECT_FALSE(test::find<QAbstractButton>(window, "Enable Automatically").isEnabled());
+    // Both say what is to be done instead.
+    const std::string installFirst = "Finder context menus require Parvex Pro to be installed in Applications. This "
+                                     "build can still edit Finder menu settings, but it cannot reliably host the "
+                                     "Finder extension from its current location.";
+    EXPECT_EQ(extension.purpose, installFirst);
+    EXPECT_THAT(test::visibleTexts(window), Contains(installFirst));
+    EXPECT_THAT(test::visibleTexts(window),
+                Not(Contains("Needed to show Parvex Pro actions in Finder context menus.")));
+    test::settle();
+    test::snapshot(window, "finder-actions-install-required");
 }
 
 TEST_F(FinderFeatureTest, EveryChangeReachesTheExtensionAndRenamesItsRow) {

@@ -102,12 +102,18 @@ TEST_F(FeedbackTest, ADraftThatIsTooLongOrRefusedGivesTheAddress) {
     EXPECT_EQ(statusLines(), "Could not open email app / Email help@example.org directly");
 }
 
-TEST_F(MaintenanceFeatureTest, WithoutASupportAddressNoDraftIsOpened) {
+TEST_F(MaintenanceFeatureTest, WithoutASupportAddressNoDraftIsOpenedAndTheClickSaysWhy) {
     for (const std::string address : {"", " \n"}) {
         machine.bundle.info.set("SupportEmailAddress", address);
         for (const std::string_view row : {"Report a Bug...", "Suggest a Feature...", "Send Feedback..."}) {
+            machine.dialogs.alerts.clear();
+            // The menu has closed with the click, so the answer cannot wait for its next opening.
             choose(row);
+            ASSERT_THAT(machine.dialogs.alertTitles(), ElementsAre("Could not create email draft")) << row;
+            EXPECT_EQ(machine.dialogs.lastAlert().message,
+                      "This copy of Parvex Pro was built without an address to send reports and feedback to.");
             machine.scheduler.runUntilIdle();
+            EXPECT_EQ(machine.dialogs.alerts.size(), 1) << row;
             EXPECT_EQ(displayControl.status(), "Could not create email draft") << row;
             EXPECT_EQ(displayControl.detailStatus(), "No address for it is configured in this build.") << row;
         }
@@ -118,6 +124,7 @@ TEST_F(MaintenanceFeatureTest, WithoutASupportAddressNoDraftIsOpened) {
 TEST_F(FeedbackTest, ThePrivacyNoticeOpensOrSaysWhyNot) {
     choose("Privacy Notice");
     EXPECT_EQ(statusLines(), "Could not open privacy notice / No address for it is configured in this build.");
+    EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("Could not open privacy notice"));
 
     machine.bundle.info.set("PrivacyPolicyURL", "https://example.org/privacy");
     choose("Privacy Notice");
@@ -184,6 +191,9 @@ TEST_F(UpdateCheckTest, AnUpdaterThatCannotStartCountsAsNotConfigured) {
     feature.start();
     check();
     EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("Software updates are not configured yet."));
+    // A user reads the first sentence, which names no build setting.
+    const std::string& message = machine.dialogs.lastAlert().message;
+    EXPECT_THAT(message.substr(0, message.find(". ")), Not(HasSubstr("Update")));
 }
 
 TEST_F(UpdateCheckTest, EveryWayOutOfTheResultEndsTheSession) {

@@ -267,19 +267,29 @@ TEST_F(LinuxWorkspaceTest, RevealsInAWindowThatShowsTheFolderOrThroughTheFileMan
     workspace.reveal({"/f/a,b", "/f/c d"});
     EXPECT_THAT(calls(1), ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows")));
 
-    // No window of the file manager shows the folder.
-    core.scheduler.waitForBackgroundJobs();
-    disk.writeExecutable("bin/dbus-send", fmt::format("#!/bin/sh\necho \"$(printf '<%s>' \"$@\")\" >>'{}'\n"
-                                                      "case \"$*\" in *ParvexPro*) exit 1;; esac\n",
-                                                      (disk / "calls").string()));
+    // The folder is the desktop's, whose icons show them without a window.
+    const auto failWhere = [&](std::string_view pattern) {
+        core.scheduler.waitForBackgroundJobs();
+        disk.writeExecutable("bin/dbus-send", fmt::format("#!/bin/sh\necho \"$(printf '<%s>' \"$@\")\" >>'{}'\n"
+                                                          "case \"$*\" in {}) exit 1;; esac\n",
+                                                          (disk / "calls").string(), pattern));
+    };
+    failWhere("*FileManagerWindows*");
     workspace.reveal({"/f/a,b", "/f/c d"});
     EXPECT_THAT(calls(2), ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows"),
-                                      asked("org.freedesktop.FileManager1")));
+                                      asked("com.vellomarco.ParvexPro.DesktopIcons")));
+
+    // No window of the file manager shows the folder, and it is not the desktop's.
+    failWhere("*ParvexPro*");
+    workspace.reveal({"/f/a,b", "/f/c d"});
+    EXPECT_THAT(calls(3),
+                ElementsAre(asked("com.vellomarco.ParvexPro.FileManagerWindows"),
+                            asked("com.vellomarco.ParvexPro.DesktopIcons"), asked("org.freedesktop.FileManager1")));
 
     core.scheduler.waitForBackgroundJobs();
     writeRecorder("bin/dbus-send", 1);
     workspace.reveal({"/f/a,b", "/f/c d"});
-    EXPECT_THAT(calls(3), ElementsAre(testing::_, testing::_, "</f>"));
+    EXPECT_THAT(calls(4), ElementsAre(testing::_, testing::_, testing::_, "</f>"));
 }
 
 TEST_F(LinuxWorkspaceTest, ARevealEndsOnceTheFileManagerHasAnsweredWhileTheMainQueueGoesOn) {
