@@ -129,10 +129,10 @@ void SoftwareAdjustments::applyBuiltInBrightness(const Target& target) {
     const float level = std::isnan(value) ? 1.0F : static_cast<float>(clampedUnitValue(value));
     const BrightnessWriteResult write = context_.brightness.writeBrightness(*target.display, level);
     if (write.succeeded()) {
-        context_.state.show("Brightness adjusted", localizedFormat("%@: %d%%", target.name(), unitPercent(value)));
+        context_.state.show("Brightness adjusted", localizedFormat("%@: %d%%", target.label(), unitPercent(value)));
     } else {
         context_.state.show("Brightness adjustment failed",
-                            localizedFormat("%@: private brightness API unavailable", target.name()));
+                            localizedFormat("%@: private brightness API unavailable", target.label()));
     }
     context_.log("software brightness reason=\"brightness slider\" target={} value={:.2f} write={{{}}}", target.label(),
                  value, write.logDescription());
@@ -148,7 +148,7 @@ void SoftwareAdjustments::applyExternal(DDCFeature feature, const Target& target
     applySoftwareGamma(target, fmt::format("{} slider DDC {}", rawValue(feature), succeeded ? "cleanup" : "fallback"));
     if (succeeded) {
         context_.state.show(isBrightness ? "Brightness adjusted" : "Contrast adjusted",
-                            localizedFormat("%@: %d%%", target.name(), percent));
+                            localizedFormat("%@: %d%%", target.label(), percent));
     }
     context_.log("software {0} reason=\"{0} slider\" target={1} value={2:.2f} {3}={{{4}}}", rawValue(feature),
                  target.label(), value, succeeded ? "method=ddc write" : "method=gammaFallback ddcWrite",
@@ -165,7 +165,7 @@ void SoftwareAdjustments::applySoftwareGamma(const Target& target, std::string_v
     } else {
         // Also once back at the display's own tables: a line that still gave the last values would tell of a change
         // that is no longer there.
-        state.show("Display adjusted", localizedFormat("%@: brightness %d%%, contrast %d%%", target.name(),
+        state.show("Display adjusted", localizedFormat("%@: brightness %d%%, contrast %d%%", target.label(),
                                                        unitPercent(state.softwareBrightness.get()),
                                                        gammaPercent(state.softwareContrast.get())));
     }

@@ -49,8 +49,6 @@ private:
         [[nodiscard]] bool isBuiltIn() const { return display && snapshot.info(*display).isBuiltIn; }
         [[nodiscard]] bool isExternal() const { return display && !isBuiltIn(); }
         [[nodiscard]] std::string label() const { return snapshot.displayDiagnosticLabel(display); }
-        /// In the status lines, which the user reads beside the names of the windows.
-        [[nodiscard]] std::string name() const { return snapshot.displayName(display); }
     };
 
     [[nodiscard]] Target softwareAdjustmentTarget() const;

@@ -32,20 +32,17 @@ void TemporaryDim::dimActiveDisplaysUntilKeyPress() {
 
     std::vector<Rect> dimmedBounds;
     std::vector<std::string> failedLabels;
-    std::vector<std::string> failedNames;
     for (const DisplayId display : active) {
         if (auto dimmed = dimDisplay(display, snapshot)) {
-            dimmed->name = snapshot.displayName(display);
             temporaryDimmedDisplays_.push_back(std::move(*dimmed));
             dimmedBounds.push_back(snapshot.info(display).bounds);
         } else {
             failedLabels.push_back(snapshot.displayDiagnosticLabel(display));
-            failedNames.push_back(snapshot.displayName(display));
         }
     }
     if (temporaryDimmedDisplays_.empty()) {
         context_.state.show("Failed to dim active displays",
-                            localizedFormat("%@; brightness and gamma unavailable", text::joined(failedNames, ", ")));
+                            localizedFormat("%@; brightness and gamma unavailable", text::joined(failedLabels, ", ")));
         context_.log("temporary dim failed all requested={} failed=[{}]", active.size(),
                      text::joined(failedLabels, ","));
         return;
@@ -61,20 +58,20 @@ SoftwareGammaRestore* TemporaryDim::tableToRestore(DisplayId display) {
 }
 
 void TemporaryDim::reportDimmed(std::size_t requestedCount, const std::vector<std::string>& failedLabels) {
-    std::vector<std::string> names;
+    std::vector<std::string> labels;
     std::vector<std::string> methods;
     for (const TemporaryDimmedDisplay& dimmed : temporaryDimmedDisplays_) {
-        names.push_back(dimmed.name);
+        labels.push_back(dimmed.label);
         methods.push_back(fmt::format("{}:{}", dimmed.label, dimmed.method()));
     }
     if (failedLabels.empty()) {
         context_.state.show("Active displays dimmed",
-                            localizedFormat("%@; press any key to restore", text::joined(names, ", ")));
+                            localizedFormat("%@; press any key to restore", text::joined(labels, ", ")));
     } else {
         context_.state.show("Some active displays dimmed",
-                            localizedFormat("Dimmed %d/%d; press any key to restore", names.size(), requestedCount));
+                            localizedFormat("Dimmed %d/%d; press any key to restore", labels.size(), requestedCount));
     }
-    context_.log("temporary dim summary requested={} dimmed={} methods=[{}] failed=[{}]", requestedCount, names.size(),
+    context_.log("temporary dim summary requested={} dimmed={} methods=[{}] failed=[{}]", requestedCount, labels.size(),
                  text::joined(methods, ","), text::joined(failedLabels, ","));
 }
 

@@ -29,7 +29,6 @@ private:
         DisplayId display = 0;
         std::string label;
         TemporaryDimRestoreMode restoreMode;
-        std::string name; ///< the label is for the log
 
         [[nodiscard]] std::string_view method() const {
             return std::holds_alternative<float>(restoreMode) ? "brightness" : "gamma";

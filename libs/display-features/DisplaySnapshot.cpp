@@ -139,11 +139,6 @@ std::string DisplaySnapshot::displayDiagnosticLabel(std::optional<DisplayId> dis
     return display == builtInMirrorsDisplay ? "mirror-target" : "other-display";
 }
 
-std::string DisplaySnapshot::displayName(std::optional<DisplayId> display) const {
-    const std::string& name = display ? info(*display).name : std::string();
-    return name.empty() ? displayDiagnosticLabel(display) : name;
-}
-
 std::string DisplaySnapshot::diagnosticDescription() const {
     std::vector<std::string> descriptions;
     for (const DisplayId display : onlineDisplays) {

@@ -58,8 +58,6 @@ struct DisplaySnapshot {
 
     /// "built-in", "external-1" and so on: a name that says nothing about the user's hardware.
     [[nodiscard]] std::string displayDiagnosticLabel(std::optional<DisplayId> display) const;
-    /// What the user knows the display by, as the windows and dialogs name it; the label where it has no name.
-    [[nodiscard]] std::string displayName(std::optional<DisplayId> display) const;
     [[nodiscard]] std::string diagnosticDescription() const;
 };
 

@@ -86,16 +86,16 @@ TEST_F(SlidersTest, GammaStandsInForDdcWithoutCompounding) {
     sliders().setSoftwareBrightness(0.5);
     sliders().setSoftwareBrightness(0.4);
     EXPECT_FLOAT_EQ(displayGamma.white(monitor), 0.4F);
-    EXPECT_EQ(statusLines(), "Display adjusted / Display 2: brightness 40%, contrast 75%");
+    EXPECT_EQ(statusLines(), "Display adjusted / external-1: brightness 40%, contrast 75%");
     sliders().setSoftwareBrightness(1.0);
     EXPECT_EQ(displayGamma.tables[monitor], displayGamma.straightTable());
-    EXPECT_EQ(statusLines(), "Display adjusted / Display 2: brightness 100%, contrast 75%");
+    EXPECT_EQ(statusLines(), "Display adjusted / external-1: brightness 100%, contrast 75%");
 
     ddcBus.monitors[0].writeStatus = 0;
     sliders().setSoftwareBrightness(0.3);
     EXPECT_EQ(displayGamma.tables[monitor], displayGamma.straightTable());
     EXPECT_EQ(ddcBus.monitors[0].values[0x10], 30);
-    EXPECT_EQ(statusLines(), "Brightness adjusted / Display 2: 30%");
+    EXPECT_EQ(statusLines(), "Brightness adjusted / external-1: 30%");
 }
 
 TEST_F(SlidersTest, WhatWasOnlyReadIsAppliedNowhere) {

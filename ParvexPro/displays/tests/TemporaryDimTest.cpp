@@ -16,7 +16,7 @@ TEST_F(TemporaryDimTest, EachOfTheThreeWaysOfHearingAKeyRestores) {
     for (const auto& [reason, pressKey] : ways) {
         controller->dimActiveDisplaysUntilKeyPress();
         controller->dimActiveDisplaysUntilKeyPress();
-        EXPECT_EQ(statusLines(), "Active displays dimmed / Built-in Display, Display 2; press any key to restore");
+        EXPECT_EQ(statusLines(), "Active displays dimmed / built-in, external-1; press any key to restore");
         EXPECT_EQ(displayBacklight.level + displayGamma.white(monitor), 0);
         scheduler.advance(1s);
         EXPECT_FALSE(catcher.isTopmost);
@@ -101,8 +101,7 @@ TEST_F(TemporaryDimTest, FallsBackToGammaAndSaysWhatItCouldNotDim) {
 
     displayGamma.writeStatus = platform::displayStatus::failure;
     controller->dimActiveDisplaysUntilKeyPress();
-    EXPECT_EQ(statusLines(),
-              "Failed to dim active displays / Built-in Display, Display 2; brightness and gamma unavailable");
+    EXPECT_EQ(statusLines(), "Failed to dim active displays / built-in, external-1; brightness and gamma unavailable");
     EXPECT_EQ(displayGamma.white(panel), 1);
     EXPECT_FALSE(controller->isTemporaryDisplayDimmed());
 }

@@ -41,10 +41,6 @@ TEST_F(DisplayManagerTest, FindsTheMirroredDisplayAgainByItsIdentifier) {
 TEST_F(DisplayManagerTest, LabelsAndDescribesDisplays) {
     EXPECT_EQ(manager.builtInMirroringState().displayDiagnosticLabel(2), "external-2");
     EXPECT_EQ(manager.builtInMirroringState().displayDiagnosticLabel(8), "other-display");
-    // The user reads the name that the dialogs give, and the label only where there is none.
-    EXPECT_EQ(manager.builtInMirroringState().displayName(2), "Display 2");
-    displays.infos[2].name.clear();
-    EXPECT_EQ(manager.builtInMirroringState().displayName(2), "external-2");
 
     displays.online = {1};
     displays.infos[1].mirrors = 8;
