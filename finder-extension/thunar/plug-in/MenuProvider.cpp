@@ -201,7 +201,6 @@ private:
 
 /// Thunar makes and drops providers as it likes, so they hold nothing.
 ExtensionMenus* menus = nullptr;
-GType providerType = G_TYPE_INVALID;
 
 GList* fileMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* window, GList* files) {
     GList* items = nullptr;
@@ -245,17 +244,34 @@ GList* folderMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* window, Thu
     return items;
 }
 
+void addMenuItems(ThunarxMenuProviderIface* table) {
+    table->get_file_menu_items = fileMenuItems;
+    table->get_folder_menu_items = folderMenuItems;
+}
+
 } // namespace
 
+// The provider's type, as thunarx defines a type that a plug-in registers: THUNARX_DEFINE_TYPE_WITH_CODE, with its
+// flags as C++ takes an enumeration.
+// NOLINTBEGIN
+struct ParvexMenuProvider {
+    GObject parent;
+};
+
+struct ParvexMenuProviderClass {
+    GObjectClass parent;
+};
+
+THUNARX_DEFINE_TYPE_EXTENDED(ParvexMenuProvider, parvex_menu_provider, G_TYPE_OBJECT, GTypeFlags(),
+                             THUNARX_IMPLEMENT_INTERFACE(THUNARX_TYPE_MENU_PROVIDER, addMenuItems))
+
+void parvex_menu_provider_class_init(ParvexMenuProviderClass* /*type*/) {}
+
+void parvex_menu_provider_init(ParvexMenuProvider* /*provider*/) {}
+// NOLINTEND
+
 void startMenuProvider(ThunarxProviderPlugin* plugin) {
-    static constexpr GTypeInfo type{.class_size = sizeof(GObjectClass), .instance_size = sizeof(GObject)};
-    static constexpr GInterfaceInfo menuProvider{.interface_init = [](gpointer table, gpointer) {
-        static_cast<ThunarxMenuProviderIface*>(table)->get_file_menu_items = fileMenuItems;
-        static_cast<ThunarxMenuProviderIface*>(table)->get_folder_menu_items = folderMenuItems;
-    }};
-    providerType =
-        thunarx_provider_plugin_register_type(plugin, G_TYPE_OBJECT, "ParvexMenuProvider", &type, GTypeFlags());
-    thunarx_provider_plugin_add_interface(plugin, providerType, THUNARX_TYPE_MENU_PROVIDER, &menuProvider);
+    parvex_menu_provider_register_type(plugin);
     runGuarded([] {
         menus = new ExtensionMenus;
         menus->followRegistry();
@@ -267,7 +283,7 @@ void stopMenuProvider() {
 }
 
 const GType* menuProviderType() {
-    return &providerType;
+    return &parvex_menu_provider_type;
 }
 
 } // namespace parvex::finder
