@@ -2,6 +2,7 @@
 
 #include "finder-extension/thunar/WantedItems.h"
 #include "finder-extension/thunar/plug-in/Hosts.h"
+#include "platform/linux/core/FileManagerWindows.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,24 +10,13 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 
 namespace parvex::finder::reveal_service {
 
-/// The names that the application asks in turn.
-constexpr const char* fileManagerName = "com.vellomarco.ParvexPro.FileManagerWindows";
-constexpr const char* objectPath = "/com/vellomarco/ParvexPro/RevealService";
-constexpr const char* interfaceName = "com.vellomarco.ParvexPro.RevealService";
-
 namespace {
 
-constexpr const char* introspection = R"(<node>
-  <interface name="com.vellomarco.ParvexPro.RevealService">
-    <method name="ShowItems">
-      <arg type="as" name="uris" direction="in"/>
-      <arg type="s" name="startupId" direction="in"/>
-    </method>
-  </interface>
-</node>)";
+namespace names = platform::file_manager_windows;
 
 constexpr guint retryMilliseconds = 100;
 /// A new item reaches the folder's listing a moment after it was made.
@@ -244,7 +234,7 @@ void handleCall(GDBusConnection* /*connection*/, const gchar* /*sender*/, const 
                 const gchar* /*interface*/, const gchar* method, GVariant* parameters,
                 GDBusMethodInvocation* invocation, gpointer data) {
     std::vector<std::string> uris;
-    if (std::string_view(method) == "ShowItems") {
+    if (std::string_view(method) == names::showItems) {
         GVariantIter* items = nullptr;
         const gchar* startupId = nullptr;
         g_variant_get(parameters, "(as&s)", &items, &startupId);
@@ -261,16 +251,32 @@ void handleCall(GDBusConnection* /*connection*/, const gchar* /*sender*/, const 
     if (isOneFolder && (*static_cast<Shower*>(data))(uris)) {
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else {
-        g_dbus_method_invocation_return_dbus_error(invocation, "com.vellomarco.ParvexPro.RevealService.NotShown",
+        g_dbus_method_invocation_return_dbus_error(invocation, names::notShown,
                                                    "No window shows the folder of the items.");
     }
 }
 
+GDBusInterfaceInfo* interfaceInfo() {
+    static GDBusNodeInfo* const node = [] {
+        const std::string introspection = fmt::format(R"(<node>
+  <interface name="{}">
+    <method name="{}">
+      <arg type="as" name="uris" direction="in"/>
+      <arg type="s" name="startupId" direction="in"/>
+    </method>
+  </interface>
+</node>)",
+                                                      names::interfaceName, names::showItems);
+        return g_dbus_node_info_new_for_xml(introspection.c_str(), nullptr);
+    }();
+    return node->interfaces[0];
+}
+
 void serve(const char* name, Shower shower) {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
     const auto acquired = [](GDBusConnection* connection, const gchar* /*name*/, gpointer data) {
         static constexpr GDBusInterfaceVTable table{.method_call = handleCall};
-        g_dbus_connection_register_object(connection, objectPath, node->interfaces[0], &table, data, nullptr, nullptr);
+        g_dbus_connection_register_object(connection, names::objectPath, interfaceInfo(), &table, data, nullptr,
+                                          nullptr);
     };
     // The shower lives as long as the resident plug-in.
     g_bus_own_name(G_BUS_TYPE_SESSION, name, G_BUS_NAME_OWNER_FLAGS_NONE, acquired, nullptr, nullptr,
@@ -280,7 +286,7 @@ void serve(const char* name, Shower shower) {
 } // namespace
 
 void serveInFileManager() {
-    serve(fileManagerName, showInFileManagerWindow);
+    serve(names::busName, showInFileManagerWindow);
 }
 
 } // namespace parvex::finder::reveal_service

@@ -2,6 +2,7 @@
 
 #include "libs/foundation/Text.h"
 #include "platform/linux/core/Bundles.h"
+#include "platform/linux/core/FileManagerWindows.h"
 #include "platform/linux/core/ProcessTable.h"
 #include "platform/linux/core/SettingsPrograms.h"
 
@@ -449,8 +450,8 @@ bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
     try {
         // The file manager's own ways open a new window every time, so our plug-in first shows them in a window of
         // the file manager that shows their folder already, where the request came from.
-        if (showItems("com.vellomarco.ParvexPro.FileManagerWindows", "/com/vellomarco/ParvexPro/RevealService",
-                      "com.vellomarco.ParvexPro.RevealService")
+        if (showItems(file_manager_windows::busName, file_manager_windows::objectPath,
+                      file_manager_windows::interfaceName)
                 .succeeded()) {
             return true;
         }
