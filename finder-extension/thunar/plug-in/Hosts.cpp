@@ -21,8 +21,8 @@ std::optional<Host> runningHost() {
 void runGuarded(const std::function<void()>& action) noexcept {
     try {
         action();
-    } catch (const std::exception& error) {
-        g_warning("file manager extension: %s", error.what());
+    } catch (const std::exception&) {
+        g_warning("file manager extension: an action failed");
     }
 }
 

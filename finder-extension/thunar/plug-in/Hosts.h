@@ -23,7 +23,8 @@ enum class Host {
 /// before the program's application has started.
 [[nodiscard]] std::optional<Host> runningHost();
 
-/// No exception may unwind through the host.
+/// No exception may unwind through the host. What went wrong stays out of the host's log, since it may name the
+/// user's files.
 void runGuarded(const std::function<void()>& action) noexcept;
 
 } // namespace parvex::finder
