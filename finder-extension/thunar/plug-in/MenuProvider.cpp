@@ -120,14 +120,13 @@ private:
         ThunarxMenuItem* item =
             thunarx_menu_item_new(name.c_str(), label.c_str(), nullptr, icon.empty() ? nullptr : icon.c_str());
         if (const auto* entries = memberAs<Value::Array>(entry, "items")) {
-            ThunarxMenu* submenu = thunarx_menu_new();
+            // thunarx declares no cleanups of its own types.
+            g_autoptr(GObject) submenu = G_OBJECT(thunarx_menu_new());
             for (const Value& inner : *entries) {
-                ThunarxMenuItem* innerItem = makeItem(inner, weakHost, menu);
-                thunarx_menu_append_item(submenu, innerItem);
-                g_object_unref(innerItem);
+                g_autoptr(GObject) innerItem = G_OBJECT(makeItem(inner, weakHost, menu));
+                thunarx_menu_append_item(THUNARX_MENU(submenu), THUNARX_MENU_ITEM(innerItem));
             }
-            thunarx_menu_item_set_menu(item, submenu);
-            g_object_unref(submenu);
+            thunarx_menu_item_set_menu(item, THUNARX_MENU(submenu));
         } else if (const auto* number = memberAs<std::int64_t>(entry, "item")) {
             onActivate(item, [weakHost, menu, number = *number] {
                 if (const auto host = weakHost.lock()) {
@@ -184,11 +183,10 @@ private:
     /// The theme reads its folders once, and a new file in the same second may escape its check of their dates.
     void showNewImages() {
         GtkIconTheme* theme = gtk_icon_theme_get_default();
-        gchar** folders = nullptr;
+        g_auto(GStrv) folders = nullptr;
         gint count = 0;
         gtk_icon_theme_get_search_path(theme, &folders, &count);
         gtk_icon_theme_set_search_path(theme, const_cast<const gchar**>(folders), count);
-        g_strfreev(folders);
     }
 
     SystemCalls systemCalls_;

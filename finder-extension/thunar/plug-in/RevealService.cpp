@@ -13,7 +13,6 @@
 #include <fmt/format.h>
 
 namespace parvex::finder::reveal_service {
-
 namespace {
 
 namespace names = platform::file_manager_windows;
@@ -56,22 +55,15 @@ bool isOfType(gpointer object, const char* typeName) {
 }
 
 bool isSameLocation(const std::string& first, const std::string& second) {
-    GFile* one = g_file_new_for_uri(first.c_str());
-    GFile* other = g_file_new_for_uri(second.c_str());
-    const bool isSame = g_file_equal(one, other) != FALSE;
-    g_object_unref(one);
-    g_object_unref(other);
-    return isSame;
+    g_autoptr(GFile) one = g_file_new_for_uri(first.c_str());
+    g_autoptr(GFile) other = g_file_new_for_uri(second.c_str());
+    return g_file_equal(one, other) != FALSE;
 }
 
 std::string folderOf(const std::string& uri) {
-    GFile* file = g_file_new_for_uri(uri.c_str());
-    GFile* parent = g_file_get_parent(file);
+    g_autoptr(GFile) file = g_file_new_for_uri(uri.c_str());
+    g_autoptr(GFile) parent = g_file_get_parent(file);
     g_autofree gchar* folder = parent != nullptr ? g_file_get_uri(parent) : nullptr;
-    g_object_unref(file);
-    if (parent != nullptr) {
-        g_object_unref(parent);
-    }
     return folder != nullptr ? folder : "";
 }
 
@@ -80,17 +72,12 @@ std::string shownFolder(GtkWidget* window) {
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(window), "current-directory") == nullptr) {
         return {};
     }
-    GObject* folder = nullptr;
+    g_autoptr(GObject) folder = nullptr;
     g_object_get(window, "current-directory", &folder, nullptr);
-    std::string uri;
-    if (folder != nullptr && THUNARX_IS_FILE_INFO(folder)) {
-        g_autofree gchar* text = thunarx_file_info_get_uri(THUNARX_FILE_INFO(folder));
-        uri = text != nullptr ? text : "";
-    }
-    if (folder != nullptr) {
-        g_object_unref(folder);
-    }
-    return uri;
+    g_autofree gchar* uri = folder != nullptr && THUNARX_IS_FILE_INFO(folder)
+                                ? thunarx_file_info_get_uri(THUNARX_FILE_INFO(folder))
+                                : nullptr;
+    return uri != nullptr ? uri : "";
 }
 
 /// The list of the folder on screen: an icon view or a tree view inside the window's current view.
@@ -105,20 +92,18 @@ GtkWidget* listView(GtkWidget* widget) {
     }
     GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
         for (const GList* child = children; child != nullptr && found == nullptr; child = child->next) {
             found = listView(GTK_WIDGET(child->data));
         }
-        g_list_free(children);
     }
     return found;
 }
 
 /// The name by which two forms of one location compare equal.
 std::string locationName(const char* uri) {
-    GFile* file = g_file_new_for_uri(uri);
+    g_autoptr(GFile) file = g_file_new_for_uri(uri);
     g_autofree gchar* name = g_file_get_uri(file);
-    g_object_unref(file);
     return name != nullptr ? name : "";
 }
 
@@ -138,13 +123,9 @@ std::vector<GtkTreePath*> rowsOf(GtkTreeModel* model, const std::vector<std::str
     GtkTreeIter row;
     for (gboolean isValid = fileColumn >= 0 && gtk_tree_model_get_iter_first(model, &row) != FALSE;
          isValid != FALSE && !wanted.areAllListed(); isValid = gtk_tree_model_iter_next(model, &row)) {
-        GObject* file = nullptr;
+        g_autoptr(GObject) file = nullptr;
         gtk_tree_model_get(model, &row, fileColumn, &file, -1);
-        if (file == nullptr) {
-            continue;
-        }
-        g_autofree gchar* uri = thunarx_file_info_get_uri(THUNARX_FILE_INFO(file));
-        g_object_unref(file);
+        g_autofree gchar* uri = file != nullptr ? thunarx_file_info_get_uri(THUNARX_FILE_INFO(file)) : nullptr;
         if (uri != nullptr && wanted.take(locationName(uri))) {
             rows.push_back(gtk_tree_model_get_path(model, &row));
         }
@@ -162,13 +143,9 @@ bool select(GtkWidget* window, const std::vector<std::string>& uris) {
     if (view == nullptr) {
         return false;
     }
-    GtkTreeModel* model = nullptr;
+    g_autoptr(GtkTreeModel) model = nullptr;
     g_object_get(view, "model", &model, nullptr);
-    if (model == nullptr) {
-        return false;
-    }
-    const std::vector<GtkTreePath*> rows = rowsOf(model, uris);
-    g_object_unref(model);
+    const std::vector<GtkTreePath*> rows = model != nullptr ? rowsOf(model, uris) : std::vector<GtkTreePath*>();
     if (rows.empty()) {
         return false;
     }
@@ -207,7 +184,7 @@ gboolean trySelecting(gpointer data) {
 
 bool showInFileManagerWindow(const std::vector<std::string>& uris) {
     const std::string folder = folderOf(uris.front());
-    GList* windows = gtk_window_list_toplevels();
+    g_autoptr(GList) windows = gtk_window_list_toplevels();
     GtkWidget* found = nullptr;
     for (const GList* window = windows; window != nullptr && found == nullptr; window = window->next) {
         auto* widget = GTK_WIDGET(window->data);
@@ -216,7 +193,6 @@ bool showInFileManagerWindow(const std::vector<std::string>& uris) {
             found = widget;
         }
     }
-    g_list_free(windows);
     if (found == nullptr) {
         return false;
     }
@@ -235,14 +211,13 @@ void handleCall(GDBusConnection* /*connection*/, const gchar* /*sender*/, const 
                 GDBusMethodInvocation* invocation, gpointer data) {
     std::vector<std::string> uris;
     if (std::string_view(method) == names::showItems) {
-        GVariantIter* items = nullptr;
+        g_autoptr(GVariantIter) items = nullptr;
         const gchar* startupId = nullptr;
         g_variant_get(parameters, "(as&s)", &items, &startupId);
         const gchar* uri = nullptr;
         while (g_variant_iter_next(items, "&s", &uri)) {
             uris.emplace_back(uri);
         }
-        g_variant_iter_free(items);
     }
     // Every item in one folder, which a window shows.
     const bool isOneFolder = !uris.empty() && std::ranges::all_of(uris, [&](const std::string& uri) {
