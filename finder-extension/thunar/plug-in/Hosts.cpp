@@ -26,4 +26,19 @@ void runGuarded(const std::function<void()>& action) noexcept {
     }
 }
 
+// A type that is not registered has no instances, and no widget lies inside one.
+namespace thunar_widgets {
+
+bool isWindow(gpointer object) {
+    const GType type = g_type_from_name("ThunarWindow");
+    return object != nullptr && type != G_TYPE_INVALID && G_TYPE_CHECK_INSTANCE_TYPE(object, type) != FALSE;
+}
+
+bool isInFolderView(GtkWidget* widget) {
+    const GType type = g_type_from_name("ThunarStandardView");
+    return type != G_TYPE_INVALID && gtk_widget_get_ancestor(widget, type) != nullptr;
+}
+
+} // namespace thunar_widgets
+
 } // namespace parvex::finder

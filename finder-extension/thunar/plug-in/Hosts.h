@@ -27,4 +27,17 @@ enum class Host {
 /// user's files.
 void runGuarded(const std::function<void()>& action) noexcept;
 
+/// Thunar's plug-in interface has no way to show items in one of its windows, and its own requests on the session
+/// bus (`org.xfce.FileManager.DisplayFolder` and `DisplayFolderAndSelect`) open a new window every time. So the
+/// plug-in finds Thunar's windows and the view inside them by the names of their types, which are Thunar's own
+/// rather than part of its interface. On a Thunar that names them otherwise, nothing is found: the plug-in offers
+/// no items to such a window and shows nothing in it, and the application asks the file manager instead.
+namespace thunar_widgets {
+
+[[nodiscard]] bool isWindow(gpointer object);
+/// The view of a folder, which holds the list of its items.
+[[nodiscard]] bool isInFolderView(GtkWidget* widget);
+
+} // namespace thunar_widgets
+
 } // namespace parvex::finder

@@ -60,7 +60,7 @@ std::optional<Url> urlOf(gpointer item) {
 
 /// Nothing for a window of a program we do not know, which gets no items.
 std::optional<Host> hostShowing(GtkWidget* window) {
-    if (window != nullptr && std::string_view(G_OBJECT_TYPE_NAME(window)) == "ThunarWindow") {
+    if (thunar_widgets::isWindow(window)) {
         return Host::fileManager;
     }
     const auto host = runningHost();

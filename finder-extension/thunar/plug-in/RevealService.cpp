@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
+#include <exo/exo.h>
 #include <fmt/format.h>
 
 namespace parvex::finder::reveal_service {
@@ -22,37 +22,6 @@ constexpr guint retryMilliseconds = 100;
 constexpr int mostRetries = 50;
 
 using Shower = std::function<bool(const std::vector<std::string>& uris)>;
-
-/// The icon view of Thunar comes from libexo, which Thunar has loaded.
-struct IconViewCalls {
-    using Path = void (*)(GtkWidget*, GtkTreePath*);
-    using Cursor = void (*)(GtkWidget*, GtkTreePath*, GtkCellRenderer*, gboolean);
-    using Scroll = void (*)(GtkWidget*, GtkTreePath*, gboolean, gfloat, gfloat);
-
-    void (*unselectAll)(GtkWidget*) = nullptr;
-    Path selectPath = nullptr;
-    Cursor setCursor = nullptr;
-    Scroll scrollToPath = nullptr;
-
-    static const IconViewCalls& get() {
-        static const IconViewCalls calls{
-            reinterpret_cast<void (*)(GtkWidget*)>(dlsym(RTLD_DEFAULT, "exo_icon_view_unselect_all")),
-            reinterpret_cast<Path>(dlsym(RTLD_DEFAULT, "exo_icon_view_select_path")),
-            reinterpret_cast<Cursor>(dlsym(RTLD_DEFAULT, "exo_icon_view_set_cursor")),
-            reinterpret_cast<Scroll>(dlsym(RTLD_DEFAULT, "exo_icon_view_scroll_to_path")),
-        };
-        return calls;
-    }
-
-    [[nodiscard]] bool isComplete() const {
-        return unselectAll != nullptr && selectPath != nullptr && setCursor != nullptr && scrollToPath != nullptr;
-    }
-};
-
-bool isOfType(gpointer object, const char* typeName) {
-    const GType type = g_type_from_name(typeName);
-    return object != nullptr && type != G_TYPE_INVALID && G_TYPE_CHECK_INSTANCE_TYPE(object, type);
-}
 
 bool isSameLocation(const std::string& first, const std::string& second) {
     g_autoptr(GFile) one = g_file_new_for_uri(first.c_str());
@@ -85,9 +54,7 @@ GtkWidget* listView(GtkWidget* widget) {
     if (gtk_widget_get_mapped(widget) == FALSE) {
         return nullptr;
     }
-    const GType standardView = g_type_from_name("ThunarStandardView");
-    const bool isList = GTK_IS_TREE_VIEW(widget) || isOfType(widget, "ExoIconView");
-    if (isList && standardView != G_TYPE_INVALID && gtk_widget_get_ancestor(widget, standardView) != nullptr) {
+    if ((GTK_IS_TREE_VIEW(widget) || EXO_IS_ICON_VIEW(widget)) && thunar_widgets::isInFolderView(widget)) {
         return widget;
     }
     GtkWidget* found = nullptr;
@@ -154,13 +121,14 @@ bool select(GtkWidget* window, const std::vector<std::string>& uris) {
         for (GtkTreePath* row : rows) {
             gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), row);
         }
-    } else if (const IconViewCalls& calls = IconViewCalls::get(); calls.isComplete()) {
-        calls.unselectAll(view);
-        calls.setCursor(view, rows.front(), nullptr, FALSE);
+    } else {
+        ExoIconView* icons = EXO_ICON_VIEW(view);
+        exo_icon_view_unselect_all(icons);
+        exo_icon_view_set_cursor(icons, rows.front(), nullptr, FALSE);
         for (GtkTreePath* row : rows) {
-            calls.selectPath(view, row);
+            exo_icon_view_select_path(icons, row);
         }
-        calls.scrollToPath(view, rows.front(), FALSE, 0, 0);
+        exo_icon_view_scroll_to_path(icons, rows.front(), FALSE, 0, 0);
     }
     std::ranges::for_each(rows, gtk_tree_path_free);
     return true;
@@ -188,7 +156,7 @@ bool showInFileManagerWindow(const std::vector<std::string>& uris) {
     GtkWidget* found = nullptr;
     for (const GList* window = windows; window != nullptr && found == nullptr; window = window->next) {
         auto* widget = GTK_WIDGET(window->data);
-        if (isOfType(widget, "ThunarWindow") && gtk_widget_get_visible(widget) != FALSE &&
+        if (thunar_widgets::isWindow(widget) && gtk_widget_get_visible(widget) != FALSE &&
             isSameLocation(shownFolder(widget), folder)) {
             found = widget;
         }
