@@ -1,6 +1,7 @@
 #include "finder-extension/thunar/plug-in/Hosts.h"
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace parvex::finder {
@@ -32,6 +33,18 @@ namespace thunar_widgets {
 bool isWindow(gpointer object) {
     const GType type = g_type_from_name("ThunarWindow");
     return object != nullptr && type != G_TYPE_INVALID && G_TYPE_CHECK_INSTANCE_TYPE(object, type) != FALSE;
+}
+
+std::string shownFolder(GtkWidget* window) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(window), "current-directory") == nullptr) {
+        return {};
+    }
+    g_autoptr(GObject) folder = nullptr;
+    g_object_get(window, "current-directory", &folder, nullptr);
+    g_autofree gchar* uri = folder != nullptr && THUNARX_IS_FILE_INFO(folder)
+                                ? thunarx_file_info_get_uri(THUNARX_FILE_INFO(folder))
+                                : nullptr;
+    return uri != nullptr ? uri : "";
 }
 
 bool isInFolderView(GtkWidget* widget) {

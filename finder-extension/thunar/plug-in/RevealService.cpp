@@ -36,19 +36,6 @@ std::string folderOf(const std::string& uri) {
     return folder != nullptr ? folder : "";
 }
 
-/// The folder that a window of Thunar shows, through the file object it hands to plug-ins too.
-std::string shownFolder(GtkWidget* window) {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(window), "current-directory") == nullptr) {
-        return {};
-    }
-    g_autoptr(GObject) folder = nullptr;
-    g_object_get(window, "current-directory", &folder, nullptr);
-    g_autofree gchar* uri = folder != nullptr && THUNARX_IS_FILE_INFO(folder)
-                                ? thunarx_file_info_get_uri(THUNARX_FILE_INFO(folder))
-                                : nullptr;
-    return uri != nullptr ? uri : "";
-}
-
 /// The list of the folder on screen: an icon view or a tree view inside the window's current view.
 GtkWidget* listView(GtkWidget* widget) {
     if (gtk_widget_get_mapped(widget) == FALSE) {
@@ -157,7 +144,7 @@ bool showInFileManagerWindow(const std::vector<std::string>& uris) {
     for (const GList* window = windows; window != nullptr && found == nullptr; window = window->next) {
         auto* widget = GTK_WIDGET(window->data);
         if (thunar_widgets::isWindow(widget) && gtk_widget_get_visible(widget) != FALSE &&
-            isSameLocation(shownFolder(widget), folder)) {
+            isSameLocation(thunar_widgets::shownFolder(widget), folder)) {
             found = widget;
         }
     }
