@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <gtk/gtk.h>
 
@@ -23,7 +24,25 @@ enum class Host {
 /// before the program's application has started.
 [[nodiscard]] std::optional<Host> runningHost();
 
-/// No exception may unwind through the host.
+/// No exception may unwind through the host. What went wrong stays out of the host's log, since it may name the
+/// user's files.
 void runGuarded(const std::function<void()>& action) noexcept;
+
+/// Thunar's plug-in interface has no way to show items in one of its windows, and its own requests on the session
+/// bus (`org.xfce.FileManager.DisplayFolder` and `DisplayFolderAndSelect`) open a new window every time. So the
+/// plug-in finds Thunar's windows and the view inside them by the names of their types, and a window's folder by the
+/// name of its property, which are Thunar's own rather than part of its interface. On a Thunar that names them
+/// otherwise, nothing is found: the plug-in offers no items to such a window and shows nothing in it, and the
+/// application asks the file manager instead.
+namespace thunar_widgets {
+
+[[nodiscard]] bool isWindow(gpointer object);
+/// The location of the folder that a window shows, through the file object that Thunar hands to plug-ins too; empty
+/// for none.
+[[nodiscard]] std::string shownFolder(GtkWidget* window);
+/// The view of a folder, which holds the list of its items.
+[[nodiscard]] bool isInFolderView(GtkWidget* widget);
+
+} // namespace thunar_widgets
 
 } // namespace parvex::finder

@@ -60,7 +60,7 @@ std::optional<Url> urlOf(gpointer item) {
 
 /// Nothing for a window of a program we do not know, which gets no items.
 std::optional<Host> hostShowing(GtkWidget* window) {
-    if (window != nullptr && std::string_view(G_OBJECT_TYPE_NAME(window)) == "ThunarWindow") {
+    if (thunar_widgets::isWindow(window)) {
         return Host::fileManager;
     }
     const auto host = runningHost();
@@ -120,14 +120,13 @@ private:
         ThunarxMenuItem* item =
             thunarx_menu_item_new(name.c_str(), label.c_str(), nullptr, icon.empty() ? nullptr : icon.c_str());
         if (const auto* entries = memberAs<Value::Array>(entry, "items")) {
-            ThunarxMenu* submenu = thunarx_menu_new();
+            // thunarx declares no cleanups of its own types.
+            g_autoptr(GObject) submenu = G_OBJECT(thunarx_menu_new());
             for (const Value& inner : *entries) {
-                ThunarxMenuItem* innerItem = makeItem(inner, weakHost, menu);
-                thunarx_menu_append_item(submenu, innerItem);
-                g_object_unref(innerItem);
+                g_autoptr(GObject) innerItem = G_OBJECT(makeItem(inner, weakHost, menu));
+                thunarx_menu_append_item(THUNARX_MENU(submenu), THUNARX_MENU_ITEM(innerItem));
             }
-            thunarx_menu_item_set_menu(item, submenu);
-            g_object_unref(submenu);
+            thunarx_menu_item_set_menu(item, THUNARX_MENU(submenu));
         } else if (const auto* number = memberAs<std::int64_t>(entry, "item")) {
             onActivate(item, [weakHost, menu, number = *number] {
                 if (const auto host = weakHost.lock()) {
@@ -184,11 +183,10 @@ private:
     /// The theme reads its folders once, and a new file in the same second may escape its check of their dates.
     void showNewImages() {
         GtkIconTheme* theme = gtk_icon_theme_get_default();
-        gchar** folders = nullptr;
+        g_auto(GStrv) folders = nullptr;
         gint count = 0;
         gtk_icon_theme_get_search_path(theme, &folders, &count);
         gtk_icon_theme_set_search_path(theme, const_cast<const gchar**>(folders), count);
-        g_strfreev(folders);
     }
 
     SystemCalls systemCalls_;
@@ -201,7 +199,6 @@ private:
 
 /// Thunar makes and drops providers as it likes, so they hold nothing.
 ExtensionMenus* menus = nullptr;
-GType providerType = G_TYPE_INVALID;
 
 GList* fileMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* window, GList* files) {
     GList* items = nullptr;
@@ -245,17 +242,34 @@ GList* folderMenuItems(ThunarxMenuProvider* /*provider*/, GtkWidget* window, Thu
     return items;
 }
 
+void addMenuItems(ThunarxMenuProviderIface* table) {
+    table->get_file_menu_items = fileMenuItems;
+    table->get_folder_menu_items = folderMenuItems;
+}
+
 } // namespace
 
+// The provider's type, as thunarx defines a type that a plug-in registers: THUNARX_DEFINE_TYPE_WITH_CODE, with its
+// flags as C++ takes an enumeration.
+// NOLINTBEGIN
+struct ParvexMenuProvider {
+    GObject parent;
+};
+
+struct ParvexMenuProviderClass {
+    GObjectClass parent;
+};
+
+THUNARX_DEFINE_TYPE_EXTENDED(ParvexMenuProvider, parvex_menu_provider, G_TYPE_OBJECT, GTypeFlags(),
+                             THUNARX_IMPLEMENT_INTERFACE(THUNARX_TYPE_MENU_PROVIDER, addMenuItems))
+
+void parvex_menu_provider_class_init(ParvexMenuProviderClass* /*type*/) {}
+
+void parvex_menu_provider_init(ParvexMenuProvider* /*provider*/) {}
+// NOLINTEND
+
 void startMenuProvider(ThunarxProviderPlugin* plugin) {
-    static constexpr GTypeInfo type{.class_size = sizeof(GObjectClass), .instance_size = sizeof(GObject)};
-    static constexpr GInterfaceInfo menuProvider{.interface_init = [](gpointer table, gpointer) {
-        static_cast<ThunarxMenuProviderIface*>(table)->get_file_menu_items = fileMenuItems;
-        static_cast<ThunarxMenuProviderIface*>(table)->get_folder_menu_items = folderMenuItems;
-    }};
-    providerType =
-        thunarx_provider_plugin_register_type(plugin, G_TYPE_OBJECT, "ParvexMenuProvider", &type, GTypeFlags());
-    thunarx_provider_plugin_add_interface(plugin, providerType, THUNARX_TYPE_MENU_PROVIDER, &menuProvider);
+    parvex_menu_provider_register_type(plugin);
     runGuarded([] {
         menus = new ExtensionMenus;
         menus->followRegistry();
@@ -267,7 +281,7 @@ void stopMenuProvider() {
 }
 
 const GType* menuProviderType() {
-    return &providerType;
+    return &parvex_menu_provider_type;
 }
 
 } // namespace parvex::finder

@@ -2,32 +2,20 @@
 
 #include "finder-extension/thunar/WantedItems.h"
 #include "finder-extension/thunar/plug-in/Hosts.h"
+#include "platform/linux/core/FileManagerWindows.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
+#include <exo/exo.h>
+#include <fmt/format.h>
 
 namespace parvex::finder::reveal_service {
-
-/// The names that the application asks in turn.
-constexpr const char* fileManagerName = "com.vellomarco.ParvexPro.FileManagerWindows";
-constexpr const char* desktopName = "com.vellomarco.ParvexPro.DesktopIcons";
-constexpr const char* objectPath = "/com/vellomarco/ParvexPro/RevealService";
-constexpr const char* interfaceName = "com.vellomarco.ParvexPro.RevealService";
-
 namespace {
 
-constexpr const char* introspection = R"(<node>
-  <interface name="com.vellomarco.ParvexPro.RevealService">
-    <method name="ShowItems">
-      <arg type="as" name="uris" direction="in"/>
-      <arg type="s" name="startupId" direction="in"/>
-    </method>
-  </interface>
-</node>)";
+namespace names = platform::file_manager_windows;
 
 constexpr guint retryMilliseconds = 100;
 /// A new item reaches the folder's listing a moment after it was made.
@@ -35,73 +23,17 @@ constexpr int mostRetries = 50;
 
 using Shower = std::function<bool(const std::vector<std::string>& uris)>;
 
-/// The icon view of Thunar comes from libexo, which Thunar has loaded.
-struct IconViewCalls {
-    using Path = void (*)(GtkWidget*, GtkTreePath*);
-    using Cursor = void (*)(GtkWidget*, GtkTreePath*, GtkCellRenderer*, gboolean);
-    using Scroll = void (*)(GtkWidget*, GtkTreePath*, gboolean, gfloat, gfloat);
-
-    void (*unselectAll)(GtkWidget*) = nullptr;
-    Path selectPath = nullptr;
-    Cursor setCursor = nullptr;
-    Scroll scrollToPath = nullptr;
-
-    static const IconViewCalls& get() {
-        static const IconViewCalls calls{
-            reinterpret_cast<void (*)(GtkWidget*)>(dlsym(RTLD_DEFAULT, "exo_icon_view_unselect_all")),
-            reinterpret_cast<Path>(dlsym(RTLD_DEFAULT, "exo_icon_view_select_path")),
-            reinterpret_cast<Cursor>(dlsym(RTLD_DEFAULT, "exo_icon_view_set_cursor")),
-            reinterpret_cast<Scroll>(dlsym(RTLD_DEFAULT, "exo_icon_view_scroll_to_path")),
-        };
-        return calls;
-    }
-
-    [[nodiscard]] bool isComplete() const {
-        return unselectAll != nullptr && selectPath != nullptr && setCursor != nullptr && scrollToPath != nullptr;
-    }
-};
-
-bool isOfType(gpointer object, const char* typeName) {
-    const GType type = g_type_from_name(typeName);
-    return object != nullptr && type != G_TYPE_INVALID && G_TYPE_CHECK_INSTANCE_TYPE(object, type);
-}
-
 bool isSameLocation(const std::string& first, const std::string& second) {
-    GFile* one = g_file_new_for_uri(first.c_str());
-    GFile* other = g_file_new_for_uri(second.c_str());
-    const bool isSame = g_file_equal(one, other) != FALSE;
-    g_object_unref(one);
-    g_object_unref(other);
-    return isSame;
+    g_autoptr(GFile) one = g_file_new_for_uri(first.c_str());
+    g_autoptr(GFile) other = g_file_new_for_uri(second.c_str());
+    return g_file_equal(one, other) != FALSE;
 }
 
 std::string folderOf(const std::string& uri) {
-    GFile* file = g_file_new_for_uri(uri.c_str());
-    GFile* parent = g_file_get_parent(file);
+    g_autoptr(GFile) file = g_file_new_for_uri(uri.c_str());
+    g_autoptr(GFile) parent = g_file_get_parent(file);
     g_autofree gchar* folder = parent != nullptr ? g_file_get_uri(parent) : nullptr;
-    g_object_unref(file);
-    if (parent != nullptr) {
-        g_object_unref(parent);
-    }
     return folder != nullptr ? folder : "";
-}
-
-/// The folder that a window of Thunar shows, through the file object it hands to plug-ins too.
-std::string shownFolder(GtkWidget* window) {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(window), "current-directory") == nullptr) {
-        return {};
-    }
-    GObject* folder = nullptr;
-    g_object_get(window, "current-directory", &folder, nullptr);
-    std::string uri;
-    if (folder != nullptr && THUNARX_IS_FILE_INFO(folder)) {
-        g_autofree gchar* text = thunarx_file_info_get_uri(THUNARX_FILE_INFO(folder));
-        uri = text != nullptr ? text : "";
-    }
-    if (folder != nullptr) {
-        g_object_unref(folder);
-    }
-    return uri;
 }
 
 /// The list of the folder on screen: an icon view or a tree view inside the window's current view.
@@ -109,27 +41,23 @@ GtkWidget* listView(GtkWidget* widget) {
     if (gtk_widget_get_mapped(widget) == FALSE) {
         return nullptr;
     }
-    const GType standardView = g_type_from_name("ThunarStandardView");
-    const bool isList = GTK_IS_TREE_VIEW(widget) || isOfType(widget, "ExoIconView");
-    if (isList && standardView != G_TYPE_INVALID && gtk_widget_get_ancestor(widget, standardView) != nullptr) {
+    if ((GTK_IS_TREE_VIEW(widget) || EXO_IS_ICON_VIEW(widget)) && thunar_widgets::isInFolderView(widget)) {
         return widget;
     }
     GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
         for (const GList* child = children; child != nullptr && found == nullptr; child = child->next) {
             found = listView(GTK_WIDGET(child->data));
         }
-        g_list_free(children);
     }
     return found;
 }
 
 /// The name by which two forms of one location compare equal.
 std::string locationName(const char* uri) {
-    GFile* file = g_file_new_for_uri(uri);
+    g_autoptr(GFile) file = g_file_new_for_uri(uri);
     g_autofree gchar* name = g_file_get_uri(file);
-    g_object_unref(file);
     return name != nullptr ? name : "";
 }
 
@@ -149,13 +77,9 @@ std::vector<GtkTreePath*> rowsOf(GtkTreeModel* model, const std::vector<std::str
     GtkTreeIter row;
     for (gboolean isValid = fileColumn >= 0 && gtk_tree_model_get_iter_first(model, &row) != FALSE;
          isValid != FALSE && !wanted.areAllListed(); isValid = gtk_tree_model_iter_next(model, &row)) {
-        GObject* file = nullptr;
+        g_autoptr(GObject) file = nullptr;
         gtk_tree_model_get(model, &row, fileColumn, &file, -1);
-        if (file == nullptr) {
-            continue;
-        }
-        g_autofree gchar* uri = thunarx_file_info_get_uri(THUNARX_FILE_INFO(file));
-        g_object_unref(file);
+        g_autofree gchar* uri = file != nullptr ? thunarx_file_info_get_uri(THUNARX_FILE_INFO(file)) : nullptr;
         if (uri != nullptr && wanted.take(locationName(uri))) {
             rows.push_back(gtk_tree_model_get_path(model, &row));
         }
@@ -173,13 +97,9 @@ bool select(GtkWidget* window, const std::vector<std::string>& uris) {
     if (view == nullptr) {
         return false;
     }
-    GtkTreeModel* model = nullptr;
+    g_autoptr(GtkTreeModel) model = nullptr;
     g_object_get(view, "model", &model, nullptr);
-    if (model == nullptr) {
-        return false;
-    }
-    const std::vector<GtkTreePath*> rows = rowsOf(model, uris);
-    g_object_unref(model);
+    const std::vector<GtkTreePath*> rows = model != nullptr ? rowsOf(model, uris) : std::vector<GtkTreePath*>();
     if (rows.empty()) {
         return false;
     }
@@ -188,13 +108,14 @@ bool select(GtkWidget* window, const std::vector<std::string>& uris) {
         for (GtkTreePath* row : rows) {
             gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), row);
         }
-    } else if (const IconViewCalls& calls = IconViewCalls::get(); calls.isComplete()) {
-        calls.unselectAll(view);
-        calls.setCursor(view, rows.front(), nullptr, FALSE);
+    } else {
+        ExoIconView* icons = EXO_ICON_VIEW(view);
+        exo_icon_view_unselect_all(icons);
+        exo_icon_view_set_cursor(icons, rows.front(), nullptr, FALSE);
         for (GtkTreePath* row : rows) {
-            calls.selectPath(view, row);
+            exo_icon_view_select_path(icons, row);
         }
-        calls.scrollToPath(view, rows.front(), FALSE, 0, 0);
+        exo_icon_view_scroll_to_path(icons, rows.front(), FALSE, 0, 0);
     }
     std::ranges::for_each(rows, gtk_tree_path_free);
     return true;
@@ -218,16 +139,15 @@ gboolean trySelecting(gpointer data) {
 
 bool showInFileManagerWindow(const std::vector<std::string>& uris) {
     const std::string folder = folderOf(uris.front());
-    GList* windows = gtk_window_list_toplevels();
+    g_autoptr(GList) windows = gtk_window_list_toplevels();
     GtkWidget* found = nullptr;
     for (const GList* window = windows; window != nullptr && found == nullptr; window = window->next) {
         auto* widget = GTK_WIDGET(window->data);
-        if (isOfType(widget, "ThunarWindow") && gtk_widget_get_visible(widget) != FALSE &&
-            isSameLocation(shownFolder(widget), folder)) {
+        if (thunar_widgets::isWindow(widget) && gtk_widget_get_visible(widget) != FALSE &&
+            isSameLocation(thunar_widgets::shownFolder(widget), folder)) {
             found = widget;
         }
     }
-    g_list_free(windows);
     if (found == nullptr) {
         return false;
     }
@@ -252,15 +172,14 @@ void handleCall(GDBusConnection* /*connection*/, const gchar* /*sender*/, const 
                 const gchar* /*interface*/, const gchar* method, GVariant* parameters,
                 GDBusMethodInvocation* invocation, gpointer data) {
     std::vector<std::string> uris;
-    if (std::string_view(method) == "ShowItems") {
-        GVariantIter* items = nullptr;
+    if (std::string_view(method) == names::showItems) {
+        g_autoptr(GVariantIter) items = nullptr;
         const gchar* startupId = nullptr;
         g_variant_get(parameters, "(as&s)", &items, &startupId);
         const gchar* uri = nullptr;
         while (g_variant_iter_next(items, "&s", &uri)) {
             uris.emplace_back(uri);
         }
-        g_variant_iter_free(items);
     }
     // Every item in one folder, which a window shows.
     const bool isOneFolder = !uris.empty() && std::ranges::all_of(uris, [&](const std::string& uri) {
@@ -269,16 +188,32 @@ void handleCall(GDBusConnection* /*connection*/, const gchar* /*sender*/, const 
     if (isOneFolder && (*static_cast<Shower*>(data))(uris)) {
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else {
-        g_dbus_method_invocation_return_dbus_error(invocation, "com.vellomarco.ParvexPro.RevealService.NotShown",
+        g_dbus_method_invocation_return_dbus_error(invocation, names::notShown,
                                                    "No window shows the folder of the items.");
     }
 }
 
+GDBusInterfaceInfo* interfaceInfo() {
+    static GDBusNodeInfo* const node = [] {
+        const std::string introspection = fmt::format(R"(<node>
+  <interface name="{}">
+    <method name="{}">
+      <arg type="as" name="uris" direction="in"/>
+      <arg type="s" name="startupId" direction="in"/>
+    </method>
+  </interface>
+</node>)",
+                                                      names::interfaceName, names::showItems);
+        return g_dbus_node_info_new_for_xml(introspection.c_str(), nullptr);
+    }();
+    return node->interfaces[0];
+}
+
 void serve(const char* name, Shower shower) {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
     const auto acquired = [](GDBusConnection* connection, const gchar* /*name*/, gpointer data) {
         static constexpr GDBusInterfaceVTable table{.method_call = handleCall};
-        g_dbus_connection_register_object(connection, objectPath, node->interfaces[0], &table, data, nullptr, nullptr);
+        g_dbus_connection_register_object(connection, names::objectPath, interfaceInfo(), &table, data, nullptr,
+                                          nullptr);
     };
     // The shower lives as long as the resident plug-in.
     g_bus_own_name(G_BUS_TYPE_SESSION, name, G_BUS_NAME_OWNER_FLAGS_NONE, acquired, nullptr, nullptr,
@@ -288,11 +223,11 @@ void serve(const char* name, Shower shower) {
 } // namespace
 
 void serveInFileManager() {
-    serve(fileManagerName, showInFileManagerWindow);
+    serve(names::busName, showInFileManagerWindow);
 }
 
 void serveOnDesktop() {
-    serve(desktopName, isOnDesktop);
+    serve(names::desktopBusName, isOnDesktop);
 }
 
 } // namespace parvex::finder::reveal_service

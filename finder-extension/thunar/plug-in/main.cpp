@@ -25,6 +25,12 @@ gboolean serveWhenTheHostRuns(gpointer /*data*/) {
 // Thunar looks the plug-in's entry points up by these C names.
 // NOLINTBEGIN(readability-identifier-naming)
 extern "C" void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
+    // Built for another thunarx, the plug-in offers nothing.
+    if (const gchar* mismatch =
+            thunarx_check_version(THUNARX_MAJOR_VERSION, THUNARX_MINOR_VERSION, THUNARX_MICRO_VERSION)) {
+        g_warning("file manager extension: %s", mismatch);
+        return;
+    }
     // Menu items and waiting threads point into this library.
     thunarx_provider_plugin_set_resident(plugin, TRUE);
     startMenuProvider(plugin);
@@ -37,7 +43,7 @@ extern "C" void thunar_extension_shutdown() {
 
 extern "C" void thunar_extension_list_types(const GType** types, gint* count) {
     *types = menuProviderType();
-    *count = 1;
+    *count = **types != G_TYPE_INVALID ? 1 : 0;
 }
 // NOLINTEND(readability-identifier-naming)
 

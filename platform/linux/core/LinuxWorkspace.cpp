@@ -2,6 +2,7 @@
 
 #include "libs/foundation/Text.h"
 #include "platform/linux/core/Bundles.h"
+#include "platform/linux/core/FileManagerWindows.h"
 #include "platform/linux/core/ProcessTable.h"
 #include "platform/linux/core/SettingsPrograms.h"
 
@@ -450,10 +451,8 @@ bool LinuxWorkspace::showInFileManager(const std::vector<Path>& items) {
         // The file manager's own ways open a new window every time, so our plug-in first shows them in a window of
         // the file manager that shows their folder already, where the request came from, or else leaves them on the
         // desktop, which shows the files of its folder.
-        for (const char* name :
-             {"com.vellomarco.ParvexPro.FileManagerWindows", "com.vellomarco.ParvexPro.DesktopIcons"}) {
-            if (showItems(name, "/com/vellomarco/ParvexPro/RevealService", "com.vellomarco.ParvexPro.RevealService")
-                    .succeeded()) {
+        for (const char* name : {file_manager_windows::busName, file_manager_windows::desktopBusName}) {
+            if (showItems(name, file_manager_windows::objectPath, file_manager_windows::interfaceName).succeeded()) {
                 return true;
             }
         }

@@ -1,5 +1,6 @@
 // Preloaded into Thunar. It leads Thunar to the built plug-in, which otherwise only root could put where Thunar looks,
-// and keeps a file of the menu items on screen: "x y title", one a line, and another of the windows' status lines.
+// and keeps a file of the menu items on screen: "x y title", one a line, and another of the windows' status lines. With
+// PARVEX_THUNARX_MISMATCH set, its thunarx answers as one of another version would.
 
 #include <string>
 #include <string_view>
@@ -88,4 +89,11 @@ extern "C" gboolean g_file_test(const gchar* path, GFileTest test) {
 
 extern "C" GModule* g_module_open(const gchar* path, GModuleFlags flags) {
     return original(g_module_open, "g_module_open")(path != nullptr ? redirected(path).c_str() : nullptr, flags);
+}
+
+extern "C" const gchar* thunarx_check_version(guint major, guint minor, guint micro) {
+    if (g_getenv("PARVEX_THUNARX_MISMATCH") != nullptr) {
+        return "Thunarx version mismatch";
+    }
+    return original(thunarx_check_version, "thunarx_check_version")(major, minor, micro);
 }

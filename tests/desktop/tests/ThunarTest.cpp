@@ -3,6 +3,7 @@
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -40,10 +41,15 @@ protected:
         writeFile(statusFile, "");
         writeFile(desktop.home() / ".config/gtk-3.0/settings.ini", "[Settings]\ngtk-menu-images=1\n");
         // As the session starts it: a program of another name, with no window until one is asked for.
-        desktop.launch({"env", "LD_PRELOAD=" PARVEX_THUNAR_PROBE, "NO_AT_BRIDGE=1",
-                        "PARVEX_THUNAR_MENUS=" + menusFile.string(), "PARVEX_THUNAR_STATUS=" + statusFile.string(),
-                        "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string(), "Thunar",
-                        "--daemon"});
+        std::vector<std::string> thunar = {"env",
+                                           "LD_PRELOAD=" PARVEX_THUNAR_PROBE,
+                                           "NO_AT_BRIDGE=1",
+                                           "PARVEX_THUNAR_MENUS=" + menusFile.string(),
+                                           "PARVEX_THUNAR_STATUS=" + statusFile.string(),
+                                           "PARVEX_THUNAR_PLUG_INS=" + (bundle / "Contents/Library/Thunar").string()};
+        thunar.insert(thunar.end(), thunarEnvironment.begin(), thunarEnvironment.end());
+        thunar.insert(thunar.end(), {"Thunar", "--daemon"});
+        desktop.launch(thunar);
         desktop.waitUntil("the file manager on the bus", [&] { return desktop.bus().hasService("org.xfce.Thunar"); });
         desktop.run({"thunar", desktop.home()});
         desktop.waitForWindow("home - Thunar");
@@ -55,8 +61,8 @@ protected:
         window = desktop.waitForWindow(lastComponent(item.parent_path()) + " - Thunar");
     }
 
-    /// Again and again, until the folder is loaded and the extension has started.
-    void openContextMenu() {
+    /// Again and again, until the folder is loaded and the extension has started: until the menu has these items.
+    void openContextMenu(const std::vector<std::string_view>& expected = {"New File in", "Rename"}) {
         // Thunar puts a warning above root's files.
         const char* itemTop = ::geteuid() == 0 ? "135" : "100";
         desktop.waitUntil("the extension's menu of the item", [&] {
@@ -64,7 +70,8 @@ protected:
             desktop.xdotool(
                 {"windowactivate", "--sync", window, "mousemove", "--window", window, "212", itemTop, "click", "3"});
             std::ignore = waitUntil([&] { return !menus().empty(); }, 5s);
-            return text::contains(menus(), "New File in") && text::contains(menus(), "Rename");
+            const std::string shown = menus();
+            return std::ranges::all_of(expected, [&](std::string_view item) { return text::contains(shown, item); });
         });
     }
 
@@ -137,6 +144,8 @@ protected:
     static constexpr std::string_view alertTitle = "Parvex Pro";
     /// What the application is started through, if anything.
     std::vector<std::string> applicationWrapper;
+    /// Set for Thunar beside what the probe takes.
+    std::vector<std::string> thunarEnvironment;
     PrivateDesktop desktop;
     const Path menusFile = desktop.home() / ".cache/menus";
     const Path statusFile = desktop.home() / ".cache/status";
@@ -444,6 +453,23 @@ TEST_F(ThunarWithoutSevenZipTest, A7zArchiveSaysWhatIsMissingAndMakesNothing) {
     desktop.waitForControl("7z and AES-ZIP need a 7-Zip command-line helper. Install 7zz/7z or bundle 7zz with the "
                            "app, then try again.");
     EXPECT_EQ(treeOf(file.parent_path()).size(), 1);
+}
+
+/// The plug-in, loaded by a Thunar whose thunarx is of another version than the one it was built for.
+class ThunarOfAnotherVersionTest : public ThunarTest {
+protected:
+    ThunarOfAnotherVersionTest() { thunarEnvironment = {"PARVEX_THUNARX_MISMATCH=1"}; }
+};
+
+TEST_F(ThunarOfAnotherVersionTest, ThePlugInSaysWhyAndOffersNothing) {
+    desktop.waitUntil("the plug-in to refuse the version", [&] {
+        return text::contains(desktop.output(), "file manager extension: Thunarx version mismatch");
+    });
+    writeFile(desktop.home() / "plain/notes.txt", "");
+    show(desktop.home() / "plain/notes.txt");
+    openContextMenu({"Rename"});
+    EXPECT_THAT(menus(), Not(HasSubstr("New File in")));
+    EXPECT_THAT(desktop.output(), Not(HasSubstr("CRITICAL")));
 }
 
 /// xfdesktop loads the same plug-in. It shows no submenus, and beside the files of the desktop folder it has icons
