@@ -112,6 +112,7 @@ TEST_F(AudioMixerFeatureTest, ShownRowsKeepTheirPlacesAndANewAppMovesNoRowFromUn
     scheduler.advance(0.75s);
     expectInPlace();
     EXPECT_THAT(test::menuTitles(rows), Contains("org.example.Bell"));
+    test::snapshot(rows, "audio-menu-shown");
 
     // The next opening puts them in order.
     rows.hide();
