@@ -262,6 +262,15 @@ protected:
         return application;
     }
 
+    /// The rows of the shown submenu keep their places: what came and went shows in order at its next opening.
+    bool reopenedMixerShows(const std::function<bool(const std::vector<Control>&)>& condition) {
+        desktop.xdotool({"key", "Escape", "Escape"});
+        desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+        desktop.chooseFromStatusMenu({"Audio Mixer"});
+        desktop.waitForControl("Audio Mixer Settings...", Control::Place::menu);
+        return condition(desktop.controls());
+    }
+
     /// Points at the player's row, which then takes the keys.
     void pressInRow(std::string_view player, const std::string& key, int times = 1) {
         const Control row = desktop.waitForControl(player, Control::Place::menu);
@@ -350,8 +359,9 @@ TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
         std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
         expectLevels(0, fullLevel);
         desktop.waitUntil("the player's row to go", [&] {
-            return std::ranges::none_of(desktop.controls(),
-                                        [](const Control& control) { return control.name == "paplay"; });
+            return reopenedMixerShows([](const std::vector<Control>& controls) {
+                return std::ranges::none_of(controls, [](const Control& control) { return control.name == "paplay"; });
+            });
         });
         playLeft();
         expectLevels(fullLevel * 0.75F, fullLevel);
@@ -400,8 +410,10 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
     rightPlayer = &playRight();
     desktop.waitUntil("the players' rows to play", [&] {
         keepPlaying();
-        return std::ranges::none_of(desktop.controls(),
-                                    [](const Control& control) { return control.name == "Recently Controlled"; });
+        return reopenedMixerShows([](const std::vector<Control>& controls) {
+            return std::ranges::none_of(controls,
+                                        [](const Control& control) { return control.name == "Recently Controlled"; });
+        });
     });
     for (const char* player : {"paplay", "pw-play"}) {
         pressInRow(player, "Left");
