@@ -16,6 +16,7 @@ void buildStatusMenu(QMenu& menu, std::span<ui::Feature* const> features, std::f
 
     // Rows come and go, so it is left to the menu to drop the separators of groups that show nothing.
     menu.setSeparatorsCollapsible(true);
+    ui::aimClicksAtPressedRows(menu);
     fill(menu, {status});
     menu.addSeparator();
     fill(menu, {displayAdjustments, displayModes, displayActions});

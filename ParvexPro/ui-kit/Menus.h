@@ -19,7 +19,13 @@ QAction* addAction(QMenu& menu, const QString& title, std::string_view symbol, H
 /// The handler is told the state that the user asks for. A refresh calls `setChecked` with the true one.
 QAction* addCheckRow(QMenu& menu, const QString& title, std::function<void(bool isOn)> handler);
 
+/// The submenu takes its clicks as `aimClicksAtPressedRows` says.
 QMenu* addSubmenu(QMenu& menu, const QString& title, std::string_view symbol = {});
+
+/// A click goes to the row that was under the pointer when the button went down, even when a refresh has moved the
+/// rows before it came up: the user aimed at what was drawn. A pointer dragged onto another row chooses that one, as
+/// in any menu. For a menu that is not made here; submenus made here have it already.
+void aimClicksAtPressedRows(QMenu& menu);
 
 /// In place of `QAction::setText`, which gives "&" and tabs a meaning.
 void setTitle(QAction& action, const QString& title);

@@ -3,6 +3,8 @@
 #include "ParvexPro/ui-kit/Symbols.h"
 #include "libs/shared-core/Sanitizers.h"
 
+#include <QCursor>
+
 namespace parvex::audio {
 
 namespace {
@@ -37,15 +39,15 @@ Presentation presentationOf(const AudioMixerRow& row, const platform::Workspace&
 
 void AudioMixerMenuRows::refresh() {
     const auto rows = controller_.menuRows();
-    const bool isDragging =
-        std::ranges::any_of(apps_, [](const auto& entry) { return entry.second.view->slider().isSliderDown(); });
-    if (!isDragging && !listsTheSameApps(rows)) {
+    if (!menu_.isVisible() && !showsInOrder(rows)) {
         clear();
-        for (const AudioMixerRow& row : rows) {
-            append(row);
-        }
     }
     for (const AudioMixerRow& row : rows) {
+        if (!apps_.contains(row.appID)) {
+            if (const auto place = placeFor(row.section)) {
+                insert(row, **place);
+            }
+        }
         if (const auto shown = apps_.find(row.appID); shown != apps_.end()) {
             AppRow& app = shown->second;
             app.row.muted = row.muted;
@@ -68,31 +70,58 @@ void AudioMixerMenuRows::clear() {
     for (const auto& [appID, app] : std::exchange(apps_, {})) {
         app.view->remove();
     }
+    order_.clear();
     if (recentHeader_ != nullptr) {
         std::exchange(recentHeader_, nullptr)->remove();
     }
 }
 
-bool AudioMixerMenuRows::listsTheSameApps(const std::vector<AudioMixerRow>& rows) const {
-    return rows.size() == apps_.size() && std::ranges::all_of(rows, [this](const AudioMixerRow& row) {
-               const auto shown = apps_.find(row.appID);
-               return shown != apps_.end() && shown->second.row.section == row.section;
-           });
+bool AudioMixerMenuRows::showsInOrder(const std::vector<AudioMixerRow>& rows) const {
+    return std::ranges::equal(rows, order_, [this](const AudioMixerRow& row, const AudioAppID& shown) {
+        return row.appID == shown && apps_.at(shown).row.section == row.section;
+    });
 }
 
-void AudioMixerMenuRows::append(const AudioMixerRow& row) {
+std::optional<QAction*> AudioMixerMenuRows::placeFor(AudioMixerRow::Section section) const {
+    QAction* before = section == AudioMixerRow::Section::currentlyPlaying && recentHeader_ != nullptr
+                          ? &recentHeader_->menuItem()
+                          : &end_;
+    if (menu_.isVisible()) {
+        // Every row from here down moves, and the rows above stay.
+        const QPoint pointer = menu_.mapFromGlobal(QCursor::pos());
+        if (menu_.rect().contains(pointer) && pointer.y() >= menu_.actionGeometry(before).top()) {
+            return std::nullopt;
+        }
+    }
+    return before;
+}
+
+void AudioMixerMenuRows::insert(const AudioMixerRow& row, QAction& before) {
+    QAction* place = &before;
     if (row.section == AudioMixerRow::Section::recentlyControlled && recentHeader_ == nullptr) {
         recentHeader_ = new ui::MenuTextItemView(localized("Recently Controlled"), ui::MenuTextItemView::Style::detail);
-        recentHeader_->insertInto(menu_, &end_);
+        recentHeader_->insertInto(menu_, place);
     }
     const auto [name, icon] = presentationOf(row, workspace_);
     auto* view = new ui::MenuLabeledItemView(ui::qt(name), volumeRange, ui::percentText,
                                              [this, row](double volume) { controller_.setVolume(row, volume); });
     view->setIcon(icon);
     auto* muteButton = view->addButton({}, "speaker.wave.2", [this, appID = row.appID] { toggleMute(appID); });
+<<<<<<< HEAD
     view->setEnabled(isEnabled_);
     view->insertInto(menu_, &end_);
+=======
+    view->insertInto(menu_, place);
+>>>>>>> menus
     apps_.emplace(row.appID, AppRow{row, view, muteButton});
+    order_.clear();
+    for (QAction* action : menu_.actions()) {
+        for (const auto& [appID, app] : apps_) {
+            if (&app.view->menuItem() == action) {
+                order_.push_back(appID);
+            }
+        }
+    }
 }
 
 void AudioMixerMenuRows::toggleMute(const AudioAppID& appID) {

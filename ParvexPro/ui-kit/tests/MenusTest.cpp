@@ -11,7 +11,9 @@ namespace parvex::ui {
 namespace {
 
 using namespace test;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 
 class MenusTest : public testing::Test {
 protected:
@@ -83,6 +85,53 @@ TEST_F(MenusTest, ADetailChangedInTheOpenMenuMovesNoRowAndTheClickOnOneIsCarried
         shown.popup({100, 100});
         settle();
         EXPECT_NE(shown.actionGeometry(quit).top(), place.top());
+    }
+}
+
+TEST_F(MenusTest, AClickGoesToTheRowPressedThoughARefreshMovedTheRowsBeforeTheRelease) {
+    // A row above is shown or hidden between the press and the release, or the pointer is dragged to the next row.
+    enum class Refresh { showAbove, hideAbove, dragToNext };
+    for (const Refresh refresh : {Refresh::showAbove, Refresh::hideAbove, Refresh::dragToNext}) {
+        SCOPED_TRACE(static_cast<int>(refresh));
+        QMenu outer;
+        QMenu& shown = *addSubmenu(outer, "Active Window Highlight");
+        QAction* status = addAction(shown, "Looking for displays", {});
+        status->setVisible(refresh == Refresh::hideAbove);
+        std::vector<std::string> chosen;
+        addAction(shown, "Other", [&] { chosen.emplace_back("Other"); });
+        QAction* enabled = addCheckRow(shown, "Enabled", [&](bool isOn) {
+            EXPECT_FALSE(shown.isVisible());
+            chosen.push_back(isOn ? "Enabled on" : "Enabled off");
+        });
+        addAction(shown, "Highlight Settings...", [&] { chosen.emplace_back("Highlight Settings..."); });
+        shown.popup({100, 100});
+        settle();
+        const QPoint aim = shown.actionGeometry(enabled).center();
+
+        QTest::mouseMove(&shown, aim);
+        QTest::mousePress(&shown, Qt::LeftButton, {}, aim);
+        QPoint release = aim;
+        if (refresh == Refresh::dragToNext) {
+            release.ry() += shown.actionGeometry(enabled).height();
+            QMouseEvent drag(QEvent::MouseMove, release, shown.mapToGlobal(release), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(&shown, &drag);
+        } else {
+            status->setVisible(refresh == Refresh::showAbove);
+            settle();
+            ASSERT_NE(shown.actionAt(aim), enabled);
+        }
+        QTest::mouseRelease(&shown, Qt::LeftButton, {}, release);
+        settle();
+
+        if (refresh == Refresh::dragToNext) {
+            // Left to the menu, which takes the row where the button came up.
+            EXPECT_THAT(chosen, Not(Contains("Enabled on")));
+            EXPECT_FALSE(enabled->isChecked());
+        } else {
+            EXPECT_THAT(chosen, ElementsAre("Enabled on"));
+            EXPECT_TRUE(enabled->isChecked());
+            EXPECT_FALSE(shown.isVisible());
+        }
     }
 }
 

@@ -262,6 +262,15 @@ protected:
         return application;
     }
 
+    /// The rows of the shown submenu keep their places: what came and went shows in order at its next opening.
+    bool reopenedMixerShows(const std::function<bool(const std::vector<Control>&)>& condition) {
+        desktop.xdotool({"key", "Escape", "Escape"});
+        desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+        desktop.chooseFromStatusMenu({"Audio Mixer"});
+        desktop.waitForControl("Audio Mixer Settings...", Control::Place::menu);
+        return condition(desktop.controls());
+    }
+
     /// Points at the player's row, which then takes the keys.
     void pressInRow(std::string_view player, const std::string& key, int times = 1) {
         const Control row = desktop.waitForControl(player, Control::Place::menu);
@@ -350,12 +359,41 @@ TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
         std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
         expectLevels(0, fullLevel);
         desktop.waitUntil("the player's row to go", [&] {
-            return std::ranges::none_of(desktop.controls(),
-                                        [](const Control& control) { return control.name == "paplay"; });
+            return reopenedMixerShows([](const std::vector<Control>& controls) {
+                return std::ranges::none_of(controls, [](const Control& control) { return control.name == "paplay"; });
+            });
         });
         playLeft();
         expectLevels(fullLevel * 0.75F, fullLevel);
     }
+}
+
+TEST_F(AudioMixerOnTheDesktop, APlayerThatEndsTakesItsTapAlongAtTheNextOpeningOfTheMenu) {
+    startAudio();
+    const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
+    std::filesystem::create_directories(rules.parent_path());
+    std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "volume": 0.75}]})";
+    ChildProcess& application = launchWithMixerOn();
+    const auto openMenuAgain = [&] {
+        desktop.xdotool({"key", "Escape", "Escape"});
+        desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
+        desktop.openStatusMenu();
+    };
+    expectLevels(fullLevel * 0.75F, fullLevel);
+    const Unrest playing = unrestOf(application);
+    for (int round = 0; round < 3; ++round) {
+        std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+        expectLevels(0, fullLevel);
+        openMenuAgain();
+        desktop.waitUntil("the tap's output to go", [&] { return loopbackCount() == 0; });
+        playLeft();
+        openMenuAgain();
+        expectLevels(fullLevel * 0.75F, fullLevel);
+    }
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+    openMenuAgain();
+    desktop.waitUntil("the tap's output to go", [&] { return loopbackCount() == 0; });
+    EXPECT_LE(unrestOf(application).descriptors, playing.descriptors);
 }
 
 TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays) {
@@ -400,8 +438,10 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
     rightPlayer = &playRight();
     desktop.waitUntil("the players' rows to play", [&] {
         keepPlaying();
-        return std::ranges::none_of(desktop.controls(),
-                                    [](const Control& control) { return control.name == "Recently Controlled"; });
+        return reopenedMixerShows([](const std::vector<Control>& controls) {
+            return std::ranges::none_of(controls,
+                                        [](const Control& control) { return control.name == "Recently Controlled"; });
+        });
     });
     for (const char* player : {"paplay", "pw-play"}) {
         pressInRow(player, "Left");

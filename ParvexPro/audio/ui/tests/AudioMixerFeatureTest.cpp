@@ -56,13 +56,8 @@ TEST_F(AudioMixerFeatureTest, TheRowsSetLevelsAndFollowTheAppsWhileTheMenuIsOpen
     EXPECT_EQ(heard(1), 0.25F);
     EXPECT_EQ(heard(2), 0);
 
+    // Where nobody sees the submenu, its rows are put in order at once.
     audio.running.pop_back();
-    row("Player").slider().setSliderDown(true);
-    scheduler.advance(0.75s);
-    EXPECT_TRUE(row("Player").slider().isSliderDown());
-    EXPECT_THAT(test::menuTitles(rows), Not(Contains("Recently Controlled")));
-
-    row("Player").slider().setSliderDown(false);
     scheduler.advance(0.75s);
     test::settle();
     EXPECT_THAT(test::menuTitles(rows), ElementsAre("Enabled", "Output: Built-in Speakers", "Player",
@@ -90,6 +85,58 @@ TEST_F(AudioMixerFeatureTest, WithoutAnOutputTheRowsCannotBeMovedAndSayWhy) {
     EXPECT_THAT(test::menuTitles(rows), Not(Contains("Levels need an output device.")));
     test::drag(row("Player").slider(), 0.5);
     EXPECT_EQ(heard(1), 0.25F);
+}
+
+TEST_F(AudioMixerFeatureTest, ShownRowsKeepTheirPlacesAndANewAppMovesNoRowFromUnderThePointer) {
+    audio.running = {{1, 101, "org.example.Player", true}, {2, 102, "org.example.Radio", true}};
+    workspace.installed.push_back({"/apps/radio", "org.example.Radio", "Radio"});
+    enable();
+    test::click(row("Radio"), "Mute");
+    rows.popup({100, 100});
+    test::settle();
+    const auto pointAt = [](const QWidget& widget) { QCursor::setPos(widget.mapToGlobal(widget.rect().center())); };
+    const QRect player = row("Player").geometry();
+    const QRect radio = row("Radio").geometry();
+    const auto expectInPlace = [&] {
+        test::settle();
+        EXPECT_EQ(row("Player").geometry(), player);
+        EXPECT_EQ(row("Radio").geometry(), radio);
+    };
+
+    // The radio stops, and its row would go below the player's, under a header.
+    audio.running.pop_back();
+    scheduler.advance(0.75s);
+    expectInPlace();
+    EXPECT_EQ(row("Radio").valueText(), "Muted");
+
+    // An app that would sort first comes last, where it moves only rows below the pointer.
+    pointAt(test::find<ui::MenuActionButton>(row("Player"), "Mute"));
+    audio.running.push_back({3, 103, "org.example.Alarm", true});
+    scheduler.advance(0.75s);
+    expectInPlace();
+    EXPECT_GT(row("org.example.Alarm").geometry().top(), radio.top());
+    test::click(row("Player"), "Mute");
+    EXPECT_EQ(heard(1), 0);
+
+    // With the pointer on the last row, the next app waits until the pointer has left the rows that it would move.
+    QCursor::setPos(rows.mapToGlobal(rows.actionGeometry(&test::menuAction(rows, "Audio Mixer Settings...")).center()));
+    audio.running.push_back({4, 104, "org.example.Bell", true});
+    scheduler.advance(0.75s);
+    test::settle();
+    EXPECT_THAT(test::menuTitles(rows), Not(Contains("org.example.Bell")));
+    pointAt(row("Player"));
+    scheduler.advance(0.75s);
+    expectInPlace();
+    EXPECT_THAT(test::menuTitles(rows), Contains("org.example.Bell"));
+    test::snapshot(rows, "audio-menu-shown");
+
+    // The next opening puts them in order.
+    rows.hide();
+    feature.menuDidClose();
+    openMenu();
+    EXPECT_THAT(test::menuTitles(rows),
+                ElementsAre("Enabled", "Output: Built-in Speakers", "org.example.Alarm", "org.example.Bell", "Player",
+                            "Recently Controlled", "Radio", "-", "Audio Mixer Settings..."));
 }
 
 TEST_F(AudioMixerFeatureTest, WithoutPermissionItExplainsItselfOnceAndAsksAtTheFirstChange) {
