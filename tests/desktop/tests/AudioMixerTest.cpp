@@ -245,8 +245,13 @@ protected:
                 return frames && (isHeard(*frames, 0, left) & isHeard(*frames, 1, right));
             });
         } catch (const std::runtime_error& error) {
+            // Once it has failed, a look at the table can do no harm.
+            ChildProcess table({"pw-metadata", "--name", "default"},
+                               {.environment = desktop.environment(), .logFile = desktop.home() / "table.log"});
+            table.wait();
             throw std::runtime_error(
-                fmt::format("{}\nThe last stretch peaked at {} and {}.", error.what(), heard[0], heard[1]));
+                fmt::format("{}\nThe last stretch peaked at {} and {}; the left player plays on \"{}\".\n{}",
+                            error.what(), heard[0], heard[1], leftPlayerOutput(), table.log()));
         }
     }
 
