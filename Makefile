@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 APPLICATION := $(BUILD)/Parvex Pro.app/Contents/MacOS/ParvexPro
 SOURCES = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
 
-.PHONY: all packages configure run test bench fuzzers fuzz install uninstall screenshots format format-check lint clean
+.PHONY: all packages configure run test busy bench fuzzers fuzz install uninstall screenshots format format-check lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +25,12 @@ run: configure
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error $(CTEST_ARGS)
+
+# The tests that BUSY_TESTS picks (a ctest regex, every test unless told), BUSY_RUNS times (ten unless told), while two
+# busy loops for each processor load the machine.
+BUSY_RUNS ?= 10
+busy: all
+	@JOBS=$(JOBS) scripts/run-busy $(BUILD) '$(BUSY_TESTS)' $(BUSY_RUNS)
 
 # The pictures of the README, taken anew on a private desktop.
 screenshots: configure

@@ -315,6 +315,27 @@ std::string PrivateDesktop::run(const std::vector<std::string>& arguments) {
     return program.log();
 }
 
+void PrivateDesktop::changeUntilSeen(std::string_view what, const std::vector<std::string>& step,
+                                     const std::function<bool()>& isSeen) {
+    // Time for a change that was not lost to be seen on a loaded machine. Taken again, a step asks for what is there.
+    constexpr Seconds patience = 2s;
+    std::optional<Instant> taken;
+    std::string said;
+    const bool isChanged = test::waitUntil([&] {
+        if (!taken || Instant::clock::now() - *taken > patience) {
+            ChildProcess program(step, {.environment = environment_, .logFile = folder_.path() / "run.log"});
+            program.wait();
+            said = program.log();
+            taken = Instant::clock::now();
+        }
+        return isSeen();
+    });
+    if (!isChanged) {
+        throw std::runtime_error(fmt::format("Gave up waiting for {}; \"{}\" said: {}\n{}", what,
+                                             text::joined(step, " "), said, diagnosis()));
+    }
+}
+
 std::string PrivateDesktop::xdotool(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "xdotool");
     return run(arguments);

@@ -57,6 +57,11 @@ public:
     /// Runs a program to its end and gives its output; it must succeed.
     std::string run(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);
+    /// Runs a program that changes the desktop and exits at once, such as `pactl move-sink-input`, until the change
+    /// is seen: its server may answer before the change is made and drop it when the program leaves. PipeWire's
+    /// PulseAudio side does so with the writes of a move or of a new default output. A failed run is repeated too.
+    void changeUntilSeen(std::string_view what, const std::vector<std::string>& step,
+                         const std::function<bool()>& isSeen);
     ChildProcess& startTray();
     /// The part of the screen that panels leave free, in pixels; without a window manager, which would say, the screen.
     [[nodiscard]] Rect workArea();

@@ -105,12 +105,58 @@ protected:
         leftPlayer = &desktop.launch(arguments);
     }
 
-    /// What the user did with `pactl move-sink-input`.
+    /// What the user did with `pactl move-sink-input`, once the player plays there, itself or through the mixer.
     void moveLeftPlayer(const std::string& output) {
         const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
-        const auto header = streams.rfind("Sink Input #", streams.find("application.process.id = \"999999999\""));
-        const auto number = header + std::string_view("Sink Input #").size();
-        desktop.run({"pactl", "move-sink-input", streams.substr(number, streams.find('\n', number) - number), output});
+        const std::string_view stream = entryOf(streams, "Sink Input #", "application.process.id = \"999999999\"");
+        desktop.changeUntilSeen(fmt::format("the move to {}", output),
+                                {"pactl", "move-sink-input", std::string(stream.substr(0, stream.find('\n'))), output},
+                                [&] { return leftPlayerOutput() == output; });
+    }
+
+    /// Where the left player is heard: the output that its stream or, while the mixer taps it, the tap's plays on.
+    /// The table of defaults is not read for it: a client that leaves before the session manager has answered for
+    /// its view of the table may leave that table telling nobody of its changes.
+    std::string leftPlayerOutput() {
+        const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
+        const std::string sinks = desktop.run({"pactl", "list", "short", "sinks"});
+        const auto outputOf = [&](std::string_view stream) {
+            const std::string number = fieldOf(stream, "Sink");
+            for (const std::string_view line : text::split(sinks, '\n', text::EmptyPieces::drop)) {
+                const auto columns = text::split(line, '\t', text::EmptyPieces::keep);
+                if (columns.size() > 1 && columns[0] == number) {
+                    return std::string(columns[1]);
+                }
+            }
+            return std::string();
+        };
+        const std::string output = outputOf(entryOf(streams, "Sink Input #", "application.process.id = \"999999999\""));
+        if (!output.starts_with("parvex-tap.")) {
+            return output;
+        }
+        return outputOf(entryOf(streams, "Sink Input #", fmt::format("node.name = \"{}.playback\"", output)));
+    }
+
+    /// The entry of a `pactl list` that holds the marker, from after its header on.
+    static std::string_view entryOf(std::string_view listing, std::string_view header, std::string_view marker) {
+        const auto found = listing.find(marker);
+        const auto start = listing.rfind(header, found);
+        if (found == std::string_view::npos || start == std::string_view::npos) {
+            return {};
+        }
+        const std::string_view entry = listing.substr(start + header.size());
+        return entry.substr(0, entry.find(header));
+    }
+
+    /// `Sink: 55` gives "55".
+    static std::string fieldOf(std::string_view entry, std::string_view name) {
+        const std::string opening = fmt::format("\n\t{}: ", name);
+        const auto start = entry.find(opening);
+        if (start == std::string_view::npos) {
+            return {};
+        }
+        const std::string_view value = entry.substr(start + opening.size());
+        return std::string(value.substr(0, value.find('\n')));
     }
 
     enum class Choice { made, left };
@@ -125,12 +171,12 @@ protected:
     std::string useOutput(const std::string& name, Choice choice = Choice::made,
                           const std::string& mediaClass = "Audio/Sink") {
         std::string module = addOutput(name, mediaClass);
-        desktop.waitUntil("the new default output", [&] {
-            if (choice == Choice::made && desktop.launch({"pactl", "set-default-sink", name}).wait() != 0) {
-                return false;
-            }
-            return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name;
-        });
+        const auto isDefault = [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name; };
+        if (choice == Choice::made) {
+            desktop.changeUntilSeen("the new default output", {"pactl", "set-default-sink", name}, isDefault);
+        } else {
+            desktop.waitUntil("the new default output", isDefault);
+        }
         recordFrom(name);
         return module;
     }
@@ -199,8 +245,13 @@ protected:
                 return frames && (isHeard(*frames, 0, left) & isHeard(*frames, 1, right));
             });
         } catch (const std::runtime_error& error) {
+            // Once it has failed, a look at the table can do no harm.
+            ChildProcess table({"pw-metadata", "--name", "default"},
+                               {.environment = desktop.environment(), .logFile = desktop.home() / "table.log"});
+            table.wait();
             throw std::runtime_error(
-                fmt::format("{}\nThe last stretch peaked at {} and {}.", error.what(), heard[0], heard[1]));
+                fmt::format("{}\nThe last stretch peaked at {} and {}; the left player plays on \"{}\".\n{}",
+                            error.what(), heard[0], heard[1], leftPlayerOutput(), table.log()));
         }
     }
 
