@@ -107,12 +107,8 @@ void AudioMixerMenuRows::insert(const AudioMixerRow& row, QAction& before) {
                                              [this, row](double volume) { controller_.setVolume(row, volume); });
     view->setIcon(icon);
     auto* muteButton = view->addButton({}, "speaker.wave.2", [this, appID = row.appID] { toggleMute(appID); });
-<<<<<<< HEAD
     view->setEnabled(isEnabled_);
-    view->insertInto(menu_, &end_);
-=======
     view->insertInto(menu_, place);
->>>>>>> menus
     apps_.emplace(row.appID, AppRow{row, view, muteButton});
     order_.clear();
     for (QAction* action : menu_.actions()) {

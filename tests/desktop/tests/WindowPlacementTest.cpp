@@ -100,17 +100,26 @@ class WindowFromTheMenuTest : public testing::TestWithParam<Appearance> {
 protected:
     WindowFromTheMenuTest() { server.plugIn("DUMMY1", static_cast<int>(displayWidth)); }
 
+    /// An Xfce desktop on both displays, whose panel with the icon comes up once the application has launched.
+    [[nodiscard]] PrivateDesktop::Options onXfce() const {
+        return {.appearance = GetParam(),
+                .tray = PrivateDesktop::Tray::absent,
+                .session = Session::xfce,
+                .display = server.display()};
+    }
+
+    static void launchBeforeThePanel(PrivateDesktop& desktop) {
+        ChildProcess& application = desktop.launchApplication();
+        desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+        desktop.startTray();
+    }
+
     DummyXorg server;
 };
 
 TEST_P(WindowFromTheMenuTest, ComesUpOnTheDisplayOfTheMenu) {
-    PrivateDesktop desktop({.appearance = GetParam(),
-                            .tray = PrivateDesktop::Tray::absent,
-                            .session = Session::xfce,
-                            .display = server.display()});
-    ChildProcess& application = desktop.launchApplication();
-    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
-    desktop.startTray();
+    PrivateDesktop desktop(onXfce());
+    launchBeforeThePanel(desktop);
     struct Window {
         std::vector<std::string> rows;
         std::string title;
@@ -143,13 +152,8 @@ TEST_P(WindowFromTheMenuTest, ComesUpOnTheDisplayOfTheMenu) {
 }
 
 TEST_P(WindowFromTheMenuTest, AQuestionThatAClickOnTheIconMeetsComesToTheDisplayOfTheIcon) {
-    PrivateDesktop desktop({.appearance = GetParam(),
-                            .tray = PrivateDesktop::Tray::absent,
-                            .session = Session::xfce,
-                            .display = server.display()});
-    ChildProcess& application = desktop.launchApplication();
-    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
-    desktop.startTray();
+    PrivateDesktop desktop(onXfce());
+    launchBeforeThePanel(desktop);
     desktop.xfconfQuery(
         {"-c", "xfce4-panel", "-p", "/panels/panel-1/output-name", "-n", "-t", "string", "-s", "DUMMY1"});
     desktop.waitUntil("the icon on the second display", [&] { return desktop.waitForStatusItem().x >= displayWidth; });
