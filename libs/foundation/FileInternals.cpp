@@ -164,11 +164,16 @@ bool Folder::isOnOtherMount(const Folder& other) const {
     if (status().device != other.status().device) {
         return true;
     }
-    std::uint64_t own = 0;
-    std::uint64_t theirs = 0;
+    const auto own = mount();
+    const auto theirs = own ? other.mount() : std::nullopt;
+    return theirs && own != theirs;
+}
+
+std::optional<std::uint64_t> Folder::mount(const std::string& name) const {
+    std::uint64_t mount = 0;
     // A system that names no mounts has no bind mounts of its own to tell apart.
-    return attempt([&] { return calls_->mountOf(descriptor(), &own); }) == 0 &&
-           attempt([&] { return calls_->mountOf(other.descriptor(), &theirs); }) == 0 && own != theirs;
+    return attempt([&] { return calls_->mountOf(descriptor(), name.c_str(), &mount); }) == 0 ? std::optional(mount)
+                                                                                             : std::nullopt;
 }
 
 std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links) const {

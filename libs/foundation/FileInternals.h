@@ -94,6 +94,9 @@ public:
     /// Whether the other folder lies on another mount: another volume, or a bind mount, which keeps the device of
     /// the volume whose folder it shows.
     [[nodiscard]] bool isOnOtherMount(const Folder& other) const;
+    /// The identity of the mount that holds the folder, or the item in it (never through a link); nothing on a system
+    /// that names no mounts.
+    [[nodiscard]] std::optional<std::uint64_t> mount(const std::string& name = "") const;
     [[nodiscard]] const Path& path() const { return handle_.path(); }
     [[nodiscard]] int descriptor() const { return handle_.descriptor(); }
 

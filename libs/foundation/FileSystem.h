@@ -159,13 +159,13 @@ public:
     /// These three accept an item that is already gone. A link is removed as a link.
     void removeFile(const Path& path, Links links = Links::refuseLast) const;
     void removeEmptyFolder(const Path& path, Links links = Links::refuseLast) const;
-    /// Refuses (EXDEV) to enter a folder on another mount than its tree's, a bind mount of the same volume too.
-    void removeTree(const Path& path, Links links = Links::refuseLast) const;
-    /// Whether the folder is a mount point, or holds one directly: another volume, or a folder bound there. Never
-    /// through a link; throws when that cannot be told.
-    [[nodiscard]] bool holdsMountPoint(const Path& folder) const;
-    /// `removeTree` for clean-up paths: false in place of an error. Like it, never enters another mount.
-    bool tryRemove(const Path& path, Links links = Links::refuseLast) const noexcept;
+    /// Refuses (EXDEV) a tree that holds a mount anywhere, another volume or an item bound there from the same volume
+    /// (a folder, or a file over a file), before it removes anything of it. One mounted while the removal runs is
+    /// never entered. `last`, a name directly in the folder, goes after all else in it, so that a removal cut short
+    /// leaves it for as long as anything else is left.
+    void removeTree(const Path& path, Links links = Links::refuseLast, std::string_view last = {}) const;
+    /// `removeTree` for clean-up paths: false in place of an error.
+    bool tryRemove(const Path& path, Links links = Links::refuseLast, std::string_view last = {}) const noexcept;
 
     /// Passes the path of a removed leftover to the report. Never throws.
     void reportLeftover(const Path& path) const noexcept;
@@ -226,8 +226,8 @@ public:
     /// the prefix, a hyphen, anything and a UUID, with ".tmp" after it or not, that no one holds locked. On a volume
     /// that keeps no locks, a folder goes once the process that made it, on this machine, is gone, or when it is
     /// empty and tells of no maker; a file stays. Replacements that a crash cut short in the folder are undone first
-    /// (`FileSystem::finishReplacements`). A folder that holds a mounted volume stays. Returns what it removed, each
-    /// also reported. Never throws.
+    /// (`FileSystem::finishReplacements`). A folder with a mount anywhere in it stays whole. Returns what it removed,
+    /// each also reported. Never throws.
     static std::vector<Path> sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept;
 
     /// Runs the work, and tells a file error inside this folder as one at `shown`, the item the user chose, whose
@@ -244,14 +244,13 @@ public:
     [[nodiscard]] FileError relocated(const FileError& error, const Path& shown, const Path& inner = {}) const;
 
 private:
-    /// On a volume that keeps no locks: records who made the folder beside it, so that a sweep can tell when its
-    /// maker is gone. False when a sweep took the folder meanwhile.
+    /// On a volume that keeps no locks: records in the folder who made it, so that a sweep can tell when its maker is
+    /// gone. False when a sweep took the folder meanwhile.
     bool claim();
 
     const FileSystem& files_;
     Path path_;
     std::optional<File> lock_;
-    Path ownerRecord_;
 };
 
 } // namespace parvex
