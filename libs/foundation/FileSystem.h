@@ -208,6 +208,15 @@ private:
     std::unique_ptr<OpenFolder> folder_;
 };
 
+/// Whether the name has the form that the program gives what it makes for itself among the user's items: staging
+/// folders, temporaries, records and backups, each a dot, anything, a hyphen and a UUID, with ".tmp" or ".owner" after
+/// it or not. Sweeps, and the undoing of a replacement that a crash cut short, act on such names alone.
+[[nodiscard]] bool isOwnItemName(std::string_view name);
+/// The name under which an item that comes from outside, as a restored or an extracted one, is written, so that it is
+/// never taken for one of the program's own: the name itself, or with "_" in front where it has that form, or is one
+/// of that form with underscores in front. No two names become one, but for names of the longest kind, cut to fit.
+[[nodiscard]] std::string nameFromOutside(std::string_view name);
+
 /// A new folder that only the user can enter, removed with its contents at the end of the scope. It holds the
 /// advisory lock of its folder all that time, so that `sweep`, in this process or another, leaves it alone.
 class StagingFolder {

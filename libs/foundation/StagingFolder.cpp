@@ -4,6 +4,7 @@
 #include "libs/foundation/Uuid.h"
 
 #include <algorithm>
+#include <climits>
 #include <ranges>
 
 #include <fmt/format.h>
@@ -178,6 +179,25 @@ bool tryLockItem(const FileSystem& files, const Path& path, std::optional<File>&
 }
 
 } // namespace
+
+bool isOwnItemName(std::string_view name) {
+    for (const std::string_view ending : {".tmp", ".owner"}) {
+        if (name.ends_with(ending)) {
+            name.remove_suffix(ending.size());
+            break;
+        }
+    }
+    return name.starts_with('.') && name.size() > uuidLength + 1 && name[name.size() - uuidLength - 1] == '-' &&
+           Uuid::parse(name.substr(name.size() - uuidLength)).has_value();
+}
+
+std::string nameFromOutside(std::string_view name) {
+    if (!isOwnItemName(name.substr(std::min(name.find_first_not_of('_'), name.size())))) {
+        return std::string(name);
+    }
+    // A name of the longest kind loses its last byte, and with it the form.
+    return std::string(text::prefixBytes("_" + std::string(name), NAME_MAX));
+}
 
 StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix) : files_(files) {
     static_cast<void>(sweep(files, parent, prefix));

@@ -121,6 +121,14 @@ Path leftoverOfAKilledProcess(const FileSystem& files, const Path& parent, const
     return left;
 }
 
+/// A record of a replacement that the replacement itself wrote, as it names the very file that it is.
+void writeRecord(const TemporaryFolder& disk, const Path& path, const std::string& text) {
+    const Path written = disk.write(path, text);
+    struct stat found{};
+    ASSERT_EQ(::stat(written.c_str(), &found), 0);
+    writeFile(written, text + std::to_string(found.st_ino) + "\n");
+}
+
 struct FileTrees : FileSystemFixture {
     /// "source", and nothing else.
     Tree makeSource() {
@@ -677,19 +685,19 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
     // What the two renames leave between them, where a volume cannot exchange two names.
     const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
     disk.write(backup + "/old", "old");
-    disk.write(".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
     // One whose new item is in place, and one that names an item outside its folder.
     disk.write("done/" + backup + "/old", "old");
     disk.write("done/target", "new");
-    disk.write("done/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
-    disk.write("other/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "../elsewhere\n../done/target\n");
+    writeRecord(disk, "done/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
+    writeRecord(disk, "other/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "../elsewhere\n../done/target\n");
     // A merge's, whose record lies where its staging did, above the folder of the item; and one that would lead
     // through a link that took the place of such a folder.
     disk.write("merged/sub/" + backup + "/old", "old");
-    disk.write(".parvex-replacing-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F", "merged/sub/target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F", "merged/sub/target\n" + backup + "\n");
     disk.write("outside/" + backup + "/old", "old");
     disk.makeLink("linked", "outside");
-    disk.write(".parvex-replacing-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70", "linked/target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70", "linked/target\n" + backup + "\n");
 
     files.finishReplacements(disk.path());
     files.finishReplacements(disk / "done");
@@ -715,25 +723,28 @@ TEST_F(FileTrees, EachRecordIsFinishedOnItsOwnAndAStrangersIsNeverFollowed) {
     constexpr unsigned stranger = 4242;
     const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
     const std::string unreadable = ".parvex-replacing-00000000-0000-4000-8000-000000000001";
-    disk.write(unreadable, "target\n" + backup + "\n");
+    writeRecord(disk, unreadable, "target\n" + backup + "\n");
+    const std::string unreadableRecord = disk.read(unreadable);
     calls.fail({.call = "openAt", .path = unreadable, .code = EACCES});
     disk.write(backup + "/old", "old");
-    disk.write(".parvex-replacing-FFFFFFFF-0000-4000-8000-000000000000", "target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-FFFFFFFF-0000-4000-8000-000000000000", "target\n" + backup + "\n");
     const bool isRoot = ::geteuid() == 0;
     const std::string theirs = ".parvex-replacing-00000000-0000-4000-8000-000000000002";
+    std::string theirRecord;
     if (isRoot) {
         // Followed, it would move an old folder of the user's to a place of the stranger's choosing.
         disk.write(".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/mine", "an old folder of the user's");
-        disk.write(theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n");
+        writeRecord(disk, theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n");
         ASSERT_EQ(::chown((disk / theirs).c_str(), stranger, stranger), 0);
+        theirRecord = disk.read(theirs);
     }
 
     files.finishReplacements(disk.path());
-    Tree expected{{unreadable, "target\n" + backup + "\n"}, {"target/", ""}, {"target/old", "old"}};
+    Tree expected{{unreadable, unreadableRecord}, {"target/", ""}, {"target/old", "old"}};
     if (isRoot) {
         expected.insert({{".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/", ""},
                          {".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/mine", "an old folder of the user's"},
-                         {theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n"}});
+                         {theirs, theirRecord}});
     }
     calls.reset();
     EXPECT_EQ(disk.tree(), expected);
@@ -785,6 +796,32 @@ TEST_F(FileTrees, OnAVolumeWithoutExchangeAStrangersRecordKeepsNoReplacementFrom
     files.finishReplacements(shared);
     ASSERT_TRUE(disk.exists(shared / "target/old"));
     EXPECT_EQ(disk.read(shared / "target/old"), "old");
+}
+
+// A record and its backup that reach another folder as copies, restored there from an archive or a backup say, are
+// no record of a replacement there: what they name is left alone. The record that the replacement made is followed.
+TEST_F(FileTrees, OnlyTheRecordThatAReplacementMadeIsFollowed) {
+    disk.write("made/target/old", "old");
+    disk.write("made/staging/new/file", "new");
+    calls.refuseExchange(true);
+    // Killed between its two renames, as far as the disk can tell: the way back fails too.
+    calls.fail({.call = "renameAt", .path = "staging/new", .code = EIO, .skip = 1});
+    calls.fail({.call = "renameAt", .path = ".parvex-former", .code = EIO, .skip = 1});
+    EXPECT_THROW(files.replace(disk / "made/target", disk / "made/staging/new"), FileError);
+    calls.reset();
+    calls.refuseExchange(false);
+    ASSERT_FALSE(disk.exists("made/target"));
+    std::filesystem::copy(disk / "made", disk / "copied", std::filesystem::copy_options::recursive);
+    const Tree copied = disk.tree("copied");
+
+    files.finishReplacements(disk / "copied");
+    files.finishReplacements(disk / "made");
+    EXPECT_EQ(disk.tree("copied"), copied);
+    EXPECT_EQ(disk.tree("made"), (Tree{{"staging/", ""},
+                                       {"staging/new/", ""},
+                                       {"staging/new/file", "new"},
+                                       {"target/", ""},
+                                       {"target/old", "old"}}));
 }
 
 TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
