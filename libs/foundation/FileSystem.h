@@ -233,8 +233,9 @@ public:
 
     /// Removes what an operation that ended without cleaning up left in the folder: every folder and file named by
     /// the prefix, a hyphen, anything and a UUID, with ".tmp" after it or not, that no one holds locked. On a volume
-    /// that keeps no locks, a folder goes once the process that made it, on this machine, is gone, or when it is
-    /// empty and tells of no maker; a file stays. Replacements that a crash cut short in the folder are undone first
+    /// that keeps no locks, a folder goes once the process that made it, on this machine, is gone, as the record in
+    /// the folder tells, or when it holds nothing but an unfinished record; a file stays. Replacements that a crash cut
+    /// short in the folder are undone first
     /// (`FileSystem::finishReplacements`). A folder with a mount anywhere in it stays whole. Returns what it removed,
     /// each also reported. Never throws.
     static std::vector<Path> sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept;
