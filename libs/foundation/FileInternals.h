@@ -89,6 +89,13 @@ public:
     [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& name, Links links = Links::refuseLast) const;
     /// Unsorted.
     [[nodiscard]] std::vector<std::string> names() const;
+    /// A name with its type, as the listing tells it: nothing where the volume does not.
+    struct Entry {
+        std::string name;
+        std::optional<FileStatus::Type> type;
+    };
+    /// Unsorted.
+    [[nodiscard]] std::vector<Entry> entries() const;
 
     [[nodiscard]] FileStatus status() const { return handle_.status(); }
     /// Whether the other folder lies on another mount: another volume, or a bind mount, which keeps the device of

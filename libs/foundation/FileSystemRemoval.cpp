@@ -42,7 +42,8 @@ private:
     struct Level {
         FileStatus parent;
         std::string name;
-        std::vector<std::string> remaining;
+        /// With their types as the listing told them.
+        std::vector<Folder::Entry> remaining;
         FileStatus own;
         std::optional<std::uint64_t> mount;
     };
@@ -51,7 +52,7 @@ private:
         enter(name);
         if (auto& top = levels_.back().remaining; !last.empty()) {
             // Taken from the back, so the name at the front goes last.
-            if (const auto found = std::ranges::find(top, last); found != top.end()) {
+            if (const auto found = std::ranges::find(top, last, &Folder::Entry::name); found != top.end()) {
                 std::rotate(top.begin(), found, found + 1);
             }
         }
@@ -61,10 +62,10 @@ private:
                 leave(pass);
                 continue;
             }
-            const std::string child = std::move(remaining.back());
+            const Folder::Entry child = std::move(remaining.back());
             remaining.pop_back();
-            if (pass == Pass::survey ? isFolderToSurvey(child) : !unlinkChild(child, 0)) {
-                enter(child);
+            if (pass == Pass::survey ? isFolderToSurvey(child) : !unlinkChild(child.name, 0)) {
+                enter(child.name);
             }
         }
     }
@@ -74,14 +75,26 @@ private:
     }
 
     /// A folder is looked at as it is entered; any other item mounted here, a file bound over a file, stops the survey.
-    bool isFolderToSurvey(const std::string& name) {
-        const auto found = current_.statusOf(name);
-        if (!found || found->type == Type::folder) {
-            return found.has_value();
-        }
+    /// The listing tells the type of each, so that most need no question of their own but their mount; where the
+    /// system names no mounts, the device tells what it can.
+    bool isFolderToSurvey(const Folder::Entry& entry) {
+        const std::string& name = entry.name;
         const Level& level = levels_.back();
-        if (const auto mount = level.mount ? current_.mount(name) : std::nullopt;
-            found->device != level.own.device || (mount && mount != level.mount)) {
+        auto type = entry.type;
+        if (!type || !level.mount) {
+            const auto found = current_.statusOf(name);
+            if (!found) {
+                return false;
+            }
+            if (found->device != level.own.device) {
+                throw FileError(Case::other, current_.path() / name, EXDEV);
+            }
+            type = found->type;
+        }
+        if (type == Type::folder) {
+            return true;
+        }
+        if (const auto mount = level.mount ? current_.mount(name) : std::nullopt; mount && mount != level.mount) {
             throw FileError(Case::other, current_.path() / name, EXDEV);
         }
         return false;
@@ -100,7 +113,7 @@ private:
             // By descriptor, as the name could be a link by now. If this fails, the next step says why.
             calls_.changeMode(current_.descriptor(), permissions | S_IRWXU);
         }
-        levels_.push_back({parent, name, current_.names(), current_.status(), current_.mount()});
+        levels_.push_back({parent, name, current_.entries(), current_.status(), current_.mount()});
     }
 
     void leave(Pass pass) {
