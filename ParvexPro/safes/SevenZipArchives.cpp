@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 namespace parvex::safes {
 namespace {
@@ -156,16 +157,19 @@ void SevenZipArchives::extractSevenZipArchive(const Path& archive, const Path& d
     const std::vector<std::string> paths = SecureArchivePathValidator::validateSelectionPaths(selection);
 
     const StagingFolder staging = makeExtractionStagingFolder(destination);
+    // One level down, beside what the staging folder may hold of its own, such as the record of its maker.
+    const Path extracted = staging.path() / "items";
     platform::Command command{.executable = tool,
-                              .arguments = {"x", "-bd", "-y", "-spd", "-o" + staging.path().string(), archive, "--"},
+                              .arguments = {"x", "-bd", "-y", "-spd", "-o" + extracted.string(), archive, "--"},
                               .standardInput = passwordInput(password)};
     command.arguments.insert(command.arguments.end(), paths.begin(), paths.end());
     staging.speakingAs(
         destination,
         [&] {
+            steps_.files().createFolder(extracted);
             runner_.run(command);
-            refuseLinksLeaving(staging.path(), {});
-            mergeStagedItems(staging.path(), destination);
+            screenExtractedItems(extracted, {});
+            mergeStagedItems(extracted, destination);
         },
         "");
     reportToolEnd(progress, destination);
@@ -178,13 +182,23 @@ StagingFolder SevenZipArchives::makeExtractionStagingFolder(const Path& destinat
     return {files, folder, ".secure-archive-extract"};
 }
 
-void SevenZipArchives::refuseLinksLeaving(const Path& staging, const Path& folder) const {
+void SevenZipArchives::screenExtractedItems(const Path& staging, const Path& folder) const {
     const FileSystem& files = steps_.files();
-    for (const std::string& name : files.list(staging / folder)) {
+    std::vector<std::string> names = files.list(staging / folder);
+    // The names with the most underscores in front first, so that each takes a name that is free by then.
+    const auto underscores = [](const std::string& name) { return std::min(name.find_first_not_of('_'), name.size()); };
+    std::ranges::stable_sort(names, std::greater(), underscores);
+    for (std::string& name : names) {
+        if (std::string outside = nameFromOutside(name); outside != name) {
+            files.move(staging / folder / name, staging / folder / outside);
+            name = std::move(outside);
+        }
+    }
+    for (const std::string& name : names) {
         const Path entry = folder / name;
         const auto type = files.typeOf(staging / entry);
         if (type == Type::folder) {
-            refuseLinksLeaving(staging, entry);
+            screenExtractedItems(staging, entry);
         } else if (type == Type::symbolicLink) {
             // The tool writes an absolute link as one into the staging folder, which goes with it. Without "..", a
             // link only descends, into what was extracted beside it.

@@ -31,15 +31,17 @@ public:
     [[nodiscard]] std::vector<SecureArchiveListedEntry> listSevenZipArchive(const Path& archive,
                                                                             const Password& password) const;
     /// Merges folders and replaces files without asking. Throws `conflict` where a file would replace a folder, and
-    /// `pathTraversal` for a link that leads out of what was extracted.
+    /// `pathTraversal` for a link that leads out of what was extracted. No item lands under a name of the program's own
+    /// (`nameFromOutside`), which a later sweep there would take for its leftover.
     void extractSevenZipArchive(const Path& archive, const Path& destination, const Password& password,
                                 const PathSelection& selection, const ProgressCallback& progress) const;
 
 private:
     [[nodiscard]] StagingFolder makeExtractionStagingFolder(const Path& destination) const;
     /// A link that leads out of what was extracted, or into the staging folder by name, is a path outside the
-    /// destination. `folder` is relative to `staging`.
-    void refuseLinksLeaving(const Path& staging, const Path& folder) const;
+    /// destination. An item named as the program names its own takes the name `nameFromOutside` gives. `folder` is
+    /// relative to `staging`.
+    void screenExtractedItems(const Path& staging, const Path& folder) const;
     void mergeStagedItems(const Path& from, const Path& into) const;
 
     ToolFileSteps steps_;

@@ -164,11 +164,16 @@ bool Folder::isOnOtherMount(const Folder& other) const {
     if (status().device != other.status().device) {
         return true;
     }
-    std::uint64_t own = 0;
-    std::uint64_t theirs = 0;
+    const auto own = mount();
+    const auto theirs = own ? other.mount() : std::nullopt;
+    return theirs && own != theirs;
+}
+
+std::optional<std::uint64_t> Folder::mount(const std::string& name) const {
+    std::uint64_t mount = 0;
     // A system that names no mounts has no bind mounts of its own to tell apart.
-    return attempt([&] { return calls_->mountOf(descriptor(), &own); }) == 0 &&
-           attempt([&] { return calls_->mountOf(other.descriptor(), &theirs); }) == 0 && own != theirs;
+    return attempt([&] { return calls_->mountOf(descriptor(), name.c_str(), &mount); }) == 0 ? std::optional(mount)
+                                                                                             : std::nullopt;
 }
 
 std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links) const {
@@ -186,22 +191,36 @@ std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links)
 }
 
 std::vector<std::string> Folder::names() const {
+    std::vector<std::string> names;
+    for (Entry& entry : entries()) {
+        names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
+std::vector<Folder::Entry> Folder::entries() const {
     const File listing = openItem(".", O_RDONLY | O_DIRECTORY);
     std::vector<char> buffer(listingBufferSize);
     const auto readEntries = [&] { return calls_->readFolder(listing.descriptor(), buffer.data(), buffer.size()); };
 
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     while (const ssize_t size = require(Case::read, path(), readEntries)) {
         for (const char* entry = buffer.data(); entry < buffer.data() + size;) {
             if (const std::string_view name = entry + offsetof(dirent64, d_name); name != "." && name != "..") {
-                names.emplace_back(name);
+                const auto type = static_cast<unsigned char>(entry[offsetof(dirent64, d_type)]);
+                entries.push_back({std::string(name), type == DT_UNKNOWN
+                                                          ? std::nullopt
+                                                          : std::optional(type == DT_DIR   ? Type::folder
+                                                                          : type == DT_REG ? Type::regular
+                                                                          : type == DT_LNK ? Type::symbolicLink
+                                                                                           : Type::other)});
             }
             decltype(dirent64::d_reclen) length = 0;
             std::memcpy(&length, entry + offsetof(dirent64, d_reclen), sizeof length);
             entry += length;
         }
     }
-    return names;
+    return entries;
 }
 
 Path Folder::pathOf(const std::string& name) const {

@@ -89,11 +89,21 @@ public:
     [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& name, Links links = Links::refuseLast) const;
     /// Unsorted.
     [[nodiscard]] std::vector<std::string> names() const;
+    /// A name with its type, as the listing tells it: nothing where the volume does not.
+    struct Entry {
+        std::string name;
+        std::optional<FileStatus::Type> type;
+    };
+    /// Unsorted.
+    [[nodiscard]] std::vector<Entry> entries() const;
 
     [[nodiscard]] FileStatus status() const { return handle_.status(); }
     /// Whether the other folder lies on another mount: another volume, or a bind mount, which keeps the device of
     /// the volume whose folder it shows.
     [[nodiscard]] bool isOnOtherMount(const Folder& other) const;
+    /// The identity of the mount that holds the folder, or the item in it (never through a link); nothing on a system
+    /// that names no mounts.
+    [[nodiscard]] std::optional<std::uint64_t> mount(const std::string& name = "") const;
     [[nodiscard]] const Path& path() const { return handle_.path(); }
     [[nodiscard]] int descriptor() const { return handle_.descriptor(); }
 

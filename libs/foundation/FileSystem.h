@@ -159,13 +159,13 @@ public:
     /// These three accept an item that is already gone. A link is removed as a link.
     void removeFile(const Path& path, Links links = Links::refuseLast) const;
     void removeEmptyFolder(const Path& path, Links links = Links::refuseLast) const;
-    /// Refuses (EXDEV) to enter a folder on another mount than its tree's, a bind mount of the same volume too.
-    void removeTree(const Path& path, Links links = Links::refuseLast) const;
-    /// Whether the folder is a mount point, or holds one directly: another volume, or a folder bound there. Never
-    /// through a link; throws when that cannot be told.
-    [[nodiscard]] bool holdsMountPoint(const Path& folder) const;
-    /// `removeTree` for clean-up paths: false in place of an error. Like it, never enters another mount.
-    bool tryRemove(const Path& path, Links links = Links::refuseLast) const noexcept;
+    /// Refuses (EXDEV) a tree that holds a mount anywhere, another volume or an item bound there from the same volume
+    /// (a folder, or a file over a file), before it removes anything of it. One mounted while the removal runs is
+    /// never entered. `last`, a name directly in the folder, goes after all else in it, so that a removal cut short
+    /// leaves it for as long as anything else is left.
+    void removeTree(const Path& path, Links links = Links::refuseLast, std::string_view last = {}) const;
+    /// `removeTree` for clean-up paths: false in place of an error.
+    bool tryRemove(const Path& path, Links links = Links::refuseLast, std::string_view last = {}) const noexcept;
 
     /// Passes the path of a removed leftover to the report. Never throws.
     void reportLeftover(const Path& path) const noexcept;
@@ -208,6 +208,15 @@ private:
     std::unique_ptr<OpenFolder> folder_;
 };
 
+/// Whether the name has the form that the program gives what it makes for itself among the user's items: staging
+/// folders, temporaries, records and backups, each a dot, anything, a hyphen and a UUID, with ".tmp" or ".owner" after
+/// it or not. Sweeps, and the undoing of a replacement that a crash cut short, act on such names alone.
+[[nodiscard]] bool isOwnItemName(std::string_view name);
+/// The name under which an item that comes from outside, as a restored or an extracted one, is written, so that it is
+/// never taken for one of the program's own: the name itself, or with "_" in front where it has that form, or is one
+/// of that form with underscores in front. No two names become one, but for names of the longest kind, cut to fit.
+[[nodiscard]] std::string nameFromOutside(std::string_view name);
+
 /// A new folder that only the user can enter, removed with its contents at the end of the scope. It holds the
 /// advisory lock of its folder all that time, so that `sweep`, in this process or another, leaves it alone.
 class StagingFolder {
@@ -224,10 +233,11 @@ public:
 
     /// Removes what an operation that ended without cleaning up left in the folder: every folder and file named by
     /// the prefix, a hyphen, anything and a UUID, with ".tmp" after it or not, that no one holds locked. On a volume
-    /// that keeps no locks, a folder goes once the process that made it, on this machine, is gone, or when it is
-    /// empty and tells of no maker; a file stays. Replacements that a crash cut short in the folder are undone first
-    /// (`FileSystem::finishReplacements`). A folder that holds a mounted volume stays. Returns what it removed, each
-    /// also reported. Never throws.
+    /// that keeps no locks, a folder goes once the process that made it, on this machine, is gone, as the record in
+    /// the folder tells, or when it holds nothing but an unfinished record; a file stays. Replacements that a crash cut
+    /// short in the folder are undone first
+    /// (`FileSystem::finishReplacements`). A folder with a mount anywhere in it stays whole. Returns what it removed,
+    /// each also reported. Never throws.
     static std::vector<Path> sweep(const FileSystem& files, const Path& parent, std::string_view prefix) noexcept;
 
     /// Runs the work, and tells a file error inside this folder as one at `shown`, the item the user chose, whose
@@ -244,14 +254,13 @@ public:
     [[nodiscard]] FileError relocated(const FileError& error, const Path& shown, const Path& inner = {}) const;
 
 private:
-    /// On a volume that keeps no locks: records who made the folder beside it, so that a sweep can tell when its
-    /// maker is gone. False when a sweep took the folder meanwhile.
+    /// On a volume that keeps no locks: records in the folder who made it, so that a sweep can tell when its maker is
+    /// gone. False when a sweep took the folder meanwhile.
     bool claim();
 
     const FileSystem& files_;
     Path path_;
     std::optional<File> lock_;
-    Path ownerRecord_;
 };
 
 } // namespace parvex

@@ -25,36 +25,79 @@ bool unlinkItem(SystemCalls& calls, const Location& item, int flags, const Path&
     return unlinkItem(calls, item.folder.descriptor(), item.name, flags, path);
 }
 
-/// Removes a folder with all below it. It holds one descriptor however deep the tree is.
+/// Removes a folder with all below it. It first walks the whole tree for a mount, so that one anywhere below keeps
+/// all of it, and nothing that lies before the mount goes either. It holds one descriptor however deep the tree is.
 class TreeRemoval {
 public:
     TreeRemoval(SystemCalls& calls, Folder parent) : calls_(calls), current_(std::move(parent)) {}
 
-    void remove(const std::string& name) {
+    void remove(const std::string& name, std::string_view last) {
+        walk(name, Pass::survey, last);
+        walk(name, Pass::removal, last);
+    }
+
+private:
+    enum class Pass { survey, removal };
+
+    struct Level {
+        FileStatus parent;
+        std::string name;
+        /// With their types as the listing told them.
+        std::vector<Folder::Entry> remaining;
+        FileStatus own;
+        std::optional<std::uint64_t> mount;
+    };
+
+    void walk(const std::string& name, Pass pass, std::string_view last) {
         enter(name);
+        if (auto& top = levels_.back().remaining; !last.empty()) {
+            // Taken from the back, so the name at the front goes last.
+            if (const auto found = std::ranges::find(top, last, &Folder::Entry::name); found != top.end()) {
+                std::rotate(top.begin(), found, found + 1);
+            }
+        }
         while (!levels_.empty()) {
             auto& remaining = levels_.back().remaining;
             if (remaining.empty()) {
-                leave();
+                leave(pass);
                 continue;
             }
-            const std::string child = std::move(remaining.back());
+            const Folder::Entry child = std::move(remaining.back());
             remaining.pop_back();
-            if (!unlinkChild(child, 0)) {
-                enter(child);
+            if (pass == Pass::survey ? isFolderToSurvey(child) : !unlinkChild(child.name, 0)) {
+                enter(child.name);
             }
         }
     }
 
-private:
-    struct Level {
-        FileStatus parent;
-        std::string name;
-        std::vector<std::string> remaining;
-    };
-
     bool unlinkChild(const std::string& name, int flags) {
         return unlinkItem(calls_, current_.descriptor(), name, flags, current_.path() / name);
+    }
+
+    /// A folder is looked at as it is entered; any other item mounted here, a file bound over a file, stops the survey.
+    /// The listing tells the type of each, so that most need no question of their own but their mount; where the
+    /// system names no mounts, the device tells what it can.
+    bool isFolderToSurvey(const Folder::Entry& entry) {
+        const std::string& name = entry.name;
+        const Level& level = levels_.back();
+        auto type = entry.type;
+        if (!type || !level.mount) {
+            const auto found = current_.statusOf(name);
+            if (!found) {
+                return false;
+            }
+            if (found->device != level.own.device) {
+                throw FileError(Case::other, current_.path() / name, EXDEV);
+            }
+            type = found->type;
+        }
+        if (type == Type::folder) {
+            return true;
+        }
+        if (const auto mount = level.mount ? current_.mount(name) : std::nullopt; mount && mount != level.mount) {
+            throw FileError(Case::other, current_.path() / name, EXDEV);
+        }
+        return false;
     }
 
     void enter(const std::string& name) {
@@ -70,10 +113,10 @@ private:
             // By descriptor, as the name could be a link by now. If this fails, the next step says why.
             calls_.changeMode(current_.descriptor(), permissions | S_IRWXU);
         }
-        levels_.push_back({parent, name, current_.names()});
+        levels_.push_back({parent, name, current_.entries(), current_.status(), current_.mount()});
     }
 
-    void leave() {
+    void leave(Pass pass) {
         const Level& level = levels_.back();
         current_ = current_.openFolder("..", Links::refuse);
         // Had the folder been moved meanwhile, ".." would lead out of the tree.
@@ -81,7 +124,9 @@ private:
             found.device != level.parent.device || found.inode != level.parent.inode) {
             throw FileError(Case::other, current_.path(), ESTALE);
         }
-        unlinkChild(level.name, AT_REMOVEDIR);
+        if (pass == Pass::removal) {
+            unlinkChild(level.name, AT_REMOVEDIR);
+        }
         levels_.pop_back();
     }
 
@@ -104,7 +149,7 @@ void FileSystem::removeEmptyFolder(const Path& path, Links links) const {
     }
 }
 
-void FileSystem::removeTree(const Path& path, Links links) const {
+void FileSystem::removeTree(const Path& path, Links links, std::string_view last) const {
     auto item = locateUnlessAbsent(calls_, path, links);
     if (!item || unlinkItem(calls_, *item, 0, path)) {
         return;
@@ -112,24 +157,12 @@ void FileSystem::removeTree(const Path& path, Links links) const {
     if (item->name == "." || item->name == "..") {
         throw FileError(Case::other, path, EINVAL);
     }
-    TreeRemoval(calls_, std::move(item->folder)).remove(item->name);
+    TreeRemoval(calls_, std::move(item->folder)).remove(item->name, last);
 }
 
-bool FileSystem::holdsMountPoint(const Path& folder) const {
-    const Location item = locate(calls_, folder, Links::refuseLast);
-    const Folder opened = item.folder.openFolder(item.name, Links::refuse);
-    if (item.folder.isOnOtherMount(opened)) {
-        return true;
-    }
-    return std::ranges::any_of(opened.names(), [&](const std::string& name) {
-        return opened.statusOf(name).value_or(FileStatus()).type == Type::folder &&
-               opened.isOnOtherMount(opened.openFolder(name, Links::refuse));
-    });
-}
-
-bool FileSystem::tryRemove(const Path& path, Links links) const noexcept {
+bool FileSystem::tryRemove(const Path& path, Links links, std::string_view last) const noexcept {
     try {
-        removeTree(path, links);
+        removeTree(path, links, last);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 namespace parvex {
@@ -122,6 +123,13 @@ Path recordFolder(const Path& targetFolder, const Path& replacementFolder) {
     return common.empty() || common == common.root_path() ? targetFolder : common;
 }
 
+/// The last line of a replacement record: the file's own inode. A copy of the record, which a restore of a backup or
+/// an archive may put anywhere, is another file, and so never taken for the record of a step made there. The device
+/// number is left out, as a network or FUSE volume may get another one when it is mounted again.
+std::string recordIdentity(const FileStatus& record) {
+    return std::to_string(record.inode);
+}
+
 /// For volumes that cannot exchange: the old item goes aside in its own folder, under a record that is locked for as
 /// long as the step runs, so that a crash between the two renames is undone by `finishReplacements`. The record lies
 /// in the folder that `recordFolder` gives; it names the target by its path below that folder, and the backup by its
@@ -135,7 +143,11 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
     const Path record = recordsIn / uniqueName(replacementRecordPrefix, "");
     const std::string named = (folder.lexically_relative(recordsIn) / target.name).lexically_normal().generic_string();
     // A crash while it is written leaves a temporary that goes as a record would.
-    files.writeAtomically(record, asBytes(named + "\n" + backup + "\n"),
+    files.writeAtomically(record,
+                          [&](File& file) {
+                              file.write(
+                                  asBytes(fmt::format("{}\n{}\n{}\n", named, backup, recordIdentity(file.status()))));
+                          },
                           {.temporaryPrefix = std::string(replacementRecordPrefix)});
     ScopeExit forget([&] { files.tryRemove(record); });
     std::optional<File> lock;
@@ -191,16 +203,23 @@ bool isDescendingPath(std::string_view path) {
 }
 
 /// Undoes a step that a record left by `replaceInTwoSteps` tells of, unless its new item is in place. The folders
-/// between the record and the target are taken only as folders, never through a link.
-void finishReplacement(const FileSystem& files, const Path& record) {
-    const auto lock = files.tryLockFile(record);
+/// between the record and the target are taken only as folders, never through a link. Only a record that names
+/// itself is followed; any other stays as it is, but for an atomic write's temporary, which never became a record.
+void finishReplacement(const FileSystem& files, const Path& record, bool isTemporary) {
+    auto lock = files.tryLockFile(record);
     // In a folder that others may write, such as a shared one, a record of another user's could name any of ours.
     if (!lock || lock->status().owner != ::geteuid()) {
         return;
     }
-    const std::string text(asText(files.read(record, largestReplacementRecord)));
+    const std::string text(asText(lock->readUpTo(largestReplacementRecord)));
     const auto lines = text::split(text, '\n', text::EmptyPieces::keep);
-    if (lines.size() >= 2 && isDescendingPath(lines[0]) && isUniqueName(lines[1], replacementBackupPrefix, false)) {
+    if (lines.size() < 3 || lines[2] != recordIdentity(lock->status())) {
+        if (isTemporary) {
+            files.removeFile(record);
+        }
+        return;
+    }
+    if (isDescendingPath(lines[0]) && isUniqueName(lines[1], replacementBackupPrefix, false)) {
         const Path target = record.parent_path() / lines[0];
         const Path folder = target.parent_path();
         for (Path above = folder; above != record.parent_path(); above = above.parent_path()) {
@@ -285,7 +304,7 @@ void FileSystem::finishReplacements(const Path& folder) const noexcept {
         for (const std::string& name : list(folder)) {
             try {
                 if (isUniqueName(name, replacementRecordPrefix, true) && typeOf(folder / name) == Type::regular) {
-                    finishReplacement(*this, folder / name);
+                    finishReplacement(*this, folder / name, !isUniqueName(name, replacementRecordPrefix, false));
                 }
             } catch (const std::exception&) {
                 // A record that cannot be read or finished now stays for the next sweep, and keeps no other waiting.

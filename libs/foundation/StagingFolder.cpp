@@ -4,6 +4,7 @@
 #include "libs/foundation/Uuid.h"
 
 #include <algorithm>
+#include <climits>
 #include <ranges>
 
 #include <fmt/format.h>
@@ -16,8 +17,11 @@ namespace {
 /// A sweeper that locked the new folder before us is about to remove it.
 constexpr int lockAttempts = 16;
 constexpr std::size_t uuidLength = 36;
-/// Beside a staging folder on a volume that keeps no locks: who made it.
-constexpr std::string_view ownerEnding = ".owner";
+/// Inside a staging folder on a volume that keeps no locks: who made it. Only the user can enter the folder, so no one
+/// else can put a file there first, as they could beside it in a shared folder.
+constexpr std::string_view ownerRecordName = ".owner";
+/// Beside the folder, where the record of one made by an earlier version lies.
+constexpr std::string_view formerOwnerEnding = ".owner";
 constexpr std::uint64_t largestOwnerRecord = 512;
 
 /// Whether the name is one that `uniqueName` makes from the prefix.
@@ -33,14 +37,12 @@ bool isNamedBy(std::string_view name, std::string_view prefix) {
            Uuid::parse(rest.substr(rest.size() - uuidLength)).has_value();
 }
 
-/// The first line of a small file of the system's, such as one in /proc.
+/// The first line of a small file of the system's, such as one in /proc; nothing when it is absent or empty.
 std::optional<std::string> firstLine(const FileSystem& files, const Path& path) {
     const auto bytes = files.tryRead(path, largestOwnerRecord, Links::follow);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    const std::string_view text = asText(*bytes);
-    return std::string(text.substr(0, text.find('\n')));
+    const std::string_view text = bytes ? asText(*bytes) : std::string_view();
+    const std::string_view line = text.substr(0, text.find('\n'));
+    return line.empty() ? std::nullopt : std::optional(std::string(line));
 }
 
 /// When the process started, in clock ticks after the boot; nothing when it is not running.
@@ -57,18 +59,38 @@ std::optional<std::string> startOf(const FileSystem& files, std::string_view pro
     return fields.size() > startAfterName ? std::optional(std::string(fields[startAfterName])) : std::nullopt;
 }
 
-/// This machine, its boot, this process and when it started: a process identifier comes back in use, a boot's never.
+/// What tells this machine's processes apart from all others: the machine's id where it has one (a container or a
+/// minimal system may not), the boot's, which is new at every boot of every machine, and the processes' namespace,
+/// which tells this container from another on the same kernel.
+struct Machine {
+    std::string id;
+    std::string boot;
+    std::string processes;
+
+    explicit Machine(const FileSystem& files)
+        : id(firstLine(files, "/etc/machine-id").value_or(firstLine(files, "/var/lib/dbus/machine-id").value_or(""))),
+          boot(firstLine(files, "/proc/sys/kernel/random/boot_id").value_or("")) {
+        try {
+            processes = files.linkDestination("/proc/self/ns/pid").native();
+        } catch (const FileError&) {
+            // Without it, records are read as those of an earlier version.
+        }
+    }
+};
+
+/// This machine, its boot, this process, when it started, and its namespace: a process identifier comes back in use,
+/// a boot's never.
 std::string ownerRecord(const FileSystem& files) {
+    const Machine machine(files);
     const std::string process = std::to_string(::getpid());
-    return fmt::format("{}\n{}\n{}\n{}\n", firstLine(files, "/etc/machine-id").value_or(""),
-                       firstLine(files, "/proc/sys/kernel/random/boot_id").value_or(""), process,
-                       startOf(files, process).value_or(""));
+    return fmt::format("{}\n{}\n{}\n{}\n{}\n", machine.id, machine.boot, process, startOf(files, process).value_or(""),
+                       machine.processes);
 }
 
 enum class Owner { running, gone, unknown };
 
-/// The record beside a staging folder, when it is the user's own. In a folder that others may write, such as a shared
-/// one, a stranger's record could tell of any folder of the user's.
+/// The record of a staging folder, when it is the user's own. In a folder that others may write, such as a shared
+/// one, a stranger's record beside a folder could tell of any folder of the user's.
 std::optional<Bytes> ownRecord(const FileSystem& files, const Path& record) {
     try {
         File file = files.openForReading(record, Links::refuseLast);
@@ -80,25 +102,71 @@ std::optional<Bytes> ownRecord(const FileSystem& files, const Path& record) {
     return std::nullopt;
 }
 
-/// What the record beside a staging folder tells of its maker. One of another machine's, on a volume that several
-/// share, tells nothing: its process cannot be seen from here; nor does one that is not the user's.
+/// What the record of a staging folder tells of its maker. One of another machine's, on a volume that several share,
+/// tells nothing: its process cannot be seen from here; nor does one of another container on this machine's kernel,
+/// nor one that is not the user's. A record of an earlier version, which names no namespace, is of this machine only
+/// when it names its id.
 Owner ownerOf(const FileSystem& files, const Path& record) {
     const auto bytes = ownRecord(files, record);
     const auto lines =
         bytes ? text::split(asText(*bytes), '\n', text::EmptyPieces::keep) : std::vector<std::string_view>();
-    if (lines.size() < 4 || std::ranges::any_of(lines | std::views::take(4), &std::string_view::empty) ||
-        !std::ranges::all_of(lines[2], [](char digit) { return digit >= '0' && digit <= '9'; }) ||
-        lines[0] != firstLine(files, "/etc/machine-id")) {
+    if (lines.size() < 4 ||
+        std::ranges::any_of(lines | std::views::drop(1) | std::views::take(3), &std::string_view::empty) ||
+        !std::ranges::all_of(lines[2], [](char digit) { return digit >= '0' && digit <= '9'; })) {
         return Owner::unknown;
     }
-    if (lines[1] != firstLine(files, "/proc/sys/kernel/random/boot_id")) {
-        return Owner::gone;
+    const Machine here(files);
+    const bool namesNamespace = lines.size() > 4 && !lines[4].empty();
+    const bool isThisMachine = lines[0] == here.id && (namesNamespace || !lines[0].empty());
+    if (!isThisMachine) {
+        return Owner::unknown;
+    }
+    if (lines[1] != here.boot) {
+        // The machine has started again, when it is known by its id; without one, another may share this volume.
+        return lines[0].empty() ? Owner::unknown : Owner::gone;
+    }
+    if (namesNamespace && lines[4] != here.processes) {
+        return Owner::unknown;
     }
     return startOf(files, lines[2]) == lines[3] ? Owner::running : Owner::gone;
 }
 
-Path ownerRecordOf(const Path& folder) {
-    return folder.string() + std::string(ownerEnding);
+Path formerOwnerRecordOf(const Path& folder) {
+    return folder.string() + std::string(formerOwnerEnding);
+}
+
+enum class Leftover { kept, abandoned, unclaimed };
+
+/// On a volume that keeps no locks: whether the folder's maker is gone, or it never got a record and holds nothing.
+Leftover leftoverOf(const FileSystem& files, const Path& folder) {
+    if (files.typeOf(folder) != FileStatus::Type::folder) {
+        // A file, which could be a write under way: it stays.
+        return Leftover::kept;
+    }
+    const std::vector<std::string> names = files.list(folder, Links::refuseLast);
+    if (std::ranges::find(names, ownerRecordName) != names.end()) {
+        return ownerOf(files, folder / ownerRecordName) == Owner::gone ? Leftover::abandoned : Leftover::kept;
+    }
+    if (const Path former = formerOwnerRecordOf(folder); ownRecord(files, former)) {
+        return ownerOf(files, former) == Owner::gone ? Leftover::abandoned : Leftover::kept;
+    }
+    // Without a record it may be one just made, or one whose maker died before its record was written, and then before
+    // it put anything there.
+    return std::ranges::all_of(names, [](const std::string& name) { return isNamedBy(name, ownerRecordName); })
+               ? Leftover::unclaimed
+               : Leftover::kept;
+}
+
+/// Removes a folder that holds nothing but what an unfinished record left. Its maker may be writing the record right
+/// now: a record that took its name meanwhile keeps the folder, and one whose temporary went makes its maker start
+/// again elsewhere.
+void removeUnclaimed(const FileSystem& files, const Path& folder) {
+    for (const std::string& name : files.list(folder, Links::refuseLast)) {
+        if (isNamedBy(name, ownerRecordName)) {
+            files.removeFile(folder / name);
+        }
+    }
+    files.removeEmptyFolder(folder);
 }
 
 /// False when someone holds the item. An item that is neither folder nor file is no one's, and gets no lock.
@@ -111,6 +179,25 @@ bool tryLockItem(const FileSystem& files, const Path& path, std::optional<File>&
 }
 
 } // namespace
+
+bool isOwnItemName(std::string_view name) {
+    for (const std::string_view ending : {".tmp", ".owner"}) {
+        if (name.ends_with(ending)) {
+            name.remove_suffix(ending.size());
+            break;
+        }
+    }
+    return name.starts_with('.') && name.size() > uuidLength + 1 && name[name.size() - uuidLength - 1] == '-' &&
+           Uuid::parse(name.substr(name.size() - uuidLength)).has_value();
+}
+
+std::string nameFromOutside(std::string_view name) {
+    if (!isOwnItemName(name.substr(std::min(name.find_first_not_of('_'), name.size())))) {
+        return std::string(name);
+    }
+    // A name of the longest kind loses its last byte, and with it the form.
+    return std::string(text::prefixBytes("_" + std::string(name), NAME_MAX));
+}
 
 StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix) : files_(files) {
     static_cast<void>(sweep(files, parent, prefix));
@@ -154,33 +241,31 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
 }
 
 StagingFolder::StagingFolder(StagingFolder&& other) noexcept
-    : files_(other.files_),
-      path_(std::exchange(other.path_, {})),
-      lock_(std::exchange(other.lock_, std::nullopt)),
-      ownerRecord_(std::exchange(other.ownerRecord_, {})) {}
+    : files_(other.files_), path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, std::nullopt)) {}
 
 StagingFolder::~StagingFolder() {
-    if (!path_.empty() && files_.tryRemove(path_) && !ownerRecord_.empty()) {
-        files_.tryRemove(ownerRecord_);
+    if (!path_.empty()) {
+        files_.tryRemove(path_, Links::refuseLast, ownerRecordName);
     }
 }
 
 bool StagingFolder::claim() {
-    const Path record = ownerRecordOf(path_);
-    // Whole or not at all, so that a record that a crash cut short never leaves its folder to no one for good.
-    files_.writeAtomically(record, asBytes(ownerRecord(files_)));
-    // A sweep may have taken the folder while it was still empty and without its record.
-    if (files_.typeOf(path_) != FileStatus::Type::folder) {
-        files_.tryRemove(record);
-        return false;
+    try {
+        // Whole or not at all, so that a record that a crash cut short never leaves its folder to no one for good.
+        files_.writeAtomically(path_ / ownerRecordName, asBytes(ownerRecord(files_)),
+                               {.temporaryPrefix = std::string(ownerRecordName), .links = Links::refuseLast});
+        return true;
+    } catch (const FileError& error) {
+        // A sweep took the folder, or the record's temporary, while the folder was still empty and without its record.
+        if (disk::meansAbsent(error.code) || files_.typeOf(path_) != FileStatus::Type::folder) {
+            return false;
+        }
+        throw;
     }
-    ownerRecord_ = record;
-    return true;
 }
 
 Path StagingFolder::release() {
-    // Its record stays, so that a sweep removes the folder once this process is gone.
-    ownerRecord_.clear();
+    // Its record stays in it, so that a sweep removes the folder once this process is gone.
     lock_.reset();
     return std::exchange(path_, {});
 }
@@ -205,9 +290,11 @@ std::vector<Path> StagingFolder::sweep(const FileSystem& files, const Path& pare
         files.finishReplacements(parent);
         for (const std::string& name : files.list(parent)) {
             if (!isNamedBy(name, prefix)) {
-                // The record of one that went, when the process that removed it ended before its record did.
-                const std::string_view folder = std::string_view(name).substr(0, name.size() - ownerEnding.size());
-                if (name.ends_with(ownerEnding) && isNamedBy(folder, prefix) && !files.exists(parent / folder) &&
+                // The record of an earlier version's folder that went, when the process that removed it ended before
+                // its record did.
+                const std::string_view folder =
+                    std::string_view(name).substr(0, name.size() - formerOwnerEnding.size());
+                if (name.ends_with(formerOwnerEnding) && isNamedBy(folder, prefix) && !files.exists(parent / folder) &&
                     ownerOf(files, parent / name) == Owner::gone) {
                     files.tryRemove(parent / name);
                 }
@@ -226,28 +313,24 @@ std::vector<Path> StagingFolder::sweep(const FileSystem& files, const Path& pare
                     }
                     hasNoLocks = true;
                 }
-                if (isHeld || (files.typeOf(item) == FileStatus::Type::folder &&
-                               // A volume mounted there, as a disk image's, holds the user's own files.
-                               files.holdsMountPoint(item))) {
+                const Leftover leftover = hasNoLocks ? leftoverOf(files, item) : Leftover::abandoned;
+                if (isHeld || leftover == Leftover::kept) {
                     continue;
                 }
-                const Path record = ownerRecordOf(item);
-                if (hasNoLocks && ownerOf(files, record) != Owner::gone) {
-                    // Without a record it may be one just made, or one whose maker died before it wrote the
-                    // record, and then before it put anything there.
-                    if (!files.exists(record) && files.typeOf(item) == FileStatus::Type::folder &&
-                        files.list(item).empty()) {
-                        files.removeEmptyFolder(item);
-                        files.reportLeftover(item);
-                        removed.push_back(item);
+                if (leftover == Leftover::unclaimed) {
+                    removeUnclaimed(files, item);
+                } else if (files.tryRemove(item, Links::refuseLast, ownerRecordName)) {
+                    // A volume mounted anywhere in it, as a disk image's, holds the user's own files, and keeps the
+                    // whole folder from being removed. The record went last, so that a removal cut short still tells
+                    // of the maker.
+                    if (const Path former = formerOwnerRecordOf(item); hasNoLocks && ownRecord(files, former)) {
+                        files.removeFile(former);
                     }
+                } else {
                     continue;
                 }
-                if (files.tryRemove(item)) {
-                    files.tryRemove(record);
-                    files.reportLeftover(item);
-                    removed.push_back(item);
-                }
+                files.reportLeftover(item);
+                removed.push_back(item);
             } catch (const FileError&) {
                 // Gone meanwhile, or not ours to open: the next sweep tries again.
             }

@@ -102,9 +102,10 @@ int SystemCalls::lock(int descriptor, int operation) {
     return ::flock(descriptor, operation);
 }
 
-int SystemCalls::mountOf(int descriptor, std::uint64_t* mount) {
+int SystemCalls::mountOf(int folder, const char* path, std::uint64_t* mount) {
     struct statx found{};
-    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &found) != 0) {
+    const int flags = AT_SYMLINK_NOFOLLOW | (*path == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(folder, path, flags, STATX_MNT_ID, &found) != 0) {
         return -1;
     }
     if ((found.stx_mask & STATX_MNT_ID) == 0) {

@@ -37,9 +37,9 @@ public:
     virtual int changeMode(int descriptor, mode_t mode);
     virtual int changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags);
     virtual int lock(int descriptor, int operation);
-    /// The identity of the mount that holds the item behind a descriptor, which tells a bind mount of a folder apart
-    /// from the rest of its volume where the device number cannot.
-    virtual int mountOf(int descriptor, std::uint64_t* mount);
+    /// The identity of the mount that holds the item, never through a link: the one behind the descriptor when the path
+    /// is empty. It tells a bind mount apart from the rest of its volume where the device number cannot.
+    virtual int mountOf(int folder, const char* path, std::uint64_t* mount);
 };
 
 /// The result of a call that fails as -1 with `errno`, or a `std::system_error` that names the call.

@@ -1,5 +1,6 @@
 #include "libs/pocket-core/DirectoryWritePlan.h"
 
+#include "libs/foundation/FileSystem.h"
 #include "libs/foundation/Text.h"
 #include "libs/foundation/TextHash.h"
 #include "libs/pocket-core/ManifestRules.h"
@@ -21,6 +22,15 @@ Path resolveContainedURL(const std::string& relativePath, const Path& root) {
         throw SecurePocketCryptoError(unsafeRelativePath, relativePath);
     }
     return resolved;
+}
+
+/// Each name on the path as `nameFromOutside` gives it, so that nothing written there is taken for the program's own.
+std::string pathFromOutside(std::string_view relativePath) {
+    std::string path;
+    for (const std::string_view name : text::split(relativePath, '/', text::EmptyPieces::keep)) {
+        path.append(path.empty() ? "" : "/").append(nameFromOutside(name));
+    }
+    return path;
 }
 
 std::vector<std::string> foldedAncestorPaths(std::string_view relativePath) {
@@ -52,7 +62,7 @@ DirectoryWritePlan makeFolderWritePlan(std::span<const SecurePocketFolderEntry> 
         if (!allPaths.insert(foldedPath).second) {
             throw SecurePocketCryptoError(duplicateOutputPath, entry.relativePath);
         }
-        Path output = resolveContainedURL(entry.relativePath, root);
+        Path output = resolveContainedURL(pathFromOutside(entry.relativePath), root);
         if (entry.isDirectory) {
             plan.directoryURLs.push_back(std::move(output));
             continue;

@@ -55,7 +55,7 @@ std::string RestorePlan::place(const SecureArchiveEntry& entry) {
         return placeFolder(entry.path).path;
     }
     const Folder& parent = placeFolder(parentPath(entry.path));
-    std::string wanted = childPath(parent.path, lastComponent(entry.path));
+    std::string wanted = childPath(parent.path, nameFromOutside(lastComponent(entry.path)));
     if (policy_ == Policy::replace || !occupant(parent, wanted)) {
         return wanted;
     }
@@ -78,7 +78,7 @@ const RestorePlan::Folder& RestorePlan::placeFolder(std::string_view path) {
     }
 
     const Folder& parent = placeFolder(parentPath(path));
-    const std::string wanted = childPath(parent.path, lastComponent(path));
+    const std::string wanted = childPath(parent.path, nameFromOutside(lastComponent(path)));
     const auto existing = occupant(parent, wanted);
     const bool isBlocked = existing && existing != Type::folder;
     if (isBlocked && policy_ == Policy::fail) {

@@ -31,7 +31,8 @@ private:
 [[nodiscard]] EntryList selectEntries(const SecureArchiveManifest& manifest,
                                       const std::optional<PathSelection>& selection);
 
-/// Decides where under the destination each entry of one restore goes. It only looks at the disk.
+/// Decides where under the destination each entry of one restore goes. It only looks at the disk. No item is restored
+/// under a name of the program's own (`nameFromOutside`), which a later sweep there would take for its leftover.
 class RestorePlan {
 public:
     RestorePlan(const FileSystem& files, Path destination, SecureArchiveConflictPolicy policy,

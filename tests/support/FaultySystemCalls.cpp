@@ -200,8 +200,8 @@ int FaultySystemCalls::lock(int descriptor, int operation) {
     return fails("lock", {descriptor}) ? -1 : SystemCalls::lock(descriptor, operation);
 }
 
-int FaultySystemCalls::mountOf(int descriptor, std::uint64_t* mount) {
-    return fails("mountOf", {descriptor}) ? -1 : SystemCalls::mountOf(descriptor, mount);
+int FaultySystemCalls::mountOf(int folder, const char* path, std::uint64_t* mount) {
+    return fails("mountOf", {folder, path}) ? -1 : SystemCalls::mountOf(folder, path, mount);
 }
 
 bool FailingRun::attempt(FaultySystemCalls& calls, const std::function<void()>& operation) {

@@ -63,7 +63,7 @@ public:
     int changeMode(int descriptor, mode_t mode) override;
     int changeTimesAt(int folder, const char* path, const timespec* accessAndModification, int flags) override;
     int lock(int descriptor, int operation) override;
-    int mountOf(int descriptor, std::uint64_t* mount) override;
+    int mountOf(int folder, const char* path, std::uint64_t* mount) override;
 
 private:
     /// A descriptor, or a path relative to one.

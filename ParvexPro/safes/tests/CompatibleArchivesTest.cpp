@@ -176,6 +176,43 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
     }
 }
 
+// What the tool unpacks lands under no name that the program gives its own records, staging or temporaries, which
+// the next extraction or restore there would take for its own.
+TEST_F(CompatibleArchives, ExtractionLeavesNoItemUnderANameOfTheProgramsOwn) {
+    const std::string record = ".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
+    const std::string staging = ".secure-archive-extract-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F";
+    const Tree packed{{record, "victim.txt\n" + backup + "\n"},
+                      {backup, "planted"},
+                      {"_" + backup, "the user's own"},
+                      {"sub/" + staging + "/kept", "extracted"},
+                      {"victim.txt", "the user's own"}};
+    PathSelection everything;
+    for (const auto& [path, contents] : packed) {
+        disk.write("in" / Path(path), contents);
+        everything.insert(path.substr(0, path.find('/')));
+    }
+    std::vector<Path> sources;
+    for (const std::string& name : everything) {
+        sources.push_back(disk / "in" / name);
+    }
+    for (const Format format : {Format::sevenZip, Format::zip}) {
+        const Path archive = disk / ("a." + fileExtension(format));
+        real.createCompatibleArchive(format, sources, archive, std::nullopt, {});
+        const Path out = disk / "out" / fileExtension(format);
+        for (int time = 0; time < 2; ++time) {
+            real.sevenZip().extractSevenZipArchive(archive, out, std::nullopt, everything, {});
+        }
+        EXPECT_EQ(disk.tree(out), (Tree{{"_" + record, "victim.txt\n" + backup + "\n"},
+                                        {"_" + backup, "planted"},
+                                        {"__" + backup, "the user's own"},
+                                        {"sub/", ""},
+                                        {"sub/_" + staging + "/", ""},
+                                        {"sub/_" + staging + "/kept", "extracted"},
+                                        {"victim.txt", "the user's own"}}));
+    }
+}
+
 TEST_F(CompatibleArchives, ListsOnlyTheNamedArchiveAndKeepsALinkOnlyWhenItStaysInside) {
     disk.write("src/target.txt", "t");
     disk.makeLink("src/inside", "target.txt");

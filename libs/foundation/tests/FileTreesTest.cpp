@@ -1,13 +1,19 @@
+#include "libs/foundation/Text.h"
 #include "libs/foundation/tests/FileSystemFixture.h"
 
+#include <array>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +84,50 @@ struct CallsThatKeepRenameFlags final : SystemCalls {
 
     std::vector<unsigned> flags_;
 };
+
+/// The exit status of the work, run in a child process; -1 when it was killed.
+int exitStatusOf(const std::function<int()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        int status = 1;
+        try {
+            status = work();
+        } catch (const std::exception&) {
+        }
+        _exit(status);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Leaves a staging folder as a process killed while it worked there does, its contents written.
+Path leftoverOfAKilledProcess(const FileSystem& files, const Path& parent, const Tree& contents) {
+    const Path found = parent / ".found";
+    const int status = exitStatusOf([&] {
+        const StagingFolder killed(files, parent, ".SecureArchiveExtract-Notes");
+        for (const auto& [path, text] : contents) {
+            writeFile(killed.path() / path, text);
+        }
+        writeFile(found, lastComponent(killed.path()));
+        std::ignore = ::raise(SIGKILL);
+        return 1;
+    });
+    EXPECT_EQ(status, -1);
+    const Path left = parent / readFile(found);
+    std::filesystem::remove(found);
+    return left;
+}
+
+/// A record of a replacement that the replacement itself wrote, as it names the very file that it is.
+void writeRecord(const TemporaryFolder& disk, const Path& path, const std::string& text) {
+    const Path written = disk.write(path, text);
+    struct stat found{};
+    ASSERT_EQ(::stat(written.c_str(), &found), 0);
+    writeFile(written, text + std::to_string(found.st_ino) + "\n");
+}
 
 struct FileTrees : FileSystemFixture {
     /// "source", and nothing else.
@@ -254,11 +304,17 @@ TEST_F(FileTrees, OnAVolumeWithoutLocksALeftoverGoesOnceItsMakerIsGone) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    // One of another machine's that shares the volume, one that a crash left before its record and before anything
-    // else, one whose record is lost, and an atomic write's temporary.
+    // One of another machine's that shares the volume, one of another container on this machine's kernel, one that
+    // a crash left before its record and before anything else, one whose record is lost, and an atomic write's
+    // temporary.
     const std::string elsewhere = ".SecureArchiveExtract-Notes-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
     disk.write(elsewhere + "/items/secret.txt", "plaintext");
     disk.write(elsewhere + ".owner", "0123456789abcdef0123456789abcdef\nboot\n1\n100\n");
+    const std::string contained = ".SecureArchiveExtract-Notes-3E1B4A5F-8C9D-4E0F-1A2B-3C4D5E6F7081";
+    const std::string record = disk.read(lastComponent(running->path()) + "/.owner");
+    const auto lines = text::split(record, '\n', text::EmptyPieces::keep);
+    disk.write(contained + "/.owner", fmt::format("{}\n{}\n{}\n1\npid:[1]\n", lines[0], lines[1], lines[2]));
+    disk.write(contained + "/items/secret.txt", "plaintext");
     const Path unclaimed = disk.makeFolder(".SecureArchiveExtract-Notes-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F");
     const std::string unknown = ".SecureArchiveExtract-Notes-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70";
     disk.write(unknown + "/items/secret.txt", "plaintext");
@@ -274,7 +330,8 @@ TEST_F(FileTrees, OnAVolumeWithoutLocksALeftoverGoesOnceItsMakerIsGone) {
     std::erase(before, killed + ".owner");
     std::erase(before, lastComponent(unclaimed));
     EXPECT_EQ(disk.list(), before);
-    EXPECT_THAT(before, testing::IsSupersetOf({lastComponent(running->path()), elsewhere, unknown, temporary}));
+    EXPECT_THAT(before,
+                testing::IsSupersetOf({lastComponent(running->path()), elsewhere, contained, unknown, temporary}));
 
     const Path own = running->path();
     running.reset();
@@ -299,6 +356,101 @@ TEST_F(FileTrees, OnAVolumeWithoutLocksAStrangersRecordRemovesNothing) {
 
     EXPECT_THAT(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract"), testing::IsEmpty());
     EXPECT_EQ(disk.tree(), before);
+}
+
+// In a shared folder with the sticky bit, on a volume that keeps no locks, another user who watches the folder sees
+// each staging folder as it is made, and may put a file where its record would go before the user's process does.
+TEST_F(FileTrees, OnAVolumeWithoutLocksNoStrangerCanWriteAFoldersRecordFirst) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "Only root can act as two other users.";
+    }
+    constexpr unsigned stranger = 4242;
+    constexpr unsigned nobody = 65534;
+    files.setPermissions(disk.path(), 0755);
+    const Path shared = disk.makeFolder("shared");
+    files.setPermissions(shared, 01777);
+    std::array<int, 2> requests{};
+    std::array<int, 2> replies{};
+    ASSERT_EQ(pipe(requests.data()), 0);
+    ASSERT_EQ(pipe(replies.data()), 0);
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        ::close(requests[1]);
+        ::close(replies[0]);
+        if (setresgid(stranger, stranger, stranger) != 0 || setresuid(stranger, stranger, stranger) != 0) {
+            _exit(1);
+        }
+        std::array<char, NAME_MAX + 1> name{};
+        while (const ssize_t size = ::read(requests[0], name.data(), NAME_MAX)) {
+            if (size < 0) {
+                _exit(1);
+            }
+            const std::string planted = (shared / std::string(name.data(), size)).string() + ".owner";
+            const char made = ::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644) >= 0 ? 1 : 0;
+            if (::write(replies[1], &made, 1) != 1) {
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    ::close(requests[0]);
+    ::close(replies[1]);
+    const int status = exitStatusOf([&] {
+        if (setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0) {
+            return 10;
+        }
+        FaultySystemCalls ownCalls;
+        const FileSystem own(ownCalls);
+        char made = 0;
+        ownCalls.fail({.call = "lock", .code = ENOLCK, .times = 1, .action = [&] {
+                           // The staging folder is made, and the stranger is told of it.
+                           for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+                               const std::string name = entry.path().filename();
+                               if (::write(requests[1], name.data(), name.size()) != ssize_t(name.size()) ||
+                                   ::read(replies[0], &made, 1) != 1) {
+                                   _exit(11);
+                               }
+                           }
+                       }});
+        ownCalls.fail("lock", ENOLCK);
+        try {
+            const StagingFolder staging(own, shared, ".SecureArchiveExtract-Notes");
+            writeFile(staging.path() / "items/secret.txt", "plaintext");
+            return made == 1 && StagingFolder::sweep(own, shared, ".SecureArchiveExtract").empty() ? 0 : 12;
+        } catch (const FileError& error) {
+            return error.code == EPERM ? 13 : 14;
+        }
+    });
+    ::close(requests[1]);
+    int watched = 0;
+    ASSERT_EQ(waitpid(watcher, &watched, 0), watcher);
+    EXPECT_EQ(status, 0);
+    // All that stays is the stranger's own file.
+    ASSERT_EQ(disk.list(shared).size(), 1U);
+    EXPECT_TRUE(disk.list(shared).front().ends_with(".owner"));
+}
+
+// A container or a minimal system may have no machine id: a killed process's leftover there is still told for this
+// machine's, by the boot.
+TEST_F(FileTrees, OnAVolumeWithoutLocksALeftoverGoesAlsoWhereTheMachineHasNoId) {
+    const int status = exitStatusOf([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return 77;
+        }
+        for (const char* id : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            if (std::filesystem::exists(id) && mount("/dev/null", id, nullptr, MS_BIND, nullptr) != 0) {
+                return 77;
+            }
+        }
+        calls.fail("lock", ENOLCK);
+        const Path left = leftoverOfAKilledProcess(files, disk.path(), {{"items/secret.txt", "plaintext"}});
+        const std::vector<Path> swept = StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract");
+        return swept == std::vector{left} && disk.list().empty() ? 0 : 1;
+    });
+    if (status == 77) {
+        GTEST_SKIP() << "hiding the machine id needs CAP_SYS_ADMIN";
+    }
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
@@ -533,19 +685,19 @@ TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {
     // What the two renames leave between them, where a volume cannot exchange two names.
     const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
     disk.write(backup + "/old", "old");
-    disk.write(".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
     // One whose new item is in place, and one that names an item outside its folder.
     disk.write("done/" + backup + "/old", "old");
     disk.write("done/target", "new");
-    disk.write("done/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
-    disk.write("other/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "../elsewhere\n../done/target\n");
+    writeRecord(disk, "done/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "target\n" + backup + "\n");
+    writeRecord(disk, "other/.parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E", "../elsewhere\n../done/target\n");
     // A merge's, whose record lies where its staging did, above the folder of the item; and one that would lead
     // through a link that took the place of such a folder.
     disk.write("merged/sub/" + backup + "/old", "old");
-    disk.write(".parvex-replacing-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F", "merged/sub/target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F", "merged/sub/target\n" + backup + "\n");
     disk.write("outside/" + backup + "/old", "old");
     disk.makeLink("linked", "outside");
-    disk.write(".parvex-replacing-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70", "linked/target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70", "linked/target\n" + backup + "\n");
 
     files.finishReplacements(disk.path());
     files.finishReplacements(disk / "done");
@@ -571,25 +723,28 @@ TEST_F(FileTrees, EachRecordIsFinishedOnItsOwnAndAStrangersIsNeverFollowed) {
     constexpr unsigned stranger = 4242;
     const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
     const std::string unreadable = ".parvex-replacing-00000000-0000-4000-8000-000000000001";
-    disk.write(unreadable, "target\n" + backup + "\n");
+    writeRecord(disk, unreadable, "target\n" + backup + "\n");
+    const std::string unreadableRecord = disk.read(unreadable);
     calls.fail({.call = "openAt", .path = unreadable, .code = EACCES});
     disk.write(backup + "/old", "old");
-    disk.write(".parvex-replacing-FFFFFFFF-0000-4000-8000-000000000000", "target\n" + backup + "\n");
+    writeRecord(disk, ".parvex-replacing-FFFFFFFF-0000-4000-8000-000000000000", "target\n" + backup + "\n");
     const bool isRoot = ::geteuid() == 0;
     const std::string theirs = ".parvex-replacing-00000000-0000-4000-8000-000000000002";
+    std::string theirRecord;
     if (isRoot) {
         // Followed, it would move an old folder of the user's to a place of the stranger's choosing.
         disk.write(".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/mine", "an old folder of the user's");
-        disk.write(theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n");
+        writeRecord(disk, theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n");
         ASSERT_EQ(::chown((disk / theirs).c_str(), stranger, stranger), 0);
+        theirRecord = disk.read(theirs);
     }
 
     files.finishReplacements(disk.path());
-    Tree expected{{unreadable, "target\n" + backup + "\n"}, {"target/", ""}, {"target/old", "old"}};
+    Tree expected{{unreadable, unreadableRecord}, {"target/", ""}, {"target/old", "old"}};
     if (isRoot) {
         expected.insert({{".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/", ""},
                          {".parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E/mine", "an old folder of the user's"},
-                         {theirs, "elsewhere\n.parvex-former-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E\n"}});
+                         {theirs, theirRecord}});
     }
     calls.reset();
     EXPECT_EQ(disk.tree(), expected);
@@ -641,6 +796,32 @@ TEST_F(FileTrees, OnAVolumeWithoutExchangeAStrangersRecordKeepsNoReplacementFrom
     files.finishReplacements(shared);
     ASSERT_TRUE(disk.exists(shared / "target/old"));
     EXPECT_EQ(disk.read(shared / "target/old"), "old");
+}
+
+// A record and its backup that reach another folder as copies, restored there from an archive or a backup say, are
+// no record of a replacement there: what they name is left alone. The record that the replacement made is followed.
+TEST_F(FileTrees, OnlyTheRecordThatAReplacementMadeIsFollowed) {
+    disk.write("made/target/old", "old");
+    disk.write("made/staging/new/file", "new");
+    calls.refuseExchange(true);
+    // Killed between its two renames, as far as the disk can tell: the way back fails too.
+    calls.fail({.call = "renameAt", .path = "staging/new", .code = EIO, .skip = 1});
+    calls.fail({.call = "renameAt", .path = ".parvex-former", .code = EIO, .skip = 1});
+    EXPECT_THROW(files.replace(disk / "made/target", disk / "made/staging/new"), FileError);
+    calls.reset();
+    calls.refuseExchange(false);
+    ASSERT_FALSE(disk.exists("made/target"));
+    std::filesystem::copy(disk / "made", disk / "copied", std::filesystem::copy_options::recursive);
+    const Tree copied = disk.tree("copied");
+
+    files.finishReplacements(disk / "copied");
+    files.finishReplacements(disk / "made");
+    EXPECT_EQ(disk.tree("copied"), copied);
+    EXPECT_EQ(disk.tree("made"), (Tree{{"staging/", ""},
+                                       {"staging/new/", ""},
+                                       {"staging/new/file", "new"},
+                                       {"target/", ""},
+                                       {"target/old", "old"}}));
 }
 
 TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
@@ -714,20 +895,44 @@ TEST_F(FileTrees, ASweepTakesOnlyTheLeftoversThatNoOneHolds) {
     EXPECT_THAT(reported, ElementsAre(another));
 }
 
-TEST_F(FileTrees, ARemovalNeverEntersAVolumeMountedInTheTree) {
-    const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
-    const Path mountPoint = left / "items/mount";
-    files.createFolders(mountPoint);
-    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0) {
-        GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
-    }
-    ScopeExit unmount([&] { umount2(mountPoint.c_str(), MNT_DETACH); });
-    disk.write(mountPoint / "photo", "the user's own");
+// A mount anywhere in a tree keeps the whole tree from being removed, what lies beside it too: a volume mounted deep
+// inside, or a file bound over a file, which a removal would otherwise meet only after emptying the folders before it.
+TEST_F(FileTrees, ARemovalNeverEntersAVolumeMountedInTheTreeNorTakesAnythingBesideIt) {
+    disk.write("photo", "the user's own");
+    for (const std::string place : {"items/mount", "a/b/mount", "a/b/bound"}) {
+        SCOPED_TRACE(place);
+        const Path left = StagingFolder(files, disk.path(), ".SecureArchiveExtract-Notes").release();
+        disk.write(left / "a/plain.txt", "plaintext");
+        disk.write(left / "z/plain.txt", "plaintext");
+        const Path mountPoint = left / place;
+        const bool isFile = place.ends_with("bound");
+        if (isFile) {
+            disk.write(mountPoint, "");
+        } else {
+            files.createFolders(mountPoint);
+        }
+        if ((isFile ? mount((disk / "photo").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr)
+                    : mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, nullptr)) != 0) {
+            GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
+        }
+        {
+            ScopeExit unmount([&] { umount2(mountPoint.c_str(), MNT_DETACH); });
+            if (!isFile) {
+                disk.write(mountPoint / "photo", "the user's own");
+            }
+            const Tree before = disk.tree(left);
 
-    // Below the top level of a leftover, where a sweep does not look for volumes, or mounted after it looked.
-    EXPECT_TRUE(StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract").empty());
-    EXPECT_THAT([&] { files.removeTree(left); }, failsWith(Case::other, EXDEV));
-    EXPECT_EQ(disk.read(mountPoint / "photo"), "the user's own");
+            // Below the top level of a leftover, or mounted after a sweep looked.
+            std::vector<Path> reported;
+            const FileSystem reporting(calls, [&](const Path& leftover) { reported.push_back(leftover); });
+            EXPECT_TRUE(StagingFolder::sweep(reporting, disk.path(), ".SecureArchiveExtract").empty());
+            EXPECT_THAT(reported, testing::IsEmpty());
+            EXPECT_THAT([&] { files.removeTree(left); }, failsWith(Case::other, EXDEV));
+            EXPECT_EQ(disk.tree(left), before);
+        }
+        files.removeTree(left);
+    }
+    EXPECT_EQ(disk.tree(), (Tree{{"photo", "the user's own"}}));
 }
 
 // A bind mount keeps the device of the volume whose folder it shows, so only the mount tells it from the tree.
@@ -747,6 +952,9 @@ TEST_F(FileTrees, ARemovalNeverEntersAFolderBoundInTheTree) {
             std::ignore = StagingFolder::sweep(files, disk.path(), ".SecureArchiveExtract");
             EXPECT_FALSE(files.tryRemove(left));
             EXPECT_EQ(disk.read(disk / "photos/photo"), "the user's own");
+            if (!place.empty()) {
+                EXPECT_EQ(disk.read(left / "items/secret.txt"), "plaintext");
+            }
         }
         files.removeTree(left);
     }

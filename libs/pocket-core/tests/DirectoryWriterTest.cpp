@@ -78,6 +78,19 @@ TEST_F(DirectoryWriterTest, RefusesEntriesThatCollideOrEscape) {
     EXPECT_EQ(refusalOf("a", "../b"), unsafeRelativePath);
 }
 
+// Names that the program gives its own records, staging and temporaries: written as they are, a later sweep or
+// atomic write there would take them for its own.
+TEST_F(DirectoryWriterTest, WritesNoItemUnderANameOfTheProgramsOwn) {
+    const std::string record = ".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    const std::string temporary = ".parvex-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10.tmp";
+    writeDecryptedItem(files,
+                       {{.folderEntries = {fileEntry(record + "/" + temporary, 3, 0), fileEntry("_" + record, 3, 1)}},
+                        twoFiles.payloads},
+                       disk / "out");
+    EXPECT_EQ(disk.tree("out"),
+              (Tree{{"_" + record + "/", ""}, {"_" + record + "/_" + temporary, "one"}, {"__" + record, "two"}}));
+}
+
 TEST_F(DirectoryWriterTest, ANewFolderAppearsWholeOrNotAtAll) {
     test::forEveryFailure([&](test::FailingRun& run) {
         const test::TemporaryFolder parent;

@@ -122,6 +122,46 @@ TEST_F(SafeRestore, SweepsWhatACrashLeftBesideItsDestinationOfARestoreOfAnyItem)
                                               lastComponent(running.path()), "out"));
 }
 
+// Names that the program gives its own records, staging and temporaries, at any depth of a Safe: restored as they
+// are, the next restore there would take them for its own and follow them.
+TEST_F(SafeRestore, RestoresNoItemUnderANameOfTheProgramsOwn) {
+    const std::string record = ".parvex-replacing-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    const std::string backup = ".parvex-former-7D5E2C0A-7A43-4C3B-9C51-3B6A1F2E9D10";
+    const std::string staging = ".SecureArchiveExtract-x-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F";
+    const std::string temporary = ".parvex-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70.tmp";
+    makeSafe({{record, "victim.txt\n" + backup + "\n"},
+              {backup, "planted"},
+              {"_" + backup, "the user's own"},
+              {staging + "/kept", "restored"},
+              {"deeper/" + record, "../victim.txt\n" + backup + "\n"},
+              {"deeper/" + temporary, "restored"},
+              {"deeper/" + backup + "/" + backup, "planted"},
+              {"a.txt", "A"}});
+    const Tree restored{{"_" + record, "victim.txt\n" + backup + "\n"},
+                        {"_" + backup, "planted"},
+                        {"__" + backup, "the user's own"},
+                        {"_" + staging + "/", ""},
+                        {"_" + staging + "/kept", "restored"},
+                        {"a.txt", "A"},
+                        {"deeper/", ""},
+                        {"deeper/_" + record, "../victim.txt\n" + backup + "\n"},
+                        {"deeper/_" + temporary, "restored"},
+                        {"deeper/_" + backup + "/", ""},
+                        {"deeper/_" + backup + "/_" + backup, "planted"}};
+    const std::vector<Path> results = restore();
+    EXPECT_TRUE(std::ranges::find(results, destination / ("_" + staging)) != results.end());
+    EXPECT_EQ(disk.tree(destination), restored);
+
+    // The next restores into that folder, and into one below it, leave all of it as it is.
+    restore(Policy::keepBoth, {{"a.txt"}});
+    destination /= "inner";
+    restore(Policy::fail, {{"a.txt"}});
+    destination = destination.parent_path();
+    Tree expected = restored;
+    expected.insert({{"a 2.txt", "A"}, {"inner/", ""}, {"inner/a.txt", "A"}});
+    EXPECT_EQ(disk.tree(destination), expected);
+}
+
 TEST_F(SafeRestore, ReplacesItemsWithTheLongestNames) {
     const std::string name(255, 'n');
     makeSafe({{name, "new"}});
