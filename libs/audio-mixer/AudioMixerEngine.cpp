@@ -110,11 +110,10 @@ void AudioMixerEngine::control(const AudioAppRule& rule, const std::string& outp
     const std::set idSet(ids.begin(), ids.end());
 
     if (const auto running = controlled_.find(appID); running != controlled_.end()) {
-        if (idSet == running->second.processObjectIDs()) {
+        if (ids.empty() || idSet == running->second.processObjectIDs()) {
             running->second.setGain(gain);
             return;
         }
-        // Other processes get a new tap; with none left, the tap and the output that it plays through go.
         controlled_.erase(running);
     }
     if (!ids.empty()) {

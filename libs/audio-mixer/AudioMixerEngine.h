@@ -8,8 +8,7 @@
 namespace parvex::audio {
 
 /// Turns the rules into running taps: one for each app that has an active rule and audio processes. Every change ends
-/// in one reconcile, which also lets the tap of an app go once its last process has; nothing here watches for
-/// processes. Main thread only.
+/// in one reconcile; nothing here watches for new processes. Main thread only.
 class AudioMixerEngine {
 public:
     /// Loads the rules, and drops any for this program itself.

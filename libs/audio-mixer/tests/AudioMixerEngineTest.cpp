@@ -94,32 +94,24 @@ TEST_F(AudioMixerEngineTest, AFailureAtAnyStepUndoesTheStepsBeforeIt) {
     EXPECT_THAT(heard(1), Each(0));
 }
 
-TEST_F(AudioMixerEngineTest, ATapIsRebuiltOnlyForOtherProcessesOrAnotherOutputAndGoesWithTheLastProcess) {
+TEST_F(AudioMixerEngineTest, ATapIsRebuiltOnlyForOtherProcessesOrAnotherOutput) {
     engine->setMuted(true, browser, "Chrome");
+    const auto processes = std::exchange(audio.running, {});
     engine->refresh();
-    EXPECT_EQ(tapsBuilt(), 1);
-
-    // The tap goes with the app's last process, and the next one is tapped.
-    const auto processes = audio.running;
-    const std::size_t before = audio.events.size();
-    audio.running = {processes.front()};
-    engine->refresh();
-    EXPECT_THAT(std::span(audio.events).subspan(before), ElementsAre("-run", "-procedure", "-aggregate", "-tap"));
     audio.running = processes;
     engine->refresh();
-    EXPECT_THAT(heard(2), Each(0));
+    EXPECT_EQ(tapsBuilt(), 1);
 
     audio.running.push_back({3, 103, "com.google.Chrome"});
     engine->refresh();
     EXPECT_THAT(heard(3), Each(0));
-    EXPECT_EQ(tapsBuilt(), 3);
 
     engine->stop();
     engine->start();
     EXPECT_EQ(audio.listenerCount(), 1);
     audio.setDefaultOutput({{"headphones"}});
     scheduler.runUntilIdle();
-    EXPECT_EQ(tapsBuilt(), 5);
+    EXPECT_EQ(tapsBuilt(), 4);
     EXPECT_EQ(audio.aggregates.back().outputDeviceUID, "headphones");
     EXPECT_THAT(audio.aggregates.back().uid,
                 AllOf(StartsWith("com.vellomarco.TollickPro.AudioMixer.bundle:com.google.Chrome."),
@@ -128,7 +120,7 @@ TEST_F(AudioMixerEngineTest, ATapIsRebuiltOnlyForOtherProcessesOrAnotherOutputAn
     audio.setDefaultOutput({{"speakers"}});
     engine.reset();
     scheduler.runUntilIdle();
-    EXPECT_EQ(tapsBuilt(), 5);
+    EXPECT_EQ(tapsBuilt(), 4);
 }
 
 TEST_F(AudioMixerEngineTest, ALostDeviceKeepsTheTapsButALostPermissionOrAnEmergencyEndsThem) {

@@ -419,34 +419,6 @@ TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
     }
 }
 
-TEST_F(AudioMixerOnTheDesktop, APlayerThatEndsTakesItsTapAlongAtTheNextOpeningOfTheMenu) {
-    startAudio();
-    const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
-    std::filesystem::create_directories(rules.parent_path());
-    std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pacat", "volume": 0.75}]})";
-    ChildProcess& application = launchWithMixerOn();
-    const auto openMenuAgain = [&] {
-        desktop.xdotool({"key", "Escape", "Escape"});
-        desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
-        desktop.openStatusMenu();
-    };
-    expectLevels(fullLevel * 0.75F, fullLevel);
-    const Unrest playing = unrestOf(application);
-    for (int round = 0; round < 3; ++round) {
-        std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
-        expectLevels(0, fullLevel);
-        openMenuAgain();
-        desktop.waitUntil("the tap's output to go", [&] { return loopbackCount() == 0; });
-        playLeft();
-        openMenuAgain();
-        expectLevels(fullLevel * 0.75F, fullLevel);
-    }
-    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
-    openMenuAgain();
-    desktop.waitUntil("the tap's output to go", [&] { return loopbackCount() == 0; });
-    EXPECT_LE(unrestOf(application).descriptors, playing.descriptors);
-}
-
 TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays) {
     startAudio();
     const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
