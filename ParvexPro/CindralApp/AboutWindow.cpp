@@ -11,8 +11,8 @@ constexpr int iconSize = 80;
 
 } // namespace
 
-AboutWindow::AboutWindow(const platform::Bundle& bundle)
-    : CindralEscapeClosingWindow(ui::localized("About %@", appDisplayName(bundle)), {contentWidth, 0}) {
+AboutWindow::AboutWindow(const platform::Screens& screens, const platform::Bundle& bundle)
+    : CindralEscapeClosingWindow(screens, ui::localized("About %@", appDisplayName(bundle)), {contentWidth, 0}) {
     auto* version = ui::label(ui::localized("Version %@", currentAppVersion(bundle)), {.tone = ui::Tone::secondary});
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -8,7 +8,7 @@ namespace parvex::app {
 /// The application's icon, name and version.
 class AboutWindow final : public ui::CindralEscapeClosingWindow {
 public:
-    explicit AboutWindow(const platform::Bundle& bundle);
+    AboutWindow(const platform::Screens& screens, const platform::Bundle& bundle);
 };
 
 } // namespace parvex::app

@@ -41,8 +41,9 @@ bool looksTheSame(const PermissionEntry& left, const PermissionEntry& right) {
 
 } // namespace
 
-AppPermissionsWindow::AppPermissionsWindow(platform::Queue& mainQueue, std::string_view applicationName, Source source)
-    : CindralEscapeClosingWindow(ui::localized("App Permissions"), {contentWidth, 0}),
+AppPermissionsWindow::AppPermissionsWindow(const platform::Screens& screens, platform::Queue& mainQueue,
+                                           std::string_view applicationName, Source source)
+    : CindralEscapeClosingWindow(screens, ui::localized("App Permissions"), {contentWidth, 0}),
       mainQueue_(mainQueue),
       source_(std::move(source)),
       rows_(ui::column({})) {

@@ -12,7 +12,8 @@ class AppPermissionsWindow final : public ui::CindralEscapeClosingWindow {
 public:
     using Source = std::function<std::vector<ui::PermissionEntry>()>;
 
-    AppPermissionsWindow(platform::Queue& mainQueue, std::string_view applicationName, Source source);
+    AppPermissionsWindow(const platform::Screens& screens, platform::Queue& mainQueue, std::string_view applicationName,
+                         Source source);
 
     void refresh();
 

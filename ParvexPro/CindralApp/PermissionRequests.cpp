@@ -11,12 +11,13 @@ constexpr std::string_view nativePromptShownKey = "parvex.accessibilityNativePro
 
 } // namespace
 
-PermissionRequests::PermissionRequests(platform::Permissions& permissions, platform::Defaults& defaults,
-                                       platform::Workspace& workspace, std::string applicationName)
+PermissionRequests::PermissionRequests(const platform::Screens& screens, platform::Permissions& permissions,
+                                       platform::Defaults& defaults, platform::Workspace& workspace,
+                                       std::string applicationName)
     : permissions_(permissions),
       defaults_(defaults),
       applicationName_(std::move(applicationName)),
-      guidance_(workspace) {}
+      guidance_(screens, workspace) {}
 
 bool PermissionRequests::requestAccessibility() {
     if (permissions_.isGranted(Permission::accessibility)) {

@@ -10,8 +10,8 @@ namespace parvex::app {
 /// Asks the user for the permissions that several features share: Accessibility and Input Monitoring.
 class PermissionRequests {
 public:
-    PermissionRequests(platform::Permissions& permissions, platform::Defaults& defaults, platform::Workspace& workspace,
-                       std::string applicationName);
+    PermissionRequests(const platform::Screens& screens, platform::Permissions& permissions,
+                       platform::Defaults& defaults, platform::Workspace& workspace, std::string applicationName);
 
     /// The system asks only once in an installation's life; after that the user needs our guidance.
     bool requestAccessibility();

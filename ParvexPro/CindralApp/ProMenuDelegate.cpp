@@ -38,10 +38,10 @@ ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const Feature
       log_(diagnosticsLogger(machine.systemLog, machine.bundle)),
       diagnosticLog_(machine.scheduler, machine.files, machine.folders,
                      LocalDiagnosticLog::Configuration::forApplication(machine.bundle)),
-      permissionRequests_(machine.permissions, machine.defaults.standard(), machine.workspace,
+      permissionRequests_(machine.screens, machine.permissions, machine.defaults.standard(), machine.workspace,
                           appDisplayName(machine.bundle)),
-      menuHoverTooltip_(machine.scheduler, machine.defaults.standard()),
-      statusItem_(menu_, appDisplayName(machine.bundle), machine.systemTray, menuHoverTooltip_),
+      menuHoverTooltip_(machine.screens, machine.scheduler, machine.defaults.standard()),
+      statusItem_(machine.screens, menu_, appDisplayName(machine.bundle), machine.systemTray, menuHoverTooltip_),
       refresh_(machine.scheduler, [this](const auto& request) { performRefresh(request); }),
       makeFeatures_(makeFeatures) {}
 

@@ -62,15 +62,15 @@ void ShellFeature::showPermissions() {
     if (permissionsWindow_) {
         permissionsWindow_->refresh();
     } else {
-        permissionsWindow_ = std::make_unique<AppPermissionsWindow>(machine_.scheduler, appDisplayName(machine_.bundle),
-                                                                    permissionEntries_);
+        permissionsWindow_ = std::make_unique<AppPermissionsWindow>(
+            machine_.screens, machine_.scheduler, appDisplayName(machine_.bundle), permissionEntries_);
     }
     permissionsWindow_->present();
 }
 
 void ShellFeature::showAbout() {
     if (!aboutWindow_) {
-        aboutWindow_ = std::make_unique<AboutWindow>(machine_.bundle);
+        aboutWindow_ = std::make_unique<AboutWindow>(machine_.screens, machine_.bundle);
     }
     aboutWindow_->present();
 }

@@ -46,9 +46,9 @@ QRect fromScreenPixels(const Rect& frame) {
 
 } // namespace
 
-StatusItem::StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray,
-                       ui::MenuHoverTooltip& tooltip)
-    : menu_(menu), tray_(tray), tooltip_(tooltip), name_(applicationName) {
+StatusItem::StatusItem(const platform::Screens& screens, QMenu& menu, std::string_view applicationName,
+                       platform::SystemTray& tray, ui::MenuHoverTooltip& tooltip)
+    : screens_(screens), menu_(menu), tray_(tray), tooltip_(tooltip), name_(applicationName) {
     // Otherwise the click on the icon that closes the menu would open it again.
     menu_.setAttribute(Qt::WA_NoMouseReplay);
     icon_.setToolTip(ui::qt(applicationName));
@@ -143,7 +143,7 @@ void StatusItem::showMenu(QPoint position) {
         // It has to be answered first, and may lie behind other windows, or on another screen than the icon, where
         // the click would seem to do nothing.
         if (!ui::isOnPointerScreen(*question)) {
-            ui::centerOnScreen(*question);
+            ui::centerOnScreen(screens_, *question);
         }
         ui::bringForward(*question);
     } else if (!menu_.isVisible()) {
@@ -158,7 +158,7 @@ QPoint StatusItem::menuPosition() {
     }
     // Against the edge of the panel that holds the icon, where the work area begins. A menu that does not fit below
     // its position opens upwards from it.
-    const QRect area = ui::availableArea(frame.center());
+    const QRect area = ui::availableArea(screens_, frame.center());
     const bool isAtTop = frame.center().y() < area.center().y();
     return isAtTop ? QPoint(frame.left(), std::max(frame.bottom() + 1, area.top()))
                    : QPoint(frame.left(), std::min(frame.top(), area.bottom() + 1));

@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::app {
 
 /// The application's icon in the tray. It pops the menu up itself, since a menu that the tray draws cannot hold
@@ -19,8 +23,8 @@ namespace parvex::app {
 class StatusItem {
 public:
     /// The tool tip names the application while the pointer rests on the icon.
-    StatusItem(QMenu& menu, std::string_view applicationName, platform::SystemTray& tray,
-               ui::MenuHoverTooltip& tooltip);
+    StatusItem(const platform::Screens& screens, QMenu& menu, std::string_view applicationName,
+               platform::SystemTray& tray, ui::MenuHoverTooltip& tooltip);
 
     /// Whether the desktop has a tray for the icon now.
     [[nodiscard]] static bool hasTray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -40,6 +44,7 @@ private:
     [[nodiscard]] QPoint menuPosition();
     [[nodiscard]] platform::TrayPixels drawn(int width, int height) const;
 
+    const platform::Screens& screens_;
     QMenu& menu_;
     platform::SystemTray& tray_;
     ui::MenuHoverTooltip& tooltip_;

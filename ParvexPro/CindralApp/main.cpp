@@ -4,7 +4,6 @@
 #include "ParvexPro/CindralApp/LaunchSequence.h"
 #include "ParvexPro/CindralApp/ProMenuDelegate.h"
 #include "ParvexPro/maintenance/UpgradeReceiver.h"
-#include "ParvexPro/ui-kit/Placement.h"
 #include "ParvexPro/ui-kit/Strings.h"
 #include "ParvexPro/ui-kit/Symbols.h"
 #include "ParvexPro/ui-kit/WidgetDialogs.h"
@@ -18,6 +17,7 @@
 #include <QSessionManager>
 
 #include <csignal>
+#include <optional>
 
 namespace parvex::app {
 namespace {
@@ -63,14 +63,14 @@ int runApplication(platform::CoreServices& core, const CommandLine& commandLine,
     QApplication::setWindowIcon(ui::appIcon());
     ui::installStyle(core.defaults.standard());
 
-    ui::WidgetDialogs dialogs;
-    platform::LinuxMachine machine(core, dialogs);
-    const ui::DesktopScreensInUse screens(machine.services().screens);
+    std::optional<ui::WidgetDialogs> dialogs;
+    platform::LinuxMachine machine(
+        core, [&](const platform::Screens& screens) -> platform::Dialogs& { return dialogs.emplace(screens); });
 
     bool isQuitting = false;
     const auto endEventLoop = [&] {
         isQuitting = true;
-        dialogs.dismissAll();
+        dialogs->dismissAll();
         QApplication::exit();
     };
     const Subscription termination = platform::observeTerminationSignals(core.runLoop, endEventLoop);

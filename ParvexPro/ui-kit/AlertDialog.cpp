@@ -46,7 +46,8 @@ void showText(Label& label, const QString& text) {
 
 } // namespace
 
-AlertDialog::AlertDialog(const Alert& alert, QWidget* accessory) : placement_(alert.placement) {
+AlertDialog::AlertDialog(const platform::Screens& screens, const Alert& alert, QWidget* accessory)
+    : screens_(screens), placement_(alert.placement) {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     setAccessibleName(qt(alert.title));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -73,7 +74,7 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* accessory) : placement_(al
 
     // An alert about a new resolution is placed before Qt has heard of it, perhaps beyond the screen's new edge.
     for (const QScreen* screen : QGuiApplication::screens()) {
-        connect(screen, &QScreen::geometryChanged, this, [this] { centerOnScreen(*this); });
+        connect(screen, &QScreen::geometryChanged, this, [this] { centerOnScreen(screens_, *this); });
     }
 }
 
@@ -207,7 +208,7 @@ void AlertDialog::fitToContent() {
     const int textsWidth = width - 2 * margin - iconSize - iconSpacing;
     const int scrollBar = unbreakableWidth > textsWidth ? texts_->horizontalScrollBar()->sizeHint().height() : 0;
     const int wanted = texts.heightForWidth(textsWidth) + scrollBar;
-    const int room = availableArea().height() - screenAllowance - heightFor(width, 0);
+    const int room = availableArea(screens_).height() - screenAllowance - heightFor(width, 0);
     setFixedSize(width, heightFor(width, std::min(wanted, std::max(room, iconSize))));
 }
 
@@ -217,7 +218,7 @@ void AlertDialog::place() {
         const QPoint pointer = QCursor::pos();
         QRect frame(pointer - QPoint(width() / 2, pointerDepth), size());
         const QMargins edges(screenMargin, screenMargin, screenMargin, screenMargin);
-        const QRect area = availableArea() - edges;
+        const QRect area = availableArea(screens_) - edges;
         // Of each pair of bounds the second wins, so that an alert too large for the screen keeps its buttons and
         // its title on it.
         frame.moveLeft(std::max(frame.left(), area.left()));
@@ -226,14 +227,14 @@ void AlertDialog::place() {
         frame.moveTop(std::max(frame.top(), area.top()));
         move(frame.topLeft());
         // The frame that the window manager adds takes room of its own, which is known only once it is there.
-        keepInsideOnceFramed(*this, edges);
+        keepInsideOnceFramed(screens_, *this, edges);
     } else if (placement_ == Alert::Placement::sheet && active != nullptr) {
         // Not as its child: that window may be destroyed while the alert runs.
         create();
         windowHandle()->setTransientParent(active->windowHandle());
-        centerOn(*this, active->geometry().center());
+        centerOn(screens_, *this, active->geometry().center());
     } else {
-        centerOnScreen(*this);
+        centerOnScreen(screens_, *this);
     }
 }
 

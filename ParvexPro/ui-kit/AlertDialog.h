@@ -8,6 +8,10 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
 
 class Label;
@@ -17,7 +21,7 @@ class Label;
 class AlertDialog : public QDialog, public platform::RunningAlert {
 public:
     /// Takes over the accessory, which stands between the message and the fields.
-    explicit AlertDialog(const platform::Alert& alert, QWidget* accessory = nullptr);
+    AlertDialog(const platform::Screens& screens, const platform::Alert& alert, QWidget* accessory = nullptr);
 
     platform::AlertAnswer run(const platform::Dialogs::WhileShown& whileShown = nullptr);
 
@@ -45,6 +49,7 @@ private:
     void fitToContent();
     void place();
 
+    const platform::Screens& screens_;
     platform::Alert::Placement placement_;
     QScrollArea* texts_ = nullptr;
     Label* message_ = nullptr;

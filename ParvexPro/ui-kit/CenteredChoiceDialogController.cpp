@@ -53,7 +53,7 @@ CenteredChoiceDialogController::Result CenteredChoiceDialogController::run() con
     const int width = std::max(dialogWidth, dialog.minimumSizeHint().width());
     dialog.setFixedSize(width, dialog.heightForWidth(width));
     roundCorners(dialog);
-    centerOnScreen(dialog);
+    centerOnScreen(screens_, dialog);
     bringForward(dialog);
     return dialog.exec() == QDialog::Accepted ? Result::confirmed : Result::cancelled;
 }

@@ -27,8 +27,9 @@ QPushButton* defaultButtonOf(const QWidget& window) {
 
 } // namespace
 
-CindralEscapeClosingWindow::CindralEscapeClosingWindow(const QString& title, QSize contentSize, Sizing sizing)
-    : contentSize_(contentSize), sizing_(sizing) {
+CindralEscapeClosingWindow::CindralEscapeClosingWindow(const platform::Screens& screens, const QString& title,
+                                                       QSize contentSize, Sizing sizing)
+    : screens_(screens), contentSize_(contentSize), sizing_(sizing) {
     setWindowTitle(title);
     setAttribute(Qt::WA_QuitOnClose, false);
     if (sizing == Sizing::fitsContent) {
@@ -57,8 +58,8 @@ void CindralEscapeClosingWindow::present(Placement placement) {
     }
     std::optional<QPoint> centre;
     if (isFirst || placement == Placement::centred || (comesUp && !isOnPointerScreen(*this))) {
-        centre = availableArea().center();
-        centerOn(*this, *centre);
+        centre = availableArea(screens_).center();
+        centerOn(screens_, *this, *centre);
     }
     if (comesUp) {
         isBeingPlaced_ = true;
@@ -109,7 +110,7 @@ QSize CindralEscapeClosingWindow::fitToContent() {
     const int leastHeight = wraps ? root->minimumHeightForWidth(width) : root->minimumSize().height();
     const int naturalHeight = wraps ? root->heightForWidth(width) : root->sizeHint().height();
     const int wantedHeight = contentSize_.height() > 0 ? contentSize_.height() : naturalHeight;
-    const QRect area = isFramed(*this) ? availableArea(frameGeometry().center()) : availableArea();
+    const QRect area = isFramed(*this) ? availableArea(screens_, frameGeometry().center()) : availableArea(screens_);
     const QSize size(width, std::max(leastHeight, std::min(wantedHeight, area.height() - decorationHeight())));
     if (sizing_ == Sizing::fitsContent) {
         setFixedSize(size);
@@ -129,7 +130,7 @@ void CindralEscapeClosingWindow::keepInsideWorkArea() {
         return;
     }
     const QRect frame = frameGeometry();
-    const QRect area = availableArea(centre_.value_or(frame.center()));
+    const QRect area = availableArea(screens_, centre_.value_or(frame.center()));
     const QSize former = size();
     QSize fitted = former;
     {

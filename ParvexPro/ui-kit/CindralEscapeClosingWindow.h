@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
 
 /// The window of settings and other small tasks. Escape and Command-period close it, and Return presses its default
@@ -19,7 +23,8 @@ public:
     };
 
     /// A height of 0 leaves the height to the content.
-    CindralEscapeClosingWindow(const QString& title, QSize contentSize, Sizing sizing = Sizing::fitsContent);
+    CindralEscapeClosingWindow(const platform::Screens& screens, const QString& title, QSize contentSize,
+                               Sizing sizing = Sizing::fitsContent);
 
     /// Fills the window, inside the usual margins. Called once.
     void setContent(LayoutItem content);
@@ -39,6 +44,9 @@ public:
     Handler onClose;
 
 protected:
+    /// Where the window is placed.
+    [[nodiscard]] const platform::Screens& screens() const { return screens_; }
+
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +59,7 @@ private:
     void keepInsideWorkArea();
     [[nodiscard]] int decorationHeight() const;
 
+    const platform::Screens& screens_;
     QSize contentSize_;
     Sizing sizing_;
     bool wasPresented_ = false;

@@ -15,7 +15,8 @@ constexpr int panelGap = 14;
 
 } // namespace
 
-ColorWell::ColorWell(std::function<void(const QColor&)> onChange) : onChange_(std::move(onChange)) {
+ColorWell::ColorWell(const platform::Screens& screens, std::function<void(const QColor&)> onChange)
+    : screens_(screens), onChange_(std::move(onChange)) {
     setFixedSize(wellSize);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, guarded([this] { openPanel(); }));
@@ -69,7 +70,7 @@ void ColorWell::openPanel() {
         });
     }
     const QRect well(mapToGlobal(QPoint()), size());
-    panel_->move(panelFrame(well, panel_->sizeHint(), availableArea(well.center())).topLeft());
+    panel_->move(panelFrame(well, panel_->sizeHint(), availableArea(screens_, well.center())).topLeft());
     bringForward(*panel_);
 }
 

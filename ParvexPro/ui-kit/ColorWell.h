@@ -6,13 +6,17 @@
 
 class QColorDialog;
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
 
 /// Shows a colour, and when pressed opens a colour panel beside itself. The panel reports each change at once;
 /// Escape closes it and keeps the colour, and it goes with the well's window.
 class ColorWell : public QPushButton {
 public:
-    explicit ColorWell(std::function<void(const QColor&)> onChange);
+    ColorWell(const platform::Screens& screens, std::function<void(const QColor&)> onChange);
 
     [[nodiscard]] const QColor& color() const { return color_; }
     /// Never calls back.
@@ -28,6 +32,7 @@ protected:
 private:
     void openPanel();
 
+    const platform::Screens& screens_;
     std::function<void(const QColor&)> onChange_;
     QColor color_ = Qt::black;
     QColorDialog* panel_ = nullptr;

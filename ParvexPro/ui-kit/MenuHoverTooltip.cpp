@@ -29,8 +29,9 @@ std::unique_ptr<QLabel> makePanel() {
 
 } // namespace
 
-MenuHoverTooltip::MenuHoverTooltip(platform::Scheduler& scheduler, const platform::Defaults& defaults)
-    : scheduler_(scheduler), defaults_(defaults) {}
+MenuHoverTooltip::MenuHoverTooltip(const platform::Screens& screens, platform::Scheduler& scheduler,
+                                   const platform::Defaults& defaults)
+    : screens_(screens), scheduler_(scheduler), defaults_(defaults) {}
 
 MenuHoverTooltip::~MenuHoverTooltip() = default;
 
@@ -78,7 +79,8 @@ void MenuHoverTooltip::show(const QString& text, QPoint below) {
     }
     panel_->setText(text);
     const int width = std::min(panel_->fontMetrics().horizontalAdvance(text) + 3 * padding, maximumWidth);
-    panel_->setGeometry(keptInside({below, QSize(width, panel_->heightForWidth(width))}, availableArea(below)));
+    panel_->setGeometry(
+        keptInside({below, QSize(width, panel_->heightForWidth(width))}, availableArea(screens_, below)));
     panel_->show();
 }
 

@@ -8,13 +8,18 @@
 
 class QLabel;
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
 
 /// The tool tip panel that custom menu rows share, made on first use. Qt's own tips do not show over a menu's rows
 /// of an application that is not active.
 class MenuHoverTooltip : public QObject {
 public:
-    MenuHoverTooltip(platform::Scheduler& scheduler, const platform::Defaults& defaults);
+    MenuHoverTooltip(const platform::Screens& screens, platform::Scheduler& scheduler,
+                     const platform::Defaults& defaults);
     ~MenuHoverTooltip() override;
 
     /// Shows the text near the row after the initial tool-tip delay. Nothing changes for an empty text, or while the
@@ -33,6 +38,7 @@ private:
     [[nodiscard]] Seconds initialDelay() const;
     void show(const QString& text, QPoint below);
 
+    const platform::Screens& screens_;
     platform::Scheduler& scheduler_;
     const platform::Defaults& defaults_;
     QPointer<QWidget> owner_;

@@ -32,7 +32,8 @@ PermissionGuidancePanel::Guidance PermissionGuidancePanel::Guidance::accessibili
                       localizedString("Come back and try again.")}};
 }
 
-PermissionGuidancePanel::PermissionGuidancePanel(platform::Workspace& workspace) : workspace_(workspace) {}
+PermissionGuidancePanel::PermissionGuidancePanel(const platform::Screens& screens, platform::Workspace& workspace)
+    : screens_(screens), workspace_(workspace) {}
 
 PermissionGuidancePanel::~PermissionGuidancePanel() = default;
 
@@ -40,7 +41,7 @@ void PermissionGuidancePanel::show(const Guidance& guidance) {
     const auto pane = Url::parse(guidance.paneUrl);
     const bool didOpen = pane && workspace_.open(*pane);
 
-    window_ = std::make_unique<CindralEscapeClosingWindow>(qt(guidance.title), QSize(panelWidth, 0));
+    window_ = std::make_unique<CindralEscapeClosingWindow>(screens_, qt(guidance.title), QSize(panelWidth, 0));
     window_->setWindowFlag(Qt::WindowStaysOnTopHint);
     Label* heading = wrappingLabel(qt(guidance.title), {.size = 15, .weight = QFont::DemiBold});
     QVBoxLayout* content =
@@ -53,7 +54,7 @@ void PermissionGuidancePanel::show(const Guidance& guidance) {
     window_->setContent(content);
 
     // In a corner, so that it does not cover the settings that it explains.
-    const QRect area = availableArea();
+    const QRect area = availableArea(screens_);
     window_->move(area.right() - window_->width() - screenMargin, area.top() + screenMargin);
     bringForward(*window_);
 }

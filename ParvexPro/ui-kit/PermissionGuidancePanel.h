@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
 
 class CindralEscapeClosingWindow;
@@ -22,7 +26,7 @@ public:
         [[nodiscard]] static Guidance accessibility(std::string_view applicationName);
     };
 
-    explicit PermissionGuidancePanel(platform::Workspace& workspace);
+    PermissionGuidancePanel(const platform::Screens& screens, platform::Workspace& workspace);
     ~PermissionGuidancePanel();
 
     /// Takes the place of the guidance shown before, and says so when the pane cannot be opened. Returns at once.
@@ -33,6 +37,7 @@ public:
     [[nodiscard]] QWidget* window() const;
 
 private:
+    const platform::Screens& screens_;
     platform::Workspace& workspace_;
     std::unique_ptr<CindralEscapeClosingWindow> window_;
 };

@@ -11,8 +11,6 @@
 namespace parvex::ui {
 namespace {
 
-const platform::Screens* desktopScreens = nullptr;
-
 QRect wholePixels(const Rect& rect) {
     const Rect outer = rect.integral();
     return {static_cast<int>(outer.x), static_cast<int>(outer.y), static_cast<int>(outer.width),
@@ -22,10 +20,10 @@ QRect wholePixels(const Rect& rect) {
 /// What the panels leave free of the screen, as the desktop says where it knows the screen. The desktop counts in
 /// pixels from the primary screen's corner; the toolkit keeps each screen's corner in pixels and counts in points
 /// from there.
-QRect workAreaOf(const QScreen& screen) {
+QRect workAreaOf(const platform::Screens& screens, const QScreen& screen) {
     const QRect usual = screen.availableGeometry();
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const auto all = desktopScreens != nullptr ? desktopScreens->all() : std::vector<platform::Screen>();
+    const auto all = screens.all();
     if (all.empty() || primary == nullptr) {
         return usual;
     }
@@ -46,24 +44,16 @@ QRect workAreaOf(const QScreen& screen) {
 
 } // namespace
 
-DesktopScreensInUse::DesktopScreensInUse(const platform::Screens& screens) {
-    desktopScreens = &screens;
-}
-
-DesktopScreensInUse::~DesktopScreensInUse() {
-    desktopScreens = nullptr;
-}
-
-QRect availableArea(QPoint point) {
+QRect availableArea(const platform::Screens& screens, QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
-    return screen != nullptr ? workAreaOf(*screen) : QRect();
+    return screen != nullptr ? workAreaOf(screens, *screen) : QRect();
 }
 
-QRect availableArea() {
-    return availableArea(QCursor::pos());
+QRect availableArea(const platform::Screens& screens) {
+    return availableArea(screens, QCursor::pos());
 }
 
 QRect keptInside(QRect frame, const QRect& area) {
@@ -87,14 +77,15 @@ QRect expectedFrame(const QWidget& window) {
 /// Until the window is framed, and then gone.
 class FramePlacement final : public QObject {
 public:
-    FramePlacement(QWidget& window, QMargins margins) : QObject(&window), window_(window), margins_(margins) {
+    FramePlacement(const platform::Screens& screens, QWidget& window, QMargins margins)
+        : QObject(&window), screens_(screens), window_(window), margins_(margins) {
         window.installEventFilter(this);
     }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isFramed(window_)) {
             const QRect frame = window_.frameGeometry();
-            const QRect wanted = keptInside(frame, availableArea(frame.center()) - margins_);
+            const QRect wanted = keptInside(frame, availableArea(screens_, frame.center()) - margins_);
             if (wanted.topLeft() != frame.topLeft()) {
                 window_.move(wanted.topLeft());
             }
@@ -105,6 +96,7 @@ public:
     }
 
 private:
+    const platform::Screens& screens_;
     QWidget& window_;
     QMargins margins_;
 };
@@ -119,8 +111,8 @@ bool isFramed(const QWidget& window) {
     return window.isVisible() && frame.contains(inner) && frame.topLeft() != inner.topLeft();
 }
 
-void keepInsideOnceFramed(QWidget& window, QMargins margins) {
-    new FramePlacement(window, margins);
+void keepInsideOnceFramed(const platform::Screens& screens, QWidget& window, QMargins margins) {
+    new FramePlacement(screens, window, margins);
 }
 
 bool isOnPointerScreen(const QWidget& window) {
@@ -128,14 +120,14 @@ bool isOnPointerScreen(const QWidget& window) {
     return pointer == nullptr || QGuiApplication::screenAt(window.frameGeometry().center()) == pointer;
 }
 
-void centerOn(QWidget& window, QPoint point) {
+void centerOn(const platform::Screens& screens, QWidget& window, QPoint point) {
     QRect frame = expectedFrame(window);
     frame.moveCenter(point);
-    window.move(keptInside(frame, availableArea(point)).topLeft());
+    window.move(keptInside(frame, availableArea(screens, point)).topLeft());
 }
 
-void centerOnScreen(QWidget& window) {
-    centerOn(window, availableArea().center());
+void centerOnScreen(const platform::Screens& screens, QWidget& window) {
+    centerOn(screens, window, availableArea(screens).center());
 }
 
 void bringForward(QWidget& window) {

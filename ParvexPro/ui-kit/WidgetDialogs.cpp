@@ -196,7 +196,7 @@ platform::Alert replaceQuestion(const QFileInfo& file) {
 } // namespace
 
 platform::AlertAnswer WidgetDialogs::run(const platform::Alert& alert, const WhileShown& whileShown) {
-    return AlertDialog(alert).run(whileShown);
+    return AlertDialog(screens_, alert).run(whileShown);
 }
 
 std::vector<Path> WidgetDialogs::chooseToOpen(const FilePanel& panel) {

@@ -2,11 +2,17 @@
 
 #include "platform/api/Dialogs.h"
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::ui {
 
-/// The real dialogs. It needs nothing of the machine, so it can be made before it.
+/// The real dialogs, placed on the desktop's screens.
 class WidgetDialogs final : public platform::Dialogs {
 public:
+    explicit WidgetDialogs(const platform::Screens& screens) : screens_(screens) {}
+
     using Dialogs::run;
     platform::AlertAnswer run(const platform::Alert& alert, const WhileShown& whileShown) override;
 
@@ -15,6 +21,9 @@ public:
 
     /// Ends every modal dialog of the application without an answer, those that features made themselves included.
     void dismissAll();
+
+private:
+    const platform::Screens& screens_;
 };
 
 } // namespace parvex::ui

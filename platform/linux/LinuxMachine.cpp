@@ -25,7 +25,7 @@
 namespace parvex::platform {
 
 struct LinuxMachine::Parts {
-    Parts(CoreServices& core, Dialogs& dialogs) : core(core), dialogs(dialogs) {
+    Parts(CoreServices& core, const DialogsOnScreens& dialogsOn) : core(core), dialogs(dialogsOn(desktop.screens)) {
         // A wait on the main thread runs Qt's loop, which also dispatches ours, so that windows paint meanwhile. It is
         // a loop of its own, which Qt ends as the application quits, and which then returns at once when started.
         core.runLoop.setNestedLoop([this](const std::function<bool()>& isDone) {
@@ -49,7 +49,6 @@ struct LinuxMachine::Parts {
     Parts& operator=(const Parts&) = delete;
 
     CoreServices& core;
-    Dialogs& dialogs;
     QSocketNotifier runLoopNotifier{core.runLoop.descriptor(), QSocketNotifier::Read};
 
     // A service may use those above it.
@@ -59,6 +58,7 @@ struct LinuxMachine::Parts {
     LinuxPower power{core.scheduler, systemEvents};
     LinuxPermissions permissions{QGuiApplication::platformName().toStdString(), core.processes};
     const DesktopServices desktop = makeDesktopServices(core, permissions, systemEvents, power);
+    Dialogs& dialogs;
     LinuxDesktopAppearance desktopAppearance{core.scheduler, desktop.connection};
     X11SystemTray systemTray{desktop.connection};
     AbsentSecurityScopes securityScopes;
@@ -118,7 +118,8 @@ struct LinuxMachine::Parts {
     };
 };
 
-LinuxMachine::LinuxMachine(CoreServices& core, Dialogs& dialogs) : parts_(std::make_unique<Parts>(core, dialogs)) {
+LinuxMachine::LinuxMachine(CoreServices& core, const DialogsOnScreens& dialogsOn)
+    : parts_(std::make_unique<Parts>(core, dialogsOn)) {
     QObject::connect(&parts_->runLoopNotifier, &QSocketNotifier::activated, [&core] { core.runLoop.dispatch(); });
 }
 

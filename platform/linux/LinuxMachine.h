@@ -2,6 +2,7 @@
 
 #include "platform/api/Machine.h"
 
+#include <functional>
 #include <memory>
 
 namespace parvex::platform {
@@ -12,7 +13,9 @@ class CoreServices;
 /// drive the core's run loop. A new service is one member in the source file, and one line of `services`.
 class LinuxMachine {
 public:
-    LinuxMachine(CoreServices& core, Dialogs& dialogs);
+    /// The dialogs are made once the screens they are placed on are known.
+    using DialogsOnScreens = std::function<Dialogs&(const Screens& screens)>;
+    LinuxMachine(CoreServices& core, const DialogsOnScreens& dialogsOn);
     /// Waits for the background jobs, which may still be using the services.
     ~LinuxMachine();
 

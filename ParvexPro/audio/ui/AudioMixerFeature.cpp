@@ -17,6 +17,7 @@ constexpr Seconds rowRefreshInterval = 0.75s;
 
 AudioMixerFeature::AudioMixerFeature(const platform::Machine& machine, ui::Shell& shell)
     : shell_(shell),
+      screens_(machine.screens),
       scheduler_(machine.scheduler),
       workspace_(machine.workspace),
       stored_(machine.defaults.standard(), machine.notifications),
@@ -60,7 +61,8 @@ void AudioMixerFeature::buildSubmenu(QMenu& menu) {
 void AudioMixerFeature::addSettingsRow(QMenu& menu) {
     ui::addAction(menu, localized("Audio Mixer Settings..."), [this] {
         if (!settingsWindow_) {
-            settingsWindow_ = std::make_unique<AudioMixerSettingsWindowController>(controller_, stored_, permission_);
+            settingsWindow_ =
+                std::make_unique<AudioMixerSettingsWindowController>(screens_, controller_, stored_, permission_);
         }
         settingsWindow_->showWindow();
     });

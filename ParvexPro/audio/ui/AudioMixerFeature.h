@@ -28,6 +28,7 @@ private:
     void setEnabled(bool isEnabled);
 
     ui::Shell& shell_;
+    const platform::Screens& screens_;
     platform::Scheduler& scheduler_;
     const platform::Workspace& workspace_;
     StoredSettings<AudioMixerSettings> stored_;

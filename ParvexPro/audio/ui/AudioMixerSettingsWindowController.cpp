@@ -6,13 +6,14 @@ namespace parvex::audio {
 
 using namespace ui;
 
-AudioMixerSettingsWindowController::AudioMixerSettingsWindowController(AudioMixerFeatureController& controller,
+AudioMixerSettingsWindowController::AudioMixerSettingsWindowController(const platform::Screens& screens,
+                                                                       AudioMixerFeatureController& controller,
                                                                        StoredSettings<AudioMixerSettings> stored,
                                                                        AudioCapturePermission& permission)
     : controller_(controller),
       stored_(stored),
       permission_(permission),
-      window_(localized("Audio Mixer Settings"), {508, 0}),
+      window_(screens, localized("Audio Mixer Settings"), {508, 0}),
       settingsObserver_(stored_.observe([this] { refreshControls(); })) {
     auto* grouping =
         note(localized("Some apps run inside another app and share its audio. For example, a website you open as an "

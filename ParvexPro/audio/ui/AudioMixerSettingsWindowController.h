@@ -7,7 +7,7 @@ namespace parvex::audio {
 
 class AudioMixerSettingsWindowController {
 public:
-    AudioMixerSettingsWindowController(AudioMixerFeatureController& controller,
+    AudioMixerSettingsWindowController(const platform::Screens& screens, AudioMixerFeatureController& controller,
                                        StoredSettings<AudioMixerSettings> stored, AudioCapturePermission& permission);
 
     void showWindow();

@@ -28,12 +28,14 @@ struct DisplayModesFeature::WindowParts {
                     resolutionLog(machine)),
           controller({machine.displays, resolutionLog(machine)}, installer, machine.scheduler, machine.dialogs,
                      machine.workspace),
+          screens(machine.screens),
           defaults(machine.defaults.standard()),
           systemEvents(machine.systemEvents) {}
 
     ParvexProDisplayConfigHelperWriter writer;
     ParvexProHiDPIPresetInstaller installer;
     ParvexProDisplayResolutionWindowController controller;
+    const platform::Screens& screens;
     platform::Defaults& defaults;
     platform::SystemEvents& systemEvents;
     std::optional<ResolutionWindow> window;
@@ -73,7 +75,7 @@ void DisplayModesFeature::populate(QMenu& submenu) {
 void DisplayModesFeature::openDisplayResolution(std::optional<platform::DisplayId> preferredDisplayID) {
     WindowParts& parts = *windowParts_;
     if (!parts.window) {
-        parts.window.emplace(parts.controller, parts.defaults, parts.systemEvents);
+        parts.window.emplace(parts.screens, parts.controller, parts.defaults, parts.systemEvents);
     }
     parts.window->showWindow(preferredDisplayID);
 }

@@ -32,9 +32,10 @@ QLayout* makeHeaderView() {
 
 } // namespace
 
-ResolutionWindow::ResolutionWindow(ParvexProDisplayResolutionWindowController& controller, platform::Defaults& defaults,
+ResolutionWindow::ResolutionWindow(const platform::Screens& screens,
+                                   ParvexProDisplayResolutionWindowController& controller, platform::Defaults& defaults,
                                    platform::SystemEvents& systemEvents)
-    : CindralEscapeClosingWindow(localized("Display Tools: Resolution"), usualSize, Sizing::resizable),
+    : CindralEscapeClosingWindow(screens, localized("Display Tools: Resolution"), usualSize, Sizing::resizable),
       controller_(controller),
       defaults_(defaults),
       displayPopup_(ui::popUp<platform::DisplayId>({}, [this](platform::DisplayId id) { controller_.reload(id); })),
@@ -60,7 +61,7 @@ void ResolutionWindow::showWindow(std::optional<platform::DisplayId> preferredDi
     controller_.reload(preferredDisplayID);
     // The frame that it kept may lie on another screen than the one that the user is looking at.
     if (!isVisible() && !ui::isOnPointerScreen(*this)) {
-        ui::centerOnScreen(*this);
+        ui::centerOnScreen(screens(), *this);
     }
     ui::bringForward(*this);
 }
@@ -124,8 +125,8 @@ void ResolutionWindow::screenParametersChanged() {
 void ResolutionWindow::restoreFrame() {
     const Bytes frame = defaults_.get<Bytes>(frameKey).value_or(Bytes());
     if (!restoreGeometry(QByteArray(asText(frame).data(), std::ssize(frame)))) {
-        resize(usualSize.boundedTo(ui::availableArea().size()));
-        ui::centerOnScreen(*this);
+        resize(usualSize.boundedTo(ui::availableArea(screens()).size()));
+        ui::centerOnScreen(screens(), *this);
     }
 }
 

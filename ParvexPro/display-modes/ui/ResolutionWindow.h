@@ -11,8 +11,8 @@ namespace parvex::displays {
 /// One display's identity, modes and HiDPI presets. It floats, and comes back where it was last.
 class ResolutionWindow final : public ui::CindralEscapeClosingWindow {
 public:
-    ResolutionWindow(ParvexProDisplayResolutionWindowController& controller, platform::Defaults& defaults,
-                     platform::SystemEvents& systemEvents);
+    ResolutionWindow(const platform::Screens& screens, ParvexProDisplayResolutionWindowController& controller,
+                     platform::Defaults& defaults, platform::SystemEvents& systemEvents);
 
     void showWindow(std::optional<platform::DisplayId> preferredDisplayID);
 

@@ -50,9 +50,9 @@ void selectIfListed(ui::PopUp<std::string>& popUp, const std::string& identifier
 
 } // namespace
 
-FinderActionsWindow::FinderActionsWindow(Controller& controller, FinderPermissionsController& permissions,
-                                         const std::string& appName)
-    : CindralEscapeClosingWindow(localized("Finder Context Menus"), windowSize),
+FinderActionsWindow::FinderActionsWindow(const platform::Screens& screens, Controller& controller,
+                                         FinderPermissionsController& permissions, const std::string& appName)
+    : CindralEscapeClosingWindow(screens, localized("Finder Context Menus"), windowSize),
       controller_(controller),
       permissions_(permissions) {
     QLayout* sections =

@@ -9,8 +9,8 @@ namespace parvex::finder {
 /// The settings of the Finder menus, and the permissions that they need.
 class FinderActionsWindow : public ui::CindralEscapeClosingWindow {
 public:
-    FinderActionsWindow(ParvexProFinderActionsWindowController& controller, FinderPermissionsController& permissions,
-                        const std::string& appName);
+    FinderActionsWindow(const platform::Screens& screens, ParvexProFinderActionsWindowController& controller,
+                        FinderPermissionsController& permissions, const std::string& appName);
 
     void showWindow();
 

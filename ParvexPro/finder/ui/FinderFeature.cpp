@@ -20,11 +20,13 @@ FinderPreferenceSources applicationSources(const FinderServices& services, Finde
 
 FinderFeature::FinderFeature(const platform::Machine& machine, ui::Shell& shell, SecurePocketEntries securePocket)
     : shell_(shell),
+      screens_(machine.screens),
       services_(FinderServices::of(machine)),
       preferences_(machine.files, machine.systemLog,
                    applicationSources(services_, FinderPreferenceSources::Fallback::standardDefaults)),
       windowPreferences_(machine.files, machine.systemLog,
                          applicationSources(services_, FinderPreferenceSources::Fallback::none)),
+      safeWindows_(machine.screens),
       performer_(services_, preferences_, safeWindows_, std::move(securePocket.startSecureLinkUpload)),
       handler_(services_, ParvexProFinderOpenRequestHandler::Configuration::forApplication(services_),
                [this](const FinderOpenRequest& request) { performer_.performRequest(request); }),
@@ -100,7 +102,7 @@ void FinderFeature::setContextMenusEnabled(bool isOn) {
 void FinderFeature::openFinderActions() {
     shell_.closeMenu();
     if (!window_) {
-        window_ = std::make_unique<FinderActionsWindow>(finderActionsWindowController_, permissions_,
+        window_ = std::make_unique<FinderActionsWindow>(screens_, finderActionsWindowController_, permissions_,
                                                         appDisplayName(services_.bundle));
     }
     window_->showWindow();

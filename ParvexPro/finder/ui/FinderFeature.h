@@ -45,6 +45,7 @@ private:
     [[nodiscard]] ui::PermissionEntry fullDiskAccessEntry();
 
     ui::Shell& shell_;
+    const platform::Screens& screens_;
     const FinderServices services_;
     FinderFeaturePreferences preferences_;
     /// The window's own, which does not fall back to the standard defaults.

@@ -43,8 +43,9 @@ struct DeviceProfileWindow::Description {
     int maximumFractionDigits;
 };
 
-DeviceProfileWindow::DeviceProfileWindow(const Description& description, std::unique_ptr<DeviceProfileEditor> editor)
-    : CindralEscapeClosingWindow(ui::localized(description.title), contentSize), editor_(std::move(editor)) {
+DeviceProfileWindow::DeviceProfileWindow(const platform::Screens& screens, const Description& description,
+                                         std::unique_ptr<DeviceProfileEditor> editor)
+    : CindralEscapeClosingWindow(screens, ui::localized(description.title), contentSize), editor_(std::move(editor)) {
     auto* restore =
         ui::button(ui::localized("Restore System Defaults"), [this] { editor_->confirmRestoreSystemDefaults(); });
     if (!description.restoreHelp.empty()) {
@@ -119,9 +120,11 @@ void DeviceProfileWindow::storeSelectedProfile() {
         {speedSlider_->value(), accelerationSlider_->value(), disableAccelerationCheckbox_->isChecked()});
 }
 
-PointerSettingsWindowController::PointerSettingsWindowController(const DeviceProfileEditor::Services& services,
+PointerSettingsWindowController::PointerSettingsWindowController(const platform::Screens& screens,
+                                                                 const DeviceProfileEditor::Services& services,
                                                                  PointerFeatureController& controller)
     : DeviceProfileWindow(
+          screens,
           {
               .title = "Mouse Sensitivity & Acceleration",
               .header = "Adjust pointer sensitivity and acceleration per mouse. Profiles stay on this Mac and are "
@@ -143,9 +146,11 @@ PointerSettingsWindowController::PointerSettingsWindowController(const DevicePro
           },
           makePointerProfileEditor(services, controller)) {}
 
-ScrollSettingsWindowController::ScrollSettingsWindowController(const DeviceProfileEditor::Services& services,
+ScrollSettingsWindowController::ScrollSettingsWindowController(const platform::Screens& screens,
+                                                               const DeviceProfileEditor::Services& services,
                                                                ScrollFeatureController& controller)
     : DeviceProfileWindow(
+          screens,
           {
               .title = "Scroll Speed & Acceleration",
               .header =

@@ -17,7 +17,8 @@ public:
 protected:
     struct Description;
 
-    DeviceProfileWindow(const Description& description, std::unique_ptr<DeviceProfileEditor> editor);
+    DeviceProfileWindow(const platform::Screens& screens, const Description& description,
+                        std::unique_ptr<DeviceProfileEditor> editor);
 
 private:
     [[nodiscard]] QLayout* makeGrid(const Description& description);
@@ -38,13 +39,14 @@ private:
 
 class PointerSettingsWindowController final : public DeviceProfileWindow {
 public:
-    PointerSettingsWindowController(const DeviceProfileEditor::Services& services,
+    PointerSettingsWindowController(const platform::Screens& screens, const DeviceProfileEditor::Services& services,
                                     PointerFeatureController& controller);
 };
 
 class ScrollSettingsWindowController final : public DeviceProfileWindow {
 public:
-    ScrollSettingsWindowController(const DeviceProfileEditor::Services& services, ScrollFeatureController& controller);
+    ScrollSettingsWindowController(const platform::Screens& screens, const DeviceProfileEditor::Services& services,
+                                   ScrollFeatureController& controller);
 };
 
 } // namespace parvex::input

@@ -17,6 +17,7 @@ void storeIsEnabled(const StoredSettings<Settings>& store, bool isEnabled) {
 
 InputFeature::InputFeature(const platform::Machine& machine, ui::Shell& shell)
     : shell_(shell),
+      screens_(machine.screens),
       keyboard_(machine.keyboard),
       thread_(machine.scheduler),
       services_(InputServices::of(machine, thread_)),
@@ -84,7 +85,7 @@ void InputFeature::toggleKeyButtonRemapping(bool isOn) {
 
 void InputFeature::openPointerSettings() {
     if (!pointerWindow_) {
-        pointerWindow_ = std::make_unique<PointerSettingsWindowController>(windowServices_, pointer_);
+        pointerWindow_ = std::make_unique<PointerSettingsWindowController>(screens_, windowServices_, pointer_);
     }
     pointerWindow_->showWindow();
     shell_.refreshMenuState();
@@ -92,7 +93,7 @@ void InputFeature::openPointerSettings() {
 
 void InputFeature::openScrollSettings() {
     if (!scrollWindow_) {
-        scrollWindow_ = std::make_unique<ScrollSettingsWindowController>(windowServices_, scroll_);
+        scrollWindow_ = std::make_unique<ScrollSettingsWindowController>(screens_, windowServices_, scroll_);
     }
     scrollWindow_->showWindow();
     shell_.refreshMenuState();
@@ -101,7 +102,8 @@ void InputFeature::openScrollSettings() {
 void InputFeature::openKeyButtonRemappingSettings() {
     if (!remappingWindow_) {
         remappingWindow_ = std::make_unique<KeyButtonRemappingSettingsWindowController>(
-            remapping_.store(), windowServices_.access, services_.inputEvents, keyboard_, services_.scheduler);
+            screens_, remapping_.store(), windowServices_.access, services_.inputEvents, keyboard_,
+            services_.scheduler);
     }
     remappingWindow_->showWindow();
 }

@@ -33,6 +33,7 @@ private:
     void openKeyButtonRemappingSettings();
 
     ui::Shell& shell_;
+    const platform::Screens& screens_;
     const platform::Keyboard& keyboard_;
     InputEventThread thread_;
     InputServices services_;

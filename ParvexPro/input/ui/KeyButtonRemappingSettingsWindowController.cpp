@@ -49,9 +49,10 @@ constexpr std::string_view kindsExplanation =
 } // namespace
 
 KeyButtonRemappingSettingsWindowController::KeyButtonRemappingSettingsWindowController(
-    const StoredSettings<KeyButtonRemappingSettings>& store, AccessibilityAccess access, platform::InputEvents& events,
-    const platform::Keyboard& keyboard, platform::Queue& mainQueue)
-    : CindralEscapeClosingWindow(ui::localized("Key & Button Remapping"), contentSize),
+    const platform::Screens& screens, const StoredSettings<KeyButtonRemappingSettings>& store,
+    AccessibilityAccess access, platform::InputEvents& events, const platform::Keyboard& keyboard,
+    platform::Queue& mainQueue)
+    : CindralEscapeClosingWindow(screens, ui::localized("Key & Button Remapping"), contentSize),
       store_(store),
       access_(access),
       editor_(store, access, events, mainQueue, std::bind_front(monitorLocalInput, std::cref(keyboard))) {

@@ -9,7 +9,8 @@ namespace parvex::input {
 /// The window in which remapping rules are added, recorded, edited and removed.
 class KeyButtonRemappingSettingsWindowController final : public ui::CindralEscapeClosingWindow {
 public:
-    KeyButtonRemappingSettingsWindowController(const StoredSettings<KeyButtonRemappingSettings>& store,
+    KeyButtonRemappingSettingsWindowController(const platform::Screens& screens,
+                                               const StoredSettings<KeyButtonRemappingSettings>& store,
                                                AccessibilityAccess access, platform::InputEvents& events,
                                                const platform::Keyboard& keyboard, platform::Queue& mainQueue);
 

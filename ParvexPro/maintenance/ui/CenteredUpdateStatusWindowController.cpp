@@ -47,11 +47,12 @@ QString withinLines(const QString& text, const QFont& font, int width, int lineC
 
 } // namespace
 
-CenteredUpdateStatusWindowController::CenteredUpdateStatusWindowController(platform::Queue& mainQueue,
+CenteredUpdateStatusWindowController::CenteredUpdateStatusWindowController(const platform::Screens& screens,
+                                                                           platform::Queue& mainQueue,
                                                                            const QString& title, const QString& message,
                                                                            const QString& buttonTitle,
                                                                            ui::Handler cancellation)
-    : FloatingUpdateWindow(title, windowHeight),
+    : FloatingUpdateWindow(screens, title, windowHeight),
       mainQueue_(mainQueue),
       cancellation_(std::move(cancellation)),
       iconView_(new QLabel),
@@ -95,11 +96,11 @@ void CenteredUpdateStatusWindowController::showResultState(const QString& title,
 
 void CenteredUpdateStatusWindowController::showNow() {
     delayedShowTask_.reset();
-    raiseToFront(*this);
+    raiseToFront(screens(), *this);
 }
 
 void CenteredUpdateStatusWindowController::scheduleDelayedShow(Seconds delay) {
-    delayedShowTask_ = mainQueue_.after(delay, [this] { raiseToFront(*this); });
+    delayedShowTask_ = mainQueue_.after(delay, [this] { raiseToFront(screens(), *this); });
 }
 
 void CenteredUpdateStatusWindowController::dismiss() {

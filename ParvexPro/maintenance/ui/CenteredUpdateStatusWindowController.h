@@ -12,8 +12,9 @@ namespace parvex::maintenance {
 class CenteredUpdateStatusWindowController final : public FloatingUpdateWindow {
 public:
     /// `cancellation` is what Cancel and the close box mean while checking.
-    CenteredUpdateStatusWindowController(platform::Queue& mainQueue, const QString& title, const QString& message,
-                                         const QString& buttonTitle, ui::Handler cancellation);
+    CenteredUpdateStatusWindowController(const platform::Screens& screens, platform::Queue& mainQueue,
+                                         const QString& title, const QString& message, const QString& buttonTitle,
+                                         ui::Handler cancellation);
 
     void showCheckingState(const QString& message, const QString& buttonTitle);
     /// `acknowledgement` runs once, however the user leaves the window.

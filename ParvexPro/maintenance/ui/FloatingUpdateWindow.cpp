@@ -17,17 +17,17 @@ constexpr int progressBarWidth = 250;
 
 } // namespace
 
-void raiseToFront(QWidget& window) {
+void raiseToFront(const platform::Screens& screens, QWidget& window) {
     if (!window.isVisible()) {
-        ui::centerOnScreen(window);
+        ui::centerOnScreen(screens, window);
     }
     ui::bringForward(window);
     // Through the native window: changing the widget's flags would hide it.
     window.windowHandle()->setFlag(Qt::WindowStaysOnTopHint);
 }
 
-FloatingUpdateWindow::FloatingUpdateWindow(const QString& title, int height)
-    : CindralEscapeClosingWindow(title, {windowWidth, height}) {
+FloatingUpdateWindow::FloatingUpdateWindow(const platform::Screens& screens, const QString& title, int height)
+    : CindralEscapeClosingWindow(screens, title, {windowWidth, height}) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 

@@ -8,6 +8,7 @@ namespace parvex::maintenance {
 MaintenanceFeature::MaintenanceFeature(const platform::Machine& machine, ui::Shell& shell,
                                        displays::BlackoutController& displayControl, platform::Task relaunch)
     : shell_(shell),
+      screens_(machine.screens),
       dialogs_(machine.dialogs),
       updaterServices_{machine.bundle,    machine.files, machine.scheduler, machine.defaults.standard(),
                        machine.processes, machine.http},
@@ -17,7 +18,8 @@ MaintenanceFeature::MaintenanceFeature(const platform::Machine& machine, ui::She
 
 void MaintenanceFeature::start() {
     const auto makeDriver = [this](platform::UserDriverDelegate& delegate) {
-        return std::make_unique<UpdateUserDriver>(updaterServices_.bundle, delegate, updaterServices_.scheduler);
+        return std::make_unique<UpdateUserDriver>(screens_, updaterServices_.bundle, delegate,
+                                                  updaterServices_.scheduler);
     };
     updates_.emplace(updaterServices_, dialogs_, makeDriver, relaunch_);
     announcements_ = updates_->availableUpdateVersion().subscribe(

@@ -23,6 +23,7 @@ public:
 
 private:
     ui::Shell& shell_;
+    const platform::Screens& screens_;
     platform::Dialogs& dialogs_;
     platform::Updater::Services updaterServices_;
     platform::Task relaunch_;

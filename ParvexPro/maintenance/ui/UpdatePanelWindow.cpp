@@ -15,8 +15,8 @@ constexpr int progressSteps = 100;
 
 } // namespace
 
-UpdatePanelWindow::UpdatePanelWindow()
-    : FloatingUpdateWindow(ui::localized("Software Update"), 0),
+UpdatePanelWindow::UpdatePanelWindow(const platform::Screens& screens)
+    : FloatingUpdateWindow(screens, ui::localized("Software Update"), 0),
       heading_(ui::wrappingLabel({}, {.size = 17, .weight = QFont::DemiBold})),
       message_(ui::wrappingLabel({}, {.tone = ui::Tone::secondary})),
       progress_(makeProgressBar()),

@@ -9,11 +9,11 @@ namespace parvex::maintenance {
 /// The window in which an update is offered, downloaded and installed.
 class UpdatePanelWindow final : public platform::UpdatePanel, private FloatingUpdateWindow {
 public:
-    UpdatePanelWindow();
+    explicit UpdatePanelWindow(const platform::Screens& screens);
 
     void showContents(const Contents& contents) override;
     void setProgress(double fraction) override;
-    void bringToFront() override { raiseToFront(*this); }
+    void bringToFront() override { raiseToFront(screens(), *this); }
     void dismiss() override;
 
 private:

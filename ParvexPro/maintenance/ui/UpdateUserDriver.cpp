@@ -26,10 +26,11 @@ QWidgetList visibleWindows() {
 
 } // namespace
 
-UpdateUserDriver::UpdateUserDriver(const platform::Bundle& bundle, platform::UserDriverDelegate& delegate,
-                                   platform::Queue& mainQueue)
-    : StatusWindowUserDriver(bundle, delegate, std::make_unique<UpdatePanelWindow>()),
+UpdateUserDriver::UpdateUserDriver(const platform::Screens& screens, const platform::Bundle& bundle,
+                                   platform::UserDriverDelegate& delegate, platform::Queue& mainQueue)
+    : StatusWindowUserDriver(bundle, delegate, std::make_unique<UpdatePanelWindow>(screens)),
       bundle_(bundle),
+      screens_(screens),
       mainQueue_(mainQueue) {}
 
 void UpdateUserDriver::beginUserInitiatedUpdateCheck(platform::Task cancellation) {
@@ -55,7 +56,7 @@ void UpdateUserDriver::dismissUpdateStatusWindow() {
 
 void UpdateUserDriver::bringUpdateStatusWindowToFront() {
     if (updateStatusWindowController_ && updateStatusWindowController_->isVisible()) {
-        raiseToFront(*updateStatusWindowController_);
+        raiseToFront(screens_, *updateStatusWindowController_);
     } else {
         StandardUserDriver::showUpdateInFocus();
     }
@@ -104,7 +105,7 @@ void UpdateUserDriver::dismissUpdateInstallation() {
 
 std::unique_ptr<UpdateUserDriver::StatusWindow>
 UpdateUserDriver::makeCheckingUpdateStatusWindow(platform::Task cancellation) {
-    return std::make_unique<StatusWindow>(mainQueue_, ui::localized("Software Update"),
+    return std::make_unique<StatusWindow>(screens_, mainQueue_, ui::localized("Software Update"),
                                           ui::localized("Checking for updates…"), ui::localized("Cancel"),
                                           std::move(cancellation));
 }
@@ -136,10 +137,10 @@ void UpdateUserDriver::takeOverUserInitiatedCheck(const platform::Task& cancella
 void UpdateUserDriver::raiseNewUpdateWindows(const QWidgetList& formerWindows) {
     raisingPasses_.clear();
     for (const Seconds delay : raisingDelays) {
-        raisingPasses_.push_back(mainQueue_.after(delay, [formerWindows] {
+        raisingPasses_.push_back(mainQueue_.after(delay, [this, formerWindows] {
             for (QWidget* window : visibleWindows()) {
                 if (!formerWindows.contains(window)) {
-                    raiseToFront(*window);
+                    raiseToFront(screens_, *window);
                 }
             }
         }));

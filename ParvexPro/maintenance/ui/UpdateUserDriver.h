@@ -8,8 +8,8 @@ namespace parvex::maintenance {
 /// Shows a check and its result in one centred window, and leaves an update that was found to the standard driver.
 class UpdateUserDriver final : public StatusWindowUserDriver {
 public:
-    UpdateUserDriver(const platform::Bundle& bundle, platform::UserDriverDelegate& delegate,
-                     platform::Queue& mainQueue);
+    UpdateUserDriver(const platform::Screens& screens, const platform::Bundle& bundle,
+                     platform::UserDriverDelegate& delegate, platform::Queue& mainQueue);
 
     void beginUserInitiatedUpdateCheck(platform::Task cancellation) override;
     void dismissUpdateStatusWindow() override;
@@ -35,6 +35,7 @@ private:
     void showResult(const QString& title, const QString& text, platform::Task acknowledgement);
 
     const platform::Bundle& bundle_;
+    const platform::Screens& screens_;
     platform::Queue& mainQueue_;
     std::unique_ptr<StatusWindow> updateStatusWindowController_;
     /// Kept until the next one closes, since a window is usually forgotten from inside one of its own handlers.

@@ -12,6 +12,7 @@ SecurePocketFeature::SecurePocketFeature(const platform::Machine& machine, ui::S
     : shell_(shell),
       dialogs_(machine.dialogs),
       pasteboard_(machine.pasteboard),
+      screens_(machine.screens),
       vaultStore_(
           makeVaultStore(machine.bundle, machine.folders, machine.files, machine.keychain, machine.scheduler.clock())),
       securePocketTransferCoordinator_(TransferServices::of(machine)) {}
@@ -66,7 +67,7 @@ void SecurePocketFeature::addTransferRows(QMenu& menu) {
 
 SecurePocketWindowController& SecurePocketFeature::securePocketWindowController() {
     if (!window_) {
-        window_ = std::make_unique<SecurePocketWindow>(vaultStore_, dialogs_, pasteboard_);
+        window_ = std::make_unique<SecurePocketWindow>(screens_, vaultStore_, dialogs_, pasteboard_);
     }
     return window_->controller();
 }

@@ -32,6 +32,7 @@ private:
     ui::Shell& shell_;
     platform::Dialogs& dialogs_;
     platform::Pasteboard& pasteboard_;
+    const platform::Screens& screens_;
     SecurePocketVaultStore vaultStore_; ///< each part gets a copy
     SecurePocketTransferCoordinator securePocketTransferCoordinator_;
     std::unique_ptr<SecurePocketWindow> window_;

@@ -23,8 +23,10 @@ QLineEdit* noteField(const QString& placeholder) {
 
 } // namespace
 
-SecurePocketNoteDialogController::SecurePocketNoteDialogController()
-    : titleField_(noteField(ui::localized("Title"))), bodyField_(noteField(ui::localized("Private note"))) {
+SecurePocketNoteDialogController::SecurePocketNoteDialogController(const platform::Screens& screens)
+    : screens_(screens),
+      titleField_(noteField(ui::localized("Title"))),
+      bodyField_(noteField(ui::localized("Private note"))) {
     setWindowTitle(ui::localized("New Private Note"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setModal(true);
@@ -34,7 +36,7 @@ SecurePocketNoteDialogController::SecurePocketNoteDialogController()
 
 std::optional<SecurePocketNoteDraft> SecurePocketNoteDialogController::runNoteDialog() {
     titleField_->setFocus();
-    ui::centerOnScreen(*this);
+    ui::centerOnScreen(screens_, *this);
     ui::bringForward(*this);
     if (exec() != Accepted) {
         return std::nullopt;

@@ -22,9 +22,9 @@ QLayout* makeRow(const PocketItemRow& row) {
 
 } // namespace
 
-SecurePocketWindow::SecurePocketWindow(SecurePocketVaultStore vaultStore, platform::Dialogs& dialogs,
-                                       const platform::Pasteboard& pasteboard)
-    : CindralEscapeClosingWindow(ui::localized("Secure Pocket"), contentSize),
+SecurePocketWindow::SecurePocketWindow(const platform::Screens& screens, SecurePocketVaultStore vaultStore,
+                                       platform::Dialogs& dialogs, const platform::Pasteboard& pasteboard)
+    : CindralEscapeClosingWindow(screens, ui::localized("Secure Pocket"), contentSize),
       controller_(std::move(vaultStore), *this, dialogs, pasteboard),
       listStack_(ui::column({})),
       statusLabel_(ui::label({}, {.tone = ui::Tone::secondary})) {
@@ -78,7 +78,7 @@ void SecurePocketWindow::showNotice(std::string_view notice) {
 }
 
 std::optional<SecurePocketNoteDraft> SecurePocketWindow::askForNote() {
-    return SecurePocketNoteDialogController().runNoteDialog();
+    return SecurePocketNoteDialogController(screens()).runNoteDialog();
 }
 
 } // namespace parvex::pocket

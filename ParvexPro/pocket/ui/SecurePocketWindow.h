@@ -10,7 +10,7 @@ namespace parvex::pocket {
 /// The vault's one window. It owns its controller, shows what that tells it and forwards its buttons.
 class SecurePocketWindow final : public ui::CindralEscapeClosingWindow, private SecurePocketView {
 public:
-    SecurePocketWindow(SecurePocketVaultStore vaultStore, platform::Dialogs& dialogs,
+    SecurePocketWindow(const platform::Screens& screens, SecurePocketVaultStore vaultStore, platform::Dialogs& dialogs,
                        const platform::Pasteboard& pasteboard);
 
     [[nodiscard]] SecurePocketWindowController& controller() { return controller_; }

@@ -35,12 +35,13 @@ Alert chooserAlert(std::string_view title, std::string message, std::string_view
 
 } // namespace
 
-ArchiveOperationSplitController::ArchiveOperationSplitController(std::span<const Format> formats)
+ArchiveOperationSplitController::ArchiveOperationSplitController(const platform::Screens& screens,
+                                                                 std::span<const Format> formats)
     : passwordField_(passwordField(localized("Password"))),
       confirmationField_(passwordField(localized("Confirm Password"))) {
     const std::string message =
         localizedString("Choose a format, then encrypt it with a password or compress it without one.");
-    alert_.emplace(chooserAlert("Compress or Encrypt", message, "Encrypt"), makeColumns(formats));
+    alert_.emplace(screens, chooserAlert("Compress or Encrypt", message, "Encrypt"), makeColumns(formats));
     alert_->shouldAnswer = [this](std::size_t button) { return button != 0 || confirmArchiveOperation(); };
     rows_.buttons().front()->setChecked(true);
     passwordField_->setFocus();
@@ -106,9 +107,11 @@ bool ArchiveOperationSplitController::confirmArchiveOperation() {
     return !problem;
 }
 
-ArchiveFormatChoiceController::ArchiveFormatChoiceController(SafeWindows::Target target,
+ArchiveFormatChoiceController::ArchiveFormatChoiceController(const platform::Screens& screens,
+                                                             SafeWindows::Target target,
                                                              std::span<const Format> formats)
-    : alert_(chooserAlert(target == SafeWindows::Target::existingFile ? "Choose Existing Encrypted File Type"
+    : alert_(screens,
+             chooserAlert(target == SafeWindows::Target::existingFile ? "Choose Existing Encrypted File Type"
                                                                       : "Choose New Encrypted File Type",
                           {}, "Continue"),
              makeRows(formats)) {

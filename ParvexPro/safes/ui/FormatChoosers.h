@@ -11,7 +11,7 @@ namespace parvex::safes {
 class ArchiveOperationSplitController {
 public:
     /// Rows only for `formats`; the Safe, which is always among them, is the starting choice.
-    explicit ArchiveOperationSplitController(std::span<const SecureArchiveFileFormat> formats);
+    ArchiveOperationSplitController(const platform::Screens& screens, std::span<const SecureArchiveFileFormat> formats);
 
     [[nodiscard]] std::optional<SafeWindows::Operation> run();
 
@@ -33,7 +33,8 @@ private:
 /// The alert that asks only for the type of file. Run once.
 class ArchiveFormatChoiceController {
 public:
-    ArchiveFormatChoiceController(SafeWindows::Target target, std::span<const SecureArchiveFileFormat> formats);
+    ArchiveFormatChoiceController(const platform::Screens& screens, SafeWindows::Target target,
+                                  std::span<const SecureArchiveFileFormat> formats);
 
     [[nodiscard]] std::optional<SecureArchiveFileFormat> run();
 

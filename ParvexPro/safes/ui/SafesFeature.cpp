@@ -3,7 +3,7 @@
 namespace parvex::safes {
 
 SafesFeature::SafesFeature(const platform::Machine& machine, ui::Shell& /*shell*/)
-    : services_(SecureArchiveFinderCoordinator::Services::of(machine)) {}
+    : services_(SecureArchiveFinderCoordinator::Services::of(machine)), windows_(machine.screens) {}
 
 void SafesFeature::stop() {
     if (secureArchiveFinderCoordinator_) {

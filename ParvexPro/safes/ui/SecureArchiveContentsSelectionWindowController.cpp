@@ -52,8 +52,10 @@ private:
 } // namespace
 
 SecureArchiveContentsSelectionWindowController::SecureArchiveContentsSelectionWindowController(
-    const std::vector<SecureArchiveListedEntry>& entries, const std::string& archiveName)
-    : tree_(entries),
+    const platform::Screens& screens, const std::vector<SecureArchiveListedEntry>& entries,
+    const std::string& archiveName)
+    : screens_(screens),
+      tree_(entries),
       outlineView_(new OutlineView([this](const QModelIndex& index) { toggleNode(index); })),
       selectedCountLabel_(ui::label({}, {.size = 12, .tone = ui::Tone::secondary})),
       decryptButton_(ui::defaultButton(localized("Decrypt"), [this] { accept(); })) {
@@ -79,7 +81,7 @@ SecureArchiveContentsSelectionWindowController::SecureArchiveContentsSelectionWi
 }
 
 std::optional<PathSelection> SecureArchiveContentsSelectionWindowController::runModalSelection() {
-    ui::centerOnScreen(*this);
+    ui::centerOnScreen(screens_, *this);
     ui::bringForward(*this);
     return exec() == Accepted ? std::optional(tree_.selectedPaths()) : std::nullopt;
 }

@@ -7,12 +7,17 @@
 #include <QPushButton>
 #include <QTreeView>
 
+namespace parvex::platform {
+class Screens;
+} // namespace parvex::platform
+
 namespace parvex::safes {
 
 /// The modal panel in which the user chooses the items to restore. Run once.
 class SecureArchiveContentsSelectionWindowController final : public QDialog {
 public:
-    SecureArchiveContentsSelectionWindowController(const std::vector<SecureArchiveListedEntry>& entries,
+    SecureArchiveContentsSelectionWindowController(const platform::Screens& screens,
+                                                   const std::vector<SecureArchiveListedEntry>& entries,
                                                    const std::string& archiveName);
 
     /// Nothing when it is cancelled or closed.
@@ -22,6 +27,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const platform::Screens& screens_;
     [[nodiscard]] QLayout* makeBottomBar();
     void toggleNode(const QModelIndex& index);
     void refreshSelectionSummary();

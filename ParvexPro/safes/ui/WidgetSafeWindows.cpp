@@ -10,23 +10,23 @@ namespace parvex::safes {
 
 std::optional<SafeWindows::Operation>
 WidgetSafeWindows::chooseArchiveOperation(std::span<const SecureArchiveFileFormat> formats) {
-    return ArchiveOperationSplitController(formats).run();
+    return ArchiveOperationSplitController(screens_, formats).run();
 }
 
 std::optional<SecureArchiveFileFormat>
 WidgetSafeWindows::chooseEncryptedFileType(Target target, std::span<const SecureArchiveFileFormat> formats) {
-    return ArchiveFormatChoiceController(target, formats).run();
+    return ArchiveFormatChoiceController(screens_, target, formats).run();
 }
 
 std::optional<PathSelection> WidgetSafeWindows::chooseItems(const std::vector<SecureArchiveListedEntry>& entries,
                                                             const std::string& archiveName) {
-    return SecureArchiveContentsSelectionWindowController(entries, archiveName).runModalSelection();
+    return SecureArchiveContentsSelectionWindowController(screens_, entries, archiveName).runModalSelection();
 }
 
 std::unique_ptr<ProgressPanel> WidgetSafeWindows::showProgress(const std::string& title,
                                                                std::function<void()> onCancel) {
     auto panel = std::make_unique<SecureArchiveProgressWindowController>(ui::qt(title), std::move(onCancel));
-    ui::centerOnScreen(*panel);
+    ui::centerOnScreen(screens_, *panel);
     ui::bringForward(*panel);
     return panel;
 }

@@ -38,7 +38,7 @@ protected:
                       .style = Alert::Style::warning,
                       .buttons = {"Keep Both", "Replace", "Cancel"}};
     SimulatedMachine machine;
-    WidgetDialogs dialogs;
+    WidgetDialogs dialogs{machine.screens};
 };
 
 TEST_F(DialogsTest, ReturnAnswersTheFirstButtonAndEscapeOrClosingTheLast) {
@@ -102,10 +102,10 @@ TEST_F(DialogsTest, DismissAllEndsNestedDialogsWithoutAnAnswer) {
 
 TEST_F(DialogsTest, AHugeMessageStaysPlainAndOnScreenWhereverTheAlertIsPlaced) {
     const std::string message = plain(QString("<b>skipped</b> item\n").repeated(400) + QString(600, 'W'));
-    QCursor::setPos(availableArea().bottomRight());
+    QCursor::setPos(availableArea(machine.screens).bottomRight());
     for (const auto placement : {Alert::Placement::centered, Alert::Placement::nearPointer, Alert::Placement::sheet}) {
         answer({.title = "Skipped", .message = message, .placement = placement}, [&](QWidget& alert) {
-            EXPECT_TRUE(availableArea().contains(alert.frameGeometry()));
+            EXPECT_TRUE(availableArea(machine.screens).contains(alert.frameGeometry()));
             EXPECT_EQ(find<QLabel>(alert, message).textFormat(), Qt::PlainText);
             snapshot(alert, "kit-alert-long");
             click(alert, "OK");
@@ -115,10 +115,10 @@ TEST_F(DialogsTest, AHugeMessageStaysPlainAndOnScreenWhereverTheAlertIsPlaced) {
 }
 
 TEST_F(DialogsTest, AnAlertTooLargeForTheScreenKeepsItsButtonsAndTitleOnIt) {
-    const QRect area = availableArea();
+    const QRect area = availableArea(machine.screens);
     auto* accessory = new QWidget;
     accessory->setFixedSize(area.size() + QSize(200, 200));
-    AlertDialog alert({.title = "Wide", .placement = Alert::Placement::nearPointer}, accessory);
+    AlertDialog alert(machine.screens, {.title = "Wide", .placement = Alert::Placement::nearPointer}, accessory);
     QCursor::setPos(area.topLeft());
     const ModalAnswer user([&](QWidget& shown) {
         // The alert is placed by its own size: its frame is not known before it is shown.
@@ -131,18 +131,35 @@ TEST_F(DialogsTest, AnAlertTooLargeForTheScreenKeepsItsButtonsAndTitleOnIt) {
 }
 
 TEST_F(DialogsTest, AWindowThatJustFitsIsCentredWithRoomForTheTitleBarItDoesNotHaveYet) {
-    const QRect area = availableArea();
+    const QRect area = availableArea(machine.screens);
     QWidget window;
     const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
     window.resize(400, area.height() - titleBar);
-    centerOnScreen(window);
+    centerOnScreen(machine.screens, window);
     // Where the frame will start: the window manager puts the title bar there and the window below it.
     EXPECT_EQ(window.y(), area.top());
 }
 
+TEST_F(DialogsTest, WindowsAreCentredInWhatTheDesktopsPanelsLeaveFreeWhereverThePanelsAre) {
+    // The desktop counts from the screen's bottom left corner, the toolkit from its top left one.
+    const std::pair<Rect, QRect> layouts[] = {
+        {{0, 0, 1440, 875}, {0, 25, 1440, 875}},  // a bar at the top
+        {{0, 48, 1440, 852}, {0, 0, 1440, 852}},  // a panel at the bottom
+        {{64, 0, 1376, 900}, {64, 0, 1376, 900}}, // a dock at the left
+    };
+    for (const auto& [visibleFrame, area] : layouts) {
+        machine.screens.screens.front().visibleFrame = visibleFrame;
+        EXPECT_EQ(availableArea(machine.screens), area);
+        QWidget window;
+        window.resize(600, 400);
+        centerOnScreen(machine.screens, window);
+        EXPECT_NEAR(window.geometry().center().x(), area.center().x(), 1);
+    }
+}
+
 TEST_F(DialogsTest, AChooserCanRefuseAnAnswer) {
     QCheckBox* consent = checkBox("I understand", {});
-    AlertDialog chooser({.title = "Erase?", .buttons = {"Erase", "Cancel"}}, card(consent));
+    AlertDialog chooser(machine.screens, {.title = "Erase?", .buttons = {"Erase", "Cancel"}}, card(consent));
     chooser.shouldAnswer = [&](std::size_t button) {
         chooser.setErrorText("Tick the box to continue.");
         return button != 0 || consent->isChecked();
@@ -261,9 +278,9 @@ TEST_F(DialogsTest, APanelWithoutAFolderStartsAtHomeWhereverTheProgramWasStarted
 
 TEST_F(DialogsTest, TheCenteredChoiceConfirmsOnReturnAndCancelsOnEscape) {
     using Result = CenteredChoiceDialogController::Result;
-    const CenteredChoiceDialogController choice({"Relaunch to change the language?",
-                                                 "The new language is used once the application has started again.",
-                                                 "Relaunch", "Later"});
+    const CenteredChoiceDialogController choice(
+        machine.screens, {"Relaunch to change the language?",
+                          "The new language is used once the application has started again.", "Relaunch", "Later"});
     for (const auto& [key, result] :
          {std::pair(Qt::Key_Return, Result::confirmed), {Qt::Key_Escape, Result::cancelled}}) {
         const ModalAnswer user([pressed = key](QWidget& dialog) {
@@ -277,7 +294,7 @@ TEST_F(DialogsTest, TheCenteredChoiceConfirmsOnReturnAndCancelsOnEscape) {
 TEST_F(DialogsTest, TheGuidanceOpensItsPaneAndSaysWhenItCannot) {
     const auto guidance = PermissionGuidancePanel::Guidance::accessibility("Parvex Pro");
     const auto failure = Contains("System Settings could not be opened.");
-    PermissionGuidancePanel panel(machine.workspace);
+    PermissionGuidancePanel panel(machine.screens, machine.workspace);
 
     panel.show(guidance);
     EXPECT_THAT(machine.workspace.openedUrlTexts(),

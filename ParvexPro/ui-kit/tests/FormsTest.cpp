@@ -2,6 +2,7 @@
 
 #include "ParvexPro/ui-kit/KeyPresses.h"
 #include "platform/sim/SimulatedKeyboard.h"
+#include "platform/sim/SimulatedScreens.h"
 #include "tests/support/ui/Widgets.h"
 
 #include <QColorDialog>
@@ -26,7 +27,7 @@ protected:
                            [this](Side chosen) { changes.emplace_back(chosen == Side::right ? "right" : "other"); });
         grid->addRow("Side", side, button("Refresh", {}));
         grid->addDetailRow(detail = note("USB mouse, 5 buttons"));
-        well = new ColorWell([this](const QColor& chosen) { changes.push_back(plain(chosen.name())); });
+        well = new ColorWell(screens, [this](const QColor& chosen) { changes.push_back(plain(chosen.name())); });
         grid->addRow("Color", well);
         opacity =
             grid->addSliderRow("Opacity", {.range = {0.2, 1}, .valueText = percentText, .onChange = recordNumber});
@@ -46,7 +47,8 @@ protected:
 
     std::vector<std::string> changes;
     int closeCount = 0;
-    CindralEscapeClosingWindow window{"Pointer", {508, 0}};
+    const platform::SimulatedScreens screens;
+    CindralEscapeClosingWindow window{screens, "Pointer", {508, 0}};
     QCheckBox* glow = nullptr;
     PopUp<Side>* side = nullptr;
     Label* detail = nullptr;

@@ -32,7 +32,7 @@ protected:
     }
 
     SimulatedMachine machine;
-    MenuHoverTooltip tooltip{machine.scheduler, machine.defaults.standard()};
+    MenuHoverTooltip tooltip{machine.screens, machine.scheduler, machine.defaults.standard()};
     QMenu menu;
     std::vector<double> values;
 };

@@ -22,10 +22,12 @@ QColor qtColor(const platform::Color& color) {
 } // namespace
 
 ActiveWindowHighlightSettingsWindowController::ActiveWindowHighlightSettingsWindowController(
-    platform::Defaults& defaults, platform::NotificationCenter& notifications, std::string_view appDisplayName)
-    : defaults_(defaults),
+    const platform::Screens& screens, platform::Defaults& defaults, platform::NotificationCenter& notifications,
+    std::string_view appDisplayName)
+    : screens_(screens),
+      defaults_(defaults),
       notifications_(notifications),
-      window_(ui::localized("Active Window Highlight"), {contentWidth, 0}),
+      window_(screens, ui::localized("Active Window Highlight"), {contentWidth, 0}),
       settingsChanges_(notifications.observe(Settings::didChangeNotification, [this] { loadControls(); })) {
     const QString description = ui::localized(
         "Draw a click-through border around the focused normal app window. %@ does not modify the real app window.",
@@ -48,7 +50,7 @@ QLayout* ActiveWindowHighlightSettingsWindowController::makeGrid() {
     };
     enabledCheckbox_ = checkBox("Enable active window border", &Settings::isEnabled);
     glowCheckbox_ = checkBox("Show glow", &Settings::glowEnabled);
-    colorWell_ = new ui::ColorWell([this](const QColor& color) {
+    colorWell_ = new ui::ColorWell(screens_, [this](const QColor& color) {
         change([&](Settings& settings) { settings.borderColor = {color.redF(), color.greenF(), color.blueF()}; });
     });
 

@@ -9,7 +9,7 @@ namespace parvex::windows {
 /// announcement of any save fills the controls again.
 class ActiveWindowHighlightSettingsWindowController {
 public:
-    ActiveWindowHighlightSettingsWindowController(platform::Defaults& defaults,
+    ActiveWindowHighlightSettingsWindowController(const platform::Screens& screens, platform::Defaults& defaults,
                                                   platform::NotificationCenter& notifications,
                                                   std::string_view appDisplayName);
 
@@ -24,6 +24,7 @@ private:
     void restoreDefaults();
     void loadControls();
 
+    const platform::Screens& screens_;
     platform::Defaults& defaults_;
     platform::NotificationCenter& notifications_;
     ui::CindralEscapeClosingWindow window_;

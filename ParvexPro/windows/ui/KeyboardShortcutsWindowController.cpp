@@ -39,15 +39,15 @@ constexpr auto sections = std::to_array<Section>({
 } // namespace
 
 KeyboardShortcutsWindowController::KeyboardShortcutsWindowController(
-    const QString& windowTitle, KeyboardShortcutController& shortcutController, ShortcutEditor& editor,
-    GlobalShortcuts& globalShortcuts, ArrangementSettings settings, const platform::Keyboard& keyboard,
-    platform::NotificationCenter& notifications, platform::Queue& mainQueue)
+    const platform::Screens& screens, const QString& windowTitle, KeyboardShortcutController& shortcutController,
+    ShortcutEditor& editor, GlobalShortcuts& globalShortcuts, ArrangementSettings settings,
+    const platform::Keyboard& keyboard, platform::NotificationCenter& notifications, platform::Queue& mainQueue)
     : shortcutController_(shortcutController),
       editor_(editor),
       globalShortcuts_(globalShortcuts),
       settings_(settings),
       keyboard_(keyboard),
-      window_(windowTitle, contentSize, ui::CindralEscapeClosingWindow::Sizing::resizable) {
+      window_(screens, windowTitle, contentSize, ui::CindralEscapeClosingWindow::Sizing::resizable) {
     const QString introduction =
         ui::localized("These shortcuts work even when another app is active. Use at least two modifiers.");
     window_.setMinimumSize(minimumSize);

@@ -10,10 +10,11 @@ namespace parvex::windows {
 /// The Global Shortcuts window: a recorder for every action, and the applications of the focus slots.
 class KeyboardShortcutsWindowController {
 public:
-    KeyboardShortcutsWindowController(const QString& windowTitle, KeyboardShortcutController& shortcutController,
-                                      ShortcutEditor& editor, GlobalShortcuts& globalShortcuts,
-                                      ArrangementSettings settings, const platform::Keyboard& keyboard,
-                                      platform::NotificationCenter& notifications, platform::Queue& mainQueue);
+    KeyboardShortcutsWindowController(const platform::Screens& screens, const QString& windowTitle,
+                                      KeyboardShortcutController& shortcutController, ShortcutEditor& editor,
+                                      GlobalShortcuts& globalShortcuts, ArrangementSettings settings,
+                                      const platform::Keyboard& keyboard, platform::NotificationCenter& notifications,
+                                      platform::Queue& mainQueue);
 
     void showWindow();
 

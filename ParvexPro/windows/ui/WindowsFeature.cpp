@@ -93,16 +93,16 @@ void WindowsFeature::addHighlightMenu(QMenu& menu) {
 
 void WindowsFeature::showShortcutsWindow() {
     if (!shortcutsWindow_) {
-        shortcutsWindow_.emplace(ui::qt(appDisplayName(machine_.bundle)), shortcutController_, shortcutEditor_,
-                                 globalShortcuts_, settings_, machine_.keyboard, machine_.notifications,
-                                 machine_.scheduler);
+        shortcutsWindow_.emplace(machine_.screens, ui::qt(appDisplayName(machine_.bundle)), shortcutController_,
+                                 shortcutEditor_, globalShortcuts_, settings_, machine_.keyboard,
+                                 machine_.notifications, machine_.scheduler);
     }
     shortcutsWindow_->showWindow();
 }
 
 void WindowsFeature::openActiveWindowHighlightSettings() {
     if (!highlightWindow_) {
-        highlightWindow_.emplace(defaults_, machine_.notifications, appDisplayName(machine_.bundle));
+        highlightWindow_.emplace(machine_.screens, defaults_, machine_.notifications, appDisplayName(machine_.bundle));
     }
     highlightWindow_->showWindow();
 }

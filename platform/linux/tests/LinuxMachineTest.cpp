@@ -39,7 +39,7 @@ protected:
     test::ScopedEnvironment busEnvironment{test::sharedSessionBus().environment()};
     test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
     SimulatedDialogs dialogs;
-    std::optional<LinuxMachine> machine{std::in_place, core, dialogs};
+    std::optional<LinuxMachine> machine{std::in_place, core, [this](const Screens&) -> Dialogs& { return dialogs; }};
     Pasteboard& pasteboard = machine->services().pasteboard;
     SystemEvents& events = machine->services().systemEvents;
 };
@@ -150,7 +150,7 @@ protected:
     test::ScopedEnvironment noSession{{{"XDG_SESSION_ID", std::nullopt}}};
     test::MockPowerServices mock{test::sharedSessionBus()};
     SimulatedDialogs dialogs;
-    LinuxMachine machine{core, dialogs};
+    LinuxMachine machine{core, [this](const Screens&) -> Dialogs& { return dialogs; }};
     Power& power = machine.services().power;
     SystemEvents& events = machine.services().systemEvents;
 };

@@ -9,7 +9,7 @@ RecordingShell::RecordingShell(SimulatedMachine& machine)
     : machine_(machine.services()),
       log_(machine_.scheduler, machine_.files, machine_.folders,
            LocalDiagnosticLog::Configuration::forApplication(machine_.bundle)),
-      tooltip_(machine_.scheduler, machine_.defaults.standard()) {}
+      tooltip_(machine_.screens, machine_.scheduler, machine_.defaults.standard()) {}
 
 void RecordingShell::requestMenuRefresh(std::string_view reason, StatusIcon icon) {
     refreshReasons.emplace_back(reason);

@@ -197,7 +197,7 @@ TEST_F(AudioMixerFeatureTest, TheWindowGrantsHidesResetsAndRestores) {
 
     window.move(window.pos() + QPoint(120, 90));
     test::click(window, "Done");
-    EXPECT_NEAR(openSettings().geometry().center().x(), ui::availableArea().center().x(), 1)
+    EXPECT_NEAR(openSettings().geometry().center().x(), ui::availableArea(screens).center().x(), 1)
         << "each opening centres the window again";
 }
 

@@ -52,7 +52,7 @@ protected:
                 test::snapshot(dialog, fmt::format("{}-{}", name, ++number));
                 test::press(dialog, Qt::Key_Escape);
             });
-            ui::WidgetDialogs().run(alert);
+            ui::WidgetDialogs(machine.screens).run(alert);
         }
     }
 
@@ -97,7 +97,7 @@ TEST_F(DisplayModesFeatureTest, RevertsTheChosenTwinThoughTheWindowIsRebuiltDuri
 }
 
 TEST_F(DisplayModesFeatureTest, TheRealPromptStaysOnTheScreenCountsDownAndClosesItself) {
-    ui::WidgetDialogs dialogs;
+    ui::WidgetDialogs dialogs(machine.screens);
     DisplayResolutionQuickSwitchController quickSwitch({machine.displays, {machine.systemLog, "test", "test"}},
                                                        machine.scheduler, dialogs);
     const test::ModalAnswer silence([&](QWidget& prompt) {

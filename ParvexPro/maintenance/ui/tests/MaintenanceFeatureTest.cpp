@@ -281,8 +281,8 @@ TEST_F(UpdateCheckTest, ADownloadCanBeCancelledAndItsFailureIsShown) {
 }
 
 TEST_F(MaintenanceFeatureTest, AResultTakesThreeLinesAtMost) {
-    CenteredUpdateStatusWindowController window(machine.scheduler, "Software Update", "Checking for updates…", "Cancel",
-                                                [] {});
+    CenteredUpdateStatusWindowController window(machine.screens, machine.scheduler, "Software Update",
+                                                "Checking for updates…", "Cancel", [] {});
     window.showNow();
     std::string description;
     for (int word = 0; word < 50; ++word) {

@@ -104,7 +104,7 @@ TEST_F(SecurePocketFeatureTest, TransferRowsAndOpenedLinksReachTheirFlows) {
             test::press(dialog, Qt::Key_Escape);
         });
         const platform::Alert& alert = machine.dialogs.alerts[index];
-        EXPECT_EQ(ui::WidgetDialogs().run(alert, nullptr).button, alert.buttons.empty() ? 0 : 1);
+        EXPECT_EQ(ui::WidgetDialogs(machine.screens).run(alert, nullptr).button, alert.buttons.empty() ? 0 : 1);
     }
 }
 

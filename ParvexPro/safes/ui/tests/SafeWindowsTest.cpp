@@ -1,4 +1,5 @@
 #include "ParvexPro/safes/ui/SafesFeature.h"
+#include "platform/sim/SimulatedScreens.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/ui/RecordingShell.h"
 #include "tests/support/ui/Widgets.h"
@@ -16,6 +17,12 @@ using namespace test;
 using Format = SecureArchiveFileFormat;
 using Kind = SecureArchiveListedEntryKind;
 using testing::Contains;
+
+/// The windows, on the one screen of the tests.
+WidgetSafeWindows windows() {
+    static const platform::SimulatedScreens screens;
+    return WidgetSafeWindows(screens);
+}
 
 void clickRow(const QWidget& alert, std::string_view detail) {
     QTest::mouseClick(find<QLabel>(alert, detail).parentWidget(), Qt::LeftButton);
@@ -36,7 +43,7 @@ TEST(SafeWindows, EncryptingNeedsAConfirmedPassword) {
         type(find<QLineEdit>(alert, "Confirm Password"), " ");
         press(alert, Qt::Key_Return);
     });
-    const auto operation = WidgetSafeWindows().chooseArchiveOperation(allFileFormats);
+    const auto operation = windows().chooseArchiveOperation(allFileFormats);
     ASSERT_TRUE(operation);
     EXPECT_EQ(operation->choice, ArchiveOperationChoice{});
     EXPECT_EQ(operation->password, " ");
@@ -52,7 +59,7 @@ TEST(SafeWindows, CompressingDropsThePassword) {
         EXPECT_EQ(std::ranges::count_if(alert.findChildren<QRadioButton*>(), &QRadioButton::isChecked), 1);
         click(alert, "Compress");
     });
-    const auto operation = WidgetSafeWindows().chooseArchiveOperation(allFileFormats);
+    const auto operation = windows().chooseArchiveOperation(allFileFormats);
     ASSERT_TRUE(operation);
     EXPECT_EQ(operation->choice, (ArchiveOperationChoice{Format::sevenZip, ArchiveCreateOperation::compress}));
     EXPECT_EQ(operation->password, std::nullopt);
@@ -65,7 +72,7 @@ TEST(SafeWindows, TheTypeChooserAnswersReturnAndEscape) {
             snapshot(alert, "safes-type");
             press(alert, key);
         });
-        EXPECT_EQ(WidgetSafeWindows().chooseEncryptedFileType(SafeWindows::Target::existingFile, allFileFormats),
+        EXPECT_EQ(windows().chooseEncryptedFileType(SafeWindows::Target::existingFile, allFileFormats),
                   key == Qt::Key_Return ? std::optional(Format::dmg) : std::nullopt);
     }
 }
@@ -79,11 +86,10 @@ TEST(SafeWindows, AFormatThatCannotBeMadeHasNoRow) {
     };
     {
         const ModalAnswer user(expectNoDiskImage);
-        EXPECT_EQ(WidgetSafeWindows().chooseArchiveOperation(withoutDiskImage), std::nullopt);
+        EXPECT_EQ(windows().chooseArchiveOperation(withoutDiskImage), std::nullopt);
     }
     const ModalAnswer user(expectNoDiskImage);
-    EXPECT_EQ(WidgetSafeWindows().chooseEncryptedFileType(SafeWindows::Target::existingFile, withoutDiskImage),
-              std::nullopt);
+    EXPECT_EQ(windows().chooseEncryptedFileType(SafeWindows::Target::existingFile, withoutDiskImage), std::nullopt);
 }
 
 TEST(SafeWindows, TheContentsWindowReturnsTheTopmostCheckedItems) {
@@ -93,7 +99,7 @@ TEST(SafeWindows, TheContentsWindowReturnsTheTopmostCheckedItems) {
                                                         {"top.png", Kind::file, 1'500'000}};
     {
         const ModalAnswer user([](QWidget& window) { press(window, Qt::Key_Escape); });
-        EXPECT_EQ(WidgetSafeWindows().chooseItems(entries, "a.safe"), std::nullopt);
+        EXPECT_EQ(windows().chooseItems(entries, "a.safe"), std::nullopt);
     }
     const ModalAnswer user([](QWidget& window) {
         click(window, "Clear");
@@ -112,12 +118,12 @@ TEST(SafeWindows, TheContentsWindowReturnsTheTopmostCheckedItems) {
         snapshot(window, "safes-contents");
         press(window, Qt::Key_Return);
     });
-    EXPECT_EQ(WidgetSafeWindows().chooseItems(entries, "a.safe"), (PathSelection{"docs/b.txt", "top.png"}));
+    EXPECT_EQ(windows().chooseItems(entries, "a.safe"), (PathSelection{"docs/b.txt", "top.png"}));
 }
 
 TEST(SafeWindows, TheProgressPanelStaysUntilTheWorkHasNoticedTheCancel) {
     int cancelCount = 0;
-    auto panel = WidgetSafeWindows().showProgress("Encrypting Safe", [&] { ++cancelCount; });
+    auto panel = windows().showProgress("Encrypting Safe", [&] { ++cancelCount; });
     QWidget& window = *visibleWindow("Encrypting Safe");
     const auto& bar = *window.findChild<QProgressBar*>();
     EXPECT_EQ(bar.maximum(), 0);
