@@ -1,5 +1,7 @@
 #include "ParvexPro/CindralApp/FirstLaunchPermissions.h"
 
+#include <utility>
+
 namespace parvex::app {
 namespace {
 
@@ -20,11 +22,32 @@ void FirstLaunchPermissions::start() {
     }
 }
 
+void FirstLaunchPermissions::cancel() {
+    timer_.reset();
+    isDue_ = false;
+}
+
+void FirstLaunchPermissions::menuDidClose() {
+    isMenuOpen_ = false;
+    if (std::exchange(isDue_, false)) {
+        // After the chosen row has done its work, which runs once the menu has gone.
+        timer_ = mainQueue_.after(Seconds{0}, [this] { showOrWait(0); });
+    }
+}
+
 void FirstLaunchPermissions::showOrWait(int remainingChecks) {
     if (remainingChecks > 0 && permissions_.isPromptPending()) {
         timer_ = mainQueue_.after(recheckInterval, [this, remainingChecks] { showOrWait(remainingChecks - 1); });
         return;
     }
+    if (isMenuOpen_) {
+        isDue_ = true;
+        return;
+    }
+    show();
+}
+
+void FirstLaunchPermissions::show() {
     defaults_.set(didRunKey, true);
     show_();
 }

@@ -7,23 +7,29 @@
 namespace parvex::app {
 
 /// Shows the App Permissions window shortly after the first launch, giving way to the system's own prompts for a
-/// while. A launch that ends before the window was shown does not count.
+/// while, and to the status menu: a window that opens takes the focus, which closes the menu under the user's pointer.
+/// A launch that ends before the window was shown does not count.
 class FirstLaunchPermissions {
 public:
     FirstLaunchPermissions(platform::Queue& mainQueue, platform::Defaults& defaults,
                            const platform::Permissions& permissions, std::function<void()> show);
 
     void start();
-    void cancel() { timer_.reset(); }
+    void cancel();
+    void menuWillOpen() { isMenuOpen_ = true; }
+    void menuDidClose();
 
 private:
     void showOrWait(int remainingChecks);
+    void show();
 
     platform::Queue& mainQueue_;
     platform::Defaults& defaults_;
     const platform::Permissions& permissions_;
     std::function<void()> show_;
     platform::Timer timer_;
+    bool isMenuOpen_ = false;
+    bool isDue_ = false;
 };
 
 } // namespace parvex::app

@@ -17,6 +17,8 @@ public:
     void stop() override { firstLaunch_.cancel(); }
     void buildMenu(ui::MenuSection section, QMenu& menu) override;
     void refreshMenu() override;
+    void menuWillOpen() override { firstLaunch_.menuWillOpen(); }
+    void menuDidClose() override { firstLaunch_.menuDidClose(); }
 
 private:
     void addLanguageRows(QMenu& menu);

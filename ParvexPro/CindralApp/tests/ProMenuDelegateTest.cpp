@@ -238,6 +238,16 @@ TEST_F(ProMenuDelegateTest, PermissionsShowAtTheFirstLaunchOnlyAndOutwaitAPrompt
     EXPECT_EQ(test::visibleWindow("App Permissions"), nullptr);
 }
 
+TEST_F(ProMenuDelegateTest, TheFirstLaunchPermissionsWaitForAnOpenMenuToClose) {
+    launch();
+    Q_EMIT delegate->menu().aboutToShow();
+    machine.scheduler.advance(1min);
+    EXPECT_EQ(test::visibleWindow("App Permissions"), nullptr);
+    Q_EMIT delegate->menu().aboutToHide();
+    machine.scheduler.advance(0s);
+    EXPECT_NE(test::visibleWindow("App Permissions"), nullptr);
+}
+
 TEST_F(ProMenuDelegateTest, ThePermissionsWindowFollowsTheStateWhileItIsOpen) {
     machine.permissions.revoke(Permission::accessibility);
     launch();

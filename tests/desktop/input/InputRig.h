@@ -15,6 +15,7 @@ public:
     InputRig();
 
     [[nodiscard]] const std::string& display() const { return server_.display(); }
+    [[nodiscard]] const DummyXorg& server() const { return server_; }
     /// Runs the "xinput" program and gives its output; it must succeed.
     std::string xinput(std::vector<std::string> arguments) const;
     /// Whether some client has grabbed the device, or any device when none is named.
