@@ -59,12 +59,35 @@ bool isStillNamed(const Folder& folder, const std::string& name, const File& fil
     return found && found->device == held.device && found->inode == held.inode;
 }
 
-/// Whether the name is one that `createTemporary` makes: the prefix as `uniqueName` writes it, a hyphen, a UUID and
+/// Whether the name is one of an atomic write's temporaries: the prefix as `uniqueName` writes it, a hyphen, a UUID and
 /// ".tmp". Nothing else of the folder, whatever its name begins with, is ever taken for one.
 bool isTemporaryName(std::string_view name, std::string_view ownPrefix) {
     return name.size() == ownPrefix.size() + temporaryEndingLength && name.starts_with(ownPrefix) &&
            name[ownPrefix.size()] == '-' && name.ends_with(temporaryEnding) &&
            Uuid::parse(name.substr(ownPrefix.size() + 1, uuidLength)).has_value();
+}
+
+/// A new file in the folder that has no name, and so is gone with its descriptor unless it takes one; nothing where the
+/// volume makes none.
+std::optional<File> createUnnamed(SystemCalls& calls, const Folder& folder, const Path& shownAs, unsigned permissions) {
+    const int result =
+        attempt([&] { return calls.openAt(folder.descriptor(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, permissions); });
+    if (result >= 0) {
+        return File(calls, result, shownAs);
+    }
+    // A kernel that knows no such files takes the flag for a folder to be written.
+    if (result == -EOPNOTSUPP || result == -EISDIR) {
+        return std::nullopt;
+    }
+    throw FileError(Case::open, shownAs, -result);
+}
+
+/// The new file with a second descriptor that keeps its lock; none of it is left when that fails.
+LockedFile withLock(SystemCalls& calls, const Folder& folder, const std::string& name, File file) {
+    ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
+    File lock = file.duplicate();
+    discard.dismiss();
+    return {std::move(file), std::move(lock)};
 }
 
 /// Removes the temporaries that writes with this prefix, cut short by a crash, left in the folder: those that no one
@@ -102,36 +125,6 @@ bool isFirstWrite(SweptFolders& swept, const Folder& folder, const std::string& 
     const FileStatus status = folder.status();
     const std::lock_guard lock(swept.mutex);
     return swept.folders.emplace(status.device, status.inode, prefix).second;
-}
-
-struct Temporary {
-    File file;
-    /// Held until the rename, so that a sweep of leftovers in this process or another leaves the temporary alone.
-    File lock;
-};
-
-Temporary createTemporary(SystemCalls& calls, const Folder& folder, const AtomicWriteOptions& options) {
-    for (int attempts = 1;; ++attempts) {
-        const std::string name = uniqueName(options.temporaryPrefix, temporaryEnding);
-        try {
-            File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
-            ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
-            File lock = folder.openItem(name, O_RDONLY | O_NOFOLLOW);
-            if (isLockedOrUnlockable(lock) && isStillNamed(folder, name, file)) {
-                discard.dismiss();
-                return {std::move(file), std::move(lock)};
-            }
-            // A sweep took it between the two calls, and removes it.
-            discard.dismiss();
-            if (attempts == temporaryNameAttempts) {
-                throw FileError(Case::other, file.path(), EWOULDBLOCK);
-            }
-        } catch (const FileError& error) {
-            if (error.code != EEXIST || attempts == temporaryNameAttempts) {
-                throw;
-            }
-        }
-    }
 }
 
 /// Syncs a volume on a thread of its own whenever it is asked, once the sync under way has ended, so that the disk
@@ -220,22 +213,41 @@ struct Target {
     bool isTaken = false;
 };
 
-/// A new file in the folder that has no name, and so is gone with its descriptor unless it takes one; nothing where the
-/// volume makes none.
-std::optional<File> createUnnamed(SystemCalls& calls, const Folder& folder, const Path& shownAs, unsigned permissions) {
-    const int result =
-        attempt([&] { return calls.openAt(folder.descriptor(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, permissions); });
-    if (result >= 0) {
-        return File(calls, result, shownAs);
-    }
-    // A kernel that knows no such files takes the flag for a folder to be written.
-    if (result == -EOPNOTSUPP || result == -EISDIR) {
-        return std::nullopt;
-    }
-    throw FileError(Case::open, shownAs, -result);
-}
-
 } // namespace
+
+LockedFile disk::createLocked(SystemCalls& calls, const Folder& folder, std::string_view prefix,
+                              std::string_view ending, unsigned permissions) {
+    for (int attempts = 1;; ++attempts) {
+        const std::string name = uniqueName(prefix, ending);
+        if (auto unnamed = createUnnamed(calls, folder, folder.path() / name, permissions)) {
+            // No one else can open it yet, so the lock is sure to be ours.
+            static_cast<void>(isLockedOrUnlockable(*unnamed));
+            const int code =
+                -attempt([&] { return calls.linkAt(unnamed->descriptor(), folder.descriptor(), name.c_str()); });
+            if (code == 0) {
+                return withLock(calls, folder, name, std::move(*unnamed));
+            }
+            if (code != EEXIST || attempts == temporaryNameAttempts) {
+                throw FileError(Case::open, unnamed->path(), code);
+            }
+            continue;
+        }
+        try {
+            File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, permissions);
+            if (isLockedOrUnlockable(file) && isStillNamed(folder, name, file)) {
+                return withLock(calls, folder, name, std::move(file));
+            }
+            // A sweep took it between the two calls, and removes it.
+            if (attempts == temporaryNameAttempts) {
+                throw FileError(Case::other, file.path(), EWOULDBLOCK);
+            }
+        } catch (const FileError& error) {
+            if (error.code != EEXIST || attempts == temporaryNameAttempts) {
+                throw;
+            }
+        }
+    }
+}
 
 void FileSystem::writeAtomically(const Path& path, ByteView bytes, const AtomicWriteOptions& options) const {
     writeAtomically(path, [bytes](File& file) { file.write(bytes); }, options);
@@ -255,7 +267,8 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
         removeLeftoverTemporaries(*this, calls_, target.folder, options.temporaryPrefix);
     }
 
-    auto [temporary, lock] = createTemporary(calls_, target.folder, options);
+    auto [temporary, lock] =
+        createLocked(calls_, target.folder, options.temporaryPrefix, temporaryEnding, options.permissions);
     const Path temporaryName = temporary.path().filename();
     ScopeExit discard([&] { attempt([&] { return calls_.unlinkAt(folder, temporaryName.c_str(), 0); }); });
     produce(temporary);

@@ -643,31 +643,88 @@ TEST_F(FileTrees, OnAVolumeWithoutExchangeAStrangersRecordKeepsNoReplacementFrom
     EXPECT_EQ(disk.read(shared / "target/old"), "old");
 }
 
-TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
-    // Another process sweeping between the folder's making and its locking.
-    FaultySystemCalls otherCalls;
-    const FileSystem other(otherCalls);
-    std::vector<Path> swept;
-    calls.fail({.call = "lock", .code = 0, .times = 1, .action = [&] {
-                    swept = StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract");
-                }});
-    const StagingFolder staging(files, disk.path(), ".SecureArchiveExtract-Notes");
-    ASSERT_EQ(swept.size(), 1U);
-    EXPECT_NE(staging.path(), swept.front());
-    EXPECT_THAT(disk.list(), ElementsAre(lastComponent(staging.path())));
-    EXPECT_TRUE(StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract").empty());
-}
-
-TEST_F(FileTrees, AnAtomicWriteWhoseTemporaryASweepTookBeforeItsLockStillWrites) {
-    FaultySystemCalls otherCalls;
-    const FileSystem other(otherCalls);
-    std::vector<Path> swept;
-    calls.fail({.call = "lock", .code = 0, .times = 1, .action = [&] {
-                    swept = StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract");
-                }});
-    files.writeAtomically(disk / "settings", asBytes("new"), {.temporaryPrefix = ".SecureArchiveExtract"});
-    EXPECT_EQ(swept.size(), 1U);
-    EXPECT_EQ(disk.tree(), (Tree{{"settings", "new"}}));
+// Another process may sweep the folder between any two calls of an operation that makes something there: the operation
+// gets through, and nothing that it is making is taken for a leftover, but for a new staging folder before its lock,
+// which is empty then. The sweep has the shortest prefix, which the records of replacements and their backups share.
+TEST_F(FileTrees, NothingBeingMadeIsTakenByASweepBetweenAnyTwoCalls) {
+    struct Operation {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> run;
+        Tree expected;
+    };
+    const std::array together{FileContents{disk / "one", asBytes("1")}, FileContents{disk / "two", asBytes("2")}};
+    const Operation operations[] = {
+        {"an atomic write",
+         [] {},
+         [&] { files.writeAtomically(disk / "settings", asBytes("new")); },
+         {{"settings", "new"}}},
+        {"a staging folder",
+         [] {},
+         [&] {
+             const StagingFolder staging(files, disk.path(), ".parvex-Notes");
+             files.writeAtomically(staging.path() / "item", asBytes("made"));
+             disk.write("made", disk.read(staging.path() / "item"));
+         },
+         {{"made", "made"}}},
+        {"files written together", [] {}, [&] { files.writeAtomically(together); }, {{"one", "1"}, {"two", "2"}}},
+        {"a replacement in two steps",
+         [&] {
+             disk.write("target/old", "old");
+             disk.write("new/file", "new");
+         },
+         [&] { files.replace(target, disk / "new"); },
+         {{"target/", ""}, {"target/file", "new"}}},
+    };
+    SystemCalls plain;
+    std::vector<Path> removed;
+    const auto report = [&](const Path& leftover) { removed.push_back(leftover); };
+    const FileSystem other(plain, report);
+    calls.refuseExchange(true);
+    for (const bool makesUnnamedFiles : {true, false}) {
+        calls.refuseUnnamedFiles(!makesUnnamedFiles);
+        for (const Operation& operation : operations) {
+            for (std::size_t call = 1;; ++call) {
+                SCOPED_TRACE(
+                    fmt::format("{}, unnamed files {}, swept before call {}", operation.name, makesUnnamedFiles, call));
+                for (const std::string& name : disk.list()) {
+                    disk.remove(name);
+                }
+                operation.prepare();
+                calls.reset();
+                bool isSwept = false;
+                calls.fail(
+                    {.code = 0, .skip = call - 1, .times = 1, .action = [&] {
+                         isSwept = true;
+                         const Tree before = disk.tree();
+                         // As a staging does, and as the first write of another process does.
+                         std::ignore = StagingFolder::sweep(other, disk.path(), ".parvex");
+                         FileSystem(plain, report).writeAtomically(disk / "swept", asBytes("x"));
+                         FileSystem(plain, report)
+                             .writeAtomically(disk / "swept", asBytes("x"), {.temporaryPrefix = ".parvex-replacing"});
+                         // Only a folder that was just made, and is still empty, may go, or a new file where it
+                         // cannot be locked before it has a name: its maker makes another.
+                         for (const Path& taken : std::exchange(removed, {})) {
+                             const std::string name = lastComponent(taken);
+                             const bool isNewFile =
+                                 !makesUnnamedFiles && before.contains(name) && before.at(name).empty();
+                             const auto inFolder = [&](const auto& item) { return item.first.starts_with(name + "/"); };
+                             EXPECT_TRUE(isNewFile || std::ranges::count_if(before, inFolder) == 1) << "took " << taken;
+                         }
+                     }});
+                EXPECT_NO_THROW(operation.run());
+                calls.reset();
+                Tree found = disk.tree();
+                found.erase("swept");
+                EXPECT_EQ(found, operation.expected);
+                if (!isSwept) {
+                    break;
+                }
+            }
+        }
+    }
+    calls.refuseExchange(false);
+    calls.refuseUnnamedFiles(false);
 }
 
 TEST_F(FileTrees, AnItemThatOnlyStartsLikeAReplacementsIsTheUsers) {
