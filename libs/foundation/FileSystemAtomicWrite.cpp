@@ -262,7 +262,7 @@ public:
     }
 
     /// With every new file durable, the staged ones take their names, in the place of any file there, and the
-    /// folders of names that no sync has made durable yet are synced.
+    /// folders of names that no sync has made durable yet are synced; one that fails fails the write.
     void placeStagedAndSync() {
         beforeTheFirstName();
         for (Target& target : targets_) {
@@ -286,9 +286,11 @@ public:
                 replaced_(target.contents->path);
             }
         }
+        // A caller names the files next, in an index for instance, so a name that a power cut could still lose fails
+        // the write, which the caller then undoes, before anything names it.
         for (const auto& [path, folder] : folders_) {
             if (folder.hasNamesToSync) {
-                syncQuietly(folder.folder);
+                syncFolder(folder.folder);
             }
         }
     }

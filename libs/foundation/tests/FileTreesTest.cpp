@@ -405,6 +405,15 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
         EXPECT_EQ(disk.tree(), expected(replaced));
         EXPECT_EQ(replaced.empty(), isFew || !makesUnnamedFiles);
 
+        // So does a failed sync of the folder that is to hold the names.
+        prepare();
+        replaced.clear();
+        calls.reset();
+        calls.fail({.call = "sync", .skip = isFew ? count : 0, .times = 1});
+        EXPECT_THAT([&] { write(inPieces, replaced); }, failsWith(Case::sync, EIO));
+        EXPECT_THAT(calls.failedCalls(), ElementsAre("sync " + (disk / "out").string()));
+        EXPECT_EQ(disk.tree(), expected(replaced));
+
         prepare();
         calls.reset();
         replaced.clear();
