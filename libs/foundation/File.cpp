@@ -174,6 +174,10 @@ void File::close() {
     }
 }
 
+File File::duplicate() const {
+    return {*calls_, require(Case::open, path_, [&] { return calls_->duplicate(descriptor_); }), path_};
+}
+
 bool File::tryLock() {
     const int result = attempt([&] { return calls_->lock(descriptor_, LOCK_EX | LOCK_NB); });
     if (result < 0 && result != -EWOULDBLOCK) {

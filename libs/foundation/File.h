@@ -77,6 +77,9 @@ public:
     void startWriteback() noexcept;
     void close();
 
+    /// Another descriptor of this open file: the lock that either takes lasts until both are closed.
+    [[nodiscard]] File duplicate() const;
+
     /// Takes the advisory lock, which lasts until the file is closed; false when another open file holds it.
     [[nodiscard]] bool tryLock();
     void lock();

@@ -271,9 +271,13 @@ bool isSystemLink(const Folder& folder, const std::string& name) {
            (container.permissions & writableByOthers) == 0;
 }
 
+void syncFolder(const Folder& folder) {
+    folder.openItem(".", O_RDONLY | O_DIRECTORY).sync();
+}
+
 void syncQuietly(const Folder& folder) {
     try {
-        folder.openItem(".", O_RDONLY | O_DIRECTORY).sync();
+        syncFolder(folder);
     } catch (const FileError&) {
         // The caller's step is done whatever the disk says of it now.
     }

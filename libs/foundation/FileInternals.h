@@ -132,9 +132,25 @@ struct Location {
 /// One that never replaces: some network and FUSE volumes know no flag, and are asked for a free name first.
 [[nodiscard]] int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::string& from,
                                    const Folder& toFolder, const std::string& to);
+/// A new file of the user's alone, locked, under a name of the prefix, a hyphen, a new UUID and the ending.
+struct LockedFile {
+    File file;
+    /// The same open file, whose lock lasts while this does, so that `file` can be closed first.
+    File lock;
+};
+/// No sweep of the folder, in this process or another, can take the file while it is being made: where the volume
+/// makes files without names, the file is locked before it takes its name; elsewhere it is locked through the
+/// descriptor that made it, and made again under another name when a sweep came between the two.
+[[nodiscard]] LockedFile createLocked(SystemCalls& calls, const Folder& folder, std::string_view prefix,
+                                      std::string_view ending, unsigned permissions);
+/// Makes the folder's entries durable, before a step that relies on them.
+void syncFolder(const Folder& folder);
 /// Makes the folder's entries durable after a step that is done. An error is ignored: it would tell the caller that the
 /// step is not done.
 void syncQuietly(const Folder& folder);
+/// Whether the name is one of a replacement's record, its temporary included, or of the old item that it keeps aside,
+/// which are `FileSystem::finishReplacements`' alone to finish: any other sweep leaves them.
+[[nodiscard]] bool isReplacementsOwn(std::string_view name);
 /// Nothing when a folder above is known to be absent.
 [[nodiscard]] std::optional<Location> locateUnlessAbsent(SystemCalls& calls, const Path& path, Links links);
 

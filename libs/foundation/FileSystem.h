@@ -104,19 +104,25 @@ public:
     /// The same, for contents that are produced piece by piece.
     void writeAtomically(const Path& path, const std::function<void(File&)>& produce,
                          const AtomicWriteOptions& options = {}) const;
-    /// Writes several files on one volume, each whole at its name from the moment it has one, and makes them durable
-    /// together before it returns: a few with a sync of each, many with one sync of the volume in place of two for each
-    /// file; a long write also syncs the volume meanwhile, on a thread of its own, so that the disk takes its first
-    /// files while the rest are written. A file is made without a name and takes a free one with a link that replaces
-    /// nothing; a few take theirs once all of them are durable, many each as soon as it is written, so that until the
-    /// call returns a power cut may leave a name that was free with a file that is not durable: name many in a file
-    /// written afterwards, as an index does. A file whose name is taken, or one on a volume that makes no unnamed
-    /// files, waits in a staging folder (`stagingParent`) and takes the place of the other only once all are durable,
-    /// so that nothing that was there is lost; `existing` hears of the file there just before. `replaced` hears of each
-    /// file as it takes its name, so that a caller can remove or put back those when a later one fails.
-    /// `beforeReplacing` runs before the first takes its name.
-    void writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
-                         const std::function<void(const Path&)>& replaced = {}) const;
+    /// Writes a few files on one volume, each whole at its name from the moment it has one, and each synced: none
+    /// takes its name before all of them are durable, so that a power cut never leaves a name with a file that it could
+    /// lose. A file is made without a name and takes a free one with a link that replaces nothing. A file whose name is
+    /// taken, or one on a volume that makes no unnamed files, waits in a staging folder (`stagingParent`) and takes the
+    /// place of the other only once all are durable, so that nothing that was there is lost; `existing` hears of the
+    /// file there just before. `replaced` hears of each file as it takes its name, so that a caller can remove or put
+    /// back those when a later one fails. `beforeReplacing` runs before the first takes its name. The call returns
+    /// only once every name is durable too: a folder whose sync fails fails it. Files on several volumes, the staging
+    /// parent's included, are refused (EXDEV) before anything is written.
+    void writeNamedOnceDurable(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
+                               const std::function<void(const Path&)>& replaced = {}) const;
+    /// The same for many files, which one sync of their volume makes durable together in place of two syncs for each
+    /// file: a free name takes its file as soon as it is written, and all are durable when the call returns. Until
+    /// then a power cut may leave a name that was free with a file that is not durable: name them in a file written
+    /// afterwards, as an index does. A file that takes the place of another still does so only once all are durable.
+    /// A long write also syncs the volume meanwhile, on a thread of its own, so that the disk takes its first files
+    /// while the rest are written.
+    void writeDurableAtTheEnd(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
+                              const std::function<void(const Path&)>& replaced = {}) const;
     /// Truncates and writes through one descriptor: a failure leaves the file short.
     void rewriteInPlace(const Path& path, ByteView bytes, Links links = Links::refuseLast) const;
 

@@ -16,10 +16,6 @@ using namespace disk;
 namespace {
 
 constexpr int temporaryNameAttempts = 16;
-/// A write of up to this many files syncs each of them; one of more, their volume once. A sync of each of thousands
-/// would wait for the disk thousands of times, while a sync of the volume also waits for whatever else is on its way
-/// to the disk, such as the files of other programs, however much that is.
-constexpr std::size_t filesSyncedEach = 16;
 /// A write of more files than this has the disk take each such share of them while the rest are written.
 constexpr std::size_t filesPerEarlySync = 1024;
 constexpr std::string_view temporaryEnding = ".tmp";
@@ -59,12 +55,35 @@ bool isStillNamed(const Folder& folder, const std::string& name, const File& fil
     return found && found->device == held.device && found->inode == held.inode;
 }
 
-/// Whether the name is one that `createTemporary` makes: the prefix as `uniqueName` writes it, a hyphen, a UUID and
+/// Whether the name is one of an atomic write's temporaries: the prefix as `uniqueName` writes it, a hyphen, a UUID and
 /// ".tmp". Nothing else of the folder, whatever its name begins with, is ever taken for one.
 bool isTemporaryName(std::string_view name, std::string_view ownPrefix) {
     return name.size() == ownPrefix.size() + temporaryEndingLength && name.starts_with(ownPrefix) &&
            name[ownPrefix.size()] == '-' && name.ends_with(temporaryEnding) &&
            Uuid::parse(name.substr(ownPrefix.size() + 1, uuidLength)).has_value();
+}
+
+/// A new file in the folder that has no name, and so is gone with its descriptor unless it takes one; nothing where the
+/// volume makes none.
+std::optional<File> createUnnamed(SystemCalls& calls, const Folder& folder, const Path& shownAs, unsigned permissions) {
+    const int result =
+        attempt([&] { return calls.openAt(folder.descriptor(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, permissions); });
+    if (result >= 0) {
+        return File(calls, result, shownAs);
+    }
+    // A kernel that knows no such files takes the flag for a folder to be written.
+    if (result == -EOPNOTSUPP || result == -EISDIR) {
+        return std::nullopt;
+    }
+    throw FileError(Case::open, shownAs, -result);
+}
+
+/// The new file with a second descriptor that keeps its lock; none of it is left when that fails.
+LockedFile withLock(SystemCalls& calls, const Folder& folder, const std::string& name, File file) {
+    ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
+    File lock = file.duplicate();
+    discard.dismiss();
+    return {std::move(file), std::move(lock)};
 }
 
 /// Removes the temporaries that writes with this prefix, cut short by a crash, left in the folder: those that no one
@@ -102,36 +121,6 @@ bool isFirstWrite(SweptFolders& swept, const Folder& folder, const std::string& 
     const FileStatus status = folder.status();
     const std::lock_guard lock(swept.mutex);
     return swept.folders.emplace(status.device, status.inode, prefix).second;
-}
-
-struct Temporary {
-    File file;
-    /// Held until the rename, so that a sweep of leftovers in this process or another leaves the temporary alone.
-    File lock;
-};
-
-Temporary createTemporary(SystemCalls& calls, const Folder& folder, const AtomicWriteOptions& options) {
-    for (int attempts = 1;; ++attempts) {
-        const std::string name = uniqueName(options.temporaryPrefix, temporaryEnding);
-        try {
-            File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
-            ScopeExit discard([&] { attempt([&] { return calls.unlinkAt(folder.descriptor(), name.c_str(), 0); }); });
-            File lock = folder.openItem(name, O_RDONLY | O_NOFOLLOW);
-            if (isLockedOrUnlockable(lock) && isStillNamed(folder, name, file)) {
-                discard.dismiss();
-                return {std::move(file), std::move(lock)};
-            }
-            // A sweep took it between the two calls, and removes it.
-            discard.dismiss();
-            if (attempts == temporaryNameAttempts) {
-                throw FileError(Case::other, file.path(), EWOULDBLOCK);
-            }
-        } catch (const FileError& error) {
-            if (error.code != EEXIST || attempts == temporaryNameAttempts) {
-                throw;
-            }
-        }
-    }
 }
 
 /// Syncs a volume on a thread of its own whenever it is asked, once the sync under way has ended, so that the disk
@@ -203,39 +192,215 @@ private:
     std::jthread thread_; ///< last, so that it ends before the rest
 };
 
-/// A folder that files written together go to.
-struct WrittenFolder {
-    Folder folder;
-    bool hasNamesToSync = false;
-};
+/// What a write of several files does, whichever guarantee it gives: it opens each folder once and takes each path
+/// apart as text, which matters for thousands of small files, makes the files, and puts each in its place.
+class FilesWrittenTogether {
+public:
+    /// When a free name takes its file: before the sync that makes the file durable, which then makes the name durable
+    /// too, or after it, when the name's folder is to be synced as well.
+    enum class Named { beforeTheSync, afterTheSync };
 
-/// One of the files written together, and the name that it is to take.
-struct Target {
-    WrittenFolder* folder;
-    std::string name;
-    const FileContents* contents;
-    /// Its name in the staging folder, where it waits for its own when that is taken, or when the volume makes no
-    /// unnamed files.
-    std::optional<std::string> staged;
-    bool isTaken = false;
-};
+    FilesWrittenTogether(const FileSystem& files, SystemCalls& calls, std::span<const FileContents> contents,
+                         const AtomicWriteOptions& options, const std::function<void(const Path&)>& replaced)
+        : calls_(calls),
+          options_(options),
+          replaced_(replaced),
+          staging_(openFolders(files, contents)),
+          temporaries_(stagingParent().openFolder(staging_.path().filename().string(), Links::refuse)) {}
 
-/// A new file in the folder that has no name, and so is gone with its descriptor unless it takes one; nothing where the
-/// volume makes none.
-std::optional<File> createUnnamed(SystemCalls& calls, const Folder& folder, const Path& shownAs, unsigned permissions) {
-    const int result =
-        attempt([&] { return calls.openAt(folder.descriptor(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, permissions); });
-    if (result >= 0) {
-        return File(calls, result, shownAs);
+    [[nodiscard]] std::size_t size() const { return targets_.size(); }
+    /// The folder of the first file, on the volume of them all.
+    [[nodiscard]] const Folder& firstFolder() const { return targets_.front().folder->folder; }
+
+    /// The file's contents in a new file: one without a name in its folder, or in the staging folder where the volume
+    /// makes none.
+    [[nodiscard]] File write(std::size_t index) {
+        Target& target = targets_[index];
+        std::optional<File> file;
+        if (volumeMakesUnnamedFiles_) {
+            file = createUnnamed(calls_, target.folder->folder, target.contents->path, options_.permissions);
+            volumeMakesUnnamedFiles_ = file.has_value();
+        }
+        if (!file) {
+            target.staged = std::to_string(index);
+            file = temporaries_.openItem(*target.staged, O_WRONLY | O_CREAT | O_EXCL, options_.permissions);
+        }
+        if (const FileContents& contents = *target.contents; contents.produce) {
+            contents.produce(*file);
+        } else {
+            file->write(contents.bytes);
+        }
+        return std::move(*file);
     }
-    // A kernel that knows no such files takes the flag for a folder to be written.
-    if (result == -EOPNOTSUPP || result == -EISDIR) {
-        return std::nullopt;
+
+    /// A free name takes its file at once; a taken one has it wait in the staging folder. A file that is staged
+    /// already waits there.
+    void takeFreeName(std::size_t index, const File& file, Named named) {
+        Target& target = targets_[index];
+        if (target.staged) {
+            return;
+        }
+        beforeTheFirstName();
+        const int folder = target.folder->folder.descriptor();
+        int code = -attempt([&] { return calls_.linkAt(file.descriptor(), folder, target.name.c_str()); });
+        if (code == 0) {
+            target.folder->hasNamesToSync |= named == Named::afterTheSync;
+            if (replaced_) {
+                replaced_(target.contents->path);
+            }
+            return;
+        }
+        if (code == EEXIST) {
+            target.isTaken = true;
+            target.staged = std::to_string(index);
+            code = -attempt(
+                [&] { return calls_.linkAt(file.descriptor(), temporaries_.descriptor(), target.staged->c_str()); });
+        }
+        if (code != 0) {
+            throw FileError(Case::rename, target.contents->path, code);
+        }
     }
-    throw FileError(Case::open, shownAs, -result);
-}
+
+    /// With every new file durable, the staged ones take their names, in the place of any file there, and the
+    /// folders of names that no sync has made durable yet are synced; one that fails fails the write.
+    void placeStagedAndSync() {
+        beforeTheFirstName();
+        for (Target& target : targets_) {
+            if (!target.staged) {
+                continue;
+            }
+            const Folder& folder = target.folder->folder;
+            int code =
+                target.isTaken ? EEXIST : renameToFreeName(calls_, temporaries_, *target.staged, folder, target.name);
+            if (code == EEXIST) {
+                if (requireReplaceable(folder, target.name) && options_.existing) {
+                    options_.existing(target.contents->path);
+                }
+                code = renameBetween(calls_, temporaries_, *target.staged, folder, target.name, 0);
+            }
+            if (code != 0) {
+                throw FileError(Case::rename, target.contents->path, code);
+            }
+            target.folder->hasNamesToSync = true;
+            if (replaced_) {
+                replaced_(target.contents->path);
+            }
+        }
+        // A caller names the files next, in an index for instance, so a name that a power cut could still lose fails
+        // the write, which the caller then undoes, before anything names it.
+        for (const auto& [path, folder] : folders_) {
+            if (folder.hasNamesToSync) {
+                syncFolder(folder.folder);
+            }
+        }
+    }
+
+private:
+    struct WrittenFolder {
+        Folder folder;
+        bool hasNamesToSync = false;
+    };
+
+    /// One of the files, and the name that it is to take.
+    struct Target {
+        WrittenFolder* folder;
+        std::string name;
+        const FileContents* contents;
+        /// Its name in the staging folder, where it waits for its own when that is taken, or when the volume makes no
+        /// unnamed files.
+        std::optional<std::string> staged;
+        bool isTaken = false;
+    };
+
+    /// Opens the folders of the files and the staging parent, refusing any on another volume than the first file's,
+    /// and gives the staging folder.
+    StagingFolder openFolders(const FileSystem& files, std::span<const FileContents> contents) {
+        targets_.reserve(contents.size());
+        for (const FileContents& file : contents) {
+            const std::string item = options_.links == Links::follow
+                                         ? systemPath(files.resolved(file.path), options_.links)
+                                         : systemPath(file.path, options_.links);
+            const auto [parent, name] = splitItem(item);
+            auto folder = folders_.find(parent);
+            if (folder == folders_.end()) {
+                folder =
+                    folders_.emplace(parent, WrittenFolder{Folder::open(calls_, Path(parent), options_.links)}).first;
+            }
+            targets_.push_back({&folder->second, std::string(name), &file});
+        }
+        if (!options_.stagingParent.empty()) {
+            ownStagingParent_ =
+                Folder::open(calls_, systemPath(options_.stagingParent, options_.links), options_.links);
+        }
+        // One sync of the volume, and one rename from the staging folder, reach no file on another.
+        const std::uint64_t volume = firstFolder().status().device;
+        const auto requireVolume = [&](const Folder& folder) {
+            if (folder.status().device != volume) {
+                throw FileError(Case::other, folder.path(), EXDEV);
+            }
+        };
+        for (const auto& [path, folder] : folders_) {
+            requireVolume(folder.folder);
+        }
+        requireVolume(stagingParent());
+        return {files, stagingParent().path(), options_.temporaryPrefix};
+    }
+
+    [[nodiscard]] const Folder& stagingParent() const { return ownStagingParent_ ? *ownStagingParent_ : firstFolder(); }
+
+    void beforeTheFirstName() {
+        if (std::exchange(isBeforeTheFirstName_, false) && options_.beforeReplacing) {
+            options_.beforeReplacing();
+        }
+    }
+
+    SystemCalls& calls_;
+    const AtomicWriteOptions& options_;
+    const std::function<void(const Path&)>& replaced_;
+    std::map<std::string, WrittenFolder, std::less<>> folders_;
+    std::vector<Target> targets_;
+    std::optional<Folder> ownStagingParent_;
+    StagingFolder staging_;
+    Folder temporaries_;
+    bool volumeMakesUnnamedFiles_ = true;
+    bool isBeforeTheFirstName_ = true;
+};
 
 } // namespace
+
+LockedFile disk::createLocked(SystemCalls& calls, const Folder& folder, std::string_view prefix,
+                              std::string_view ending, unsigned permissions) {
+    for (int attempts = 1;; ++attempts) {
+        const std::string name = uniqueName(prefix, ending);
+        if (auto unnamed = createUnnamed(calls, folder, folder.path() / name, permissions)) {
+            // No one else can open it yet, so the lock is sure to be ours.
+            static_cast<void>(isLockedOrUnlockable(*unnamed));
+            const int code =
+                -attempt([&] { return calls.linkAt(unnamed->descriptor(), folder.descriptor(), name.c_str()); });
+            if (code == 0) {
+                return withLock(calls, folder, name, std::move(*unnamed));
+            }
+            if (code != EEXIST || attempts == temporaryNameAttempts) {
+                throw FileError(Case::open, unnamed->path(), code);
+            }
+            continue;
+        }
+        try {
+            File file = folder.openItem(name, O_WRONLY | O_CREAT | O_EXCL, permissions);
+            if (isLockedOrUnlockable(file) && isStillNamed(folder, name, file)) {
+                return withLock(calls, folder, name, std::move(file));
+            }
+            // A sweep took it between the two calls, and removes it.
+            if (attempts == temporaryNameAttempts) {
+                throw FileError(Case::other, file.path(), EWOULDBLOCK);
+            }
+        } catch (const FileError& error) {
+            if (error.code != EEXIST || attempts == temporaryNameAttempts) {
+                throw;
+            }
+        }
+    }
+}
 
 void FileSystem::writeAtomically(const Path& path, ByteView bytes, const AtomicWriteOptions& options) const {
     writeAtomically(path, [bytes](File& file) { file.write(bytes); }, options);
@@ -255,7 +420,8 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
         removeLeftoverTemporaries(*this, calls_, target.folder, options.temporaryPrefix);
     }
 
-    auto [temporary, lock] = createTemporary(calls_, target.folder, options);
+    auto [temporary, lock] =
+        createLocked(calls_, target.folder, options.temporaryPrefix, temporaryEnding, options.permissions);
     const Path temporaryName = temporary.path().filename();
     ScopeExit discard([&] { attempt([&] { return calls_.unlinkAt(folder, temporaryName.c_str(), 0); }); });
     produce(temporary);
@@ -272,151 +438,53 @@ void FileSystem::writeAtomically(const Path& path, const std::function<void(File
     syncQuietly(target.folder);
 }
 
-void FileSystem::writeAtomically(std::span<const FileContents> files, const AtomicWriteOptions& options,
-                                 const std::function<void(const Path&)>& replaced) const {
+void FileSystem::writeNamedOnceDurable(std::span<const FileContents> files, const AtomicWriteOptions& options,
+                                       const std::function<void(const Path&)>& replaced) const {
     if (files.empty()) {
         return;
     }
-    // Each folder is opened once, and each path taken apart as text, which matters for thousands of small files.
-    std::map<std::string, WrittenFolder, std::less<>> folders;
-    std::vector<Target> targets;
-    targets.reserve(files.size());
-    for (const FileContents& file : files) {
-        const std::string item = options.links == Links::follow ? systemPath(resolved(file.path), options.links)
-                                                                : systemPath(file.path, options.links);
-        const auto [parent, name] = splitItem(item);
-        auto folder = folders.find(parent);
-        if (folder == folders.end()) {
-            folder = folders.emplace(parent, WrittenFolder{Folder::open(calls_, Path(parent), options.links)}).first;
-        }
-        targets.push_back({&folder->second, std::string(name), &file});
+    FilesWrittenTogether together(*this, calls_, files, options, replaced);
+    std::vector<File> written;
+    written.reserve(together.size());
+    for (std::size_t index = 0; index < together.size(); ++index) {
+        // The disk takes this file while the next is written.
+        written.push_back(together.write(index));
+        written.back().startWriteback();
     }
+    for (File& file : written) {
+        file.sync();
+    }
+    for (std::size_t index = 0; index < together.size(); ++index) {
+        together.takeFreeName(index, written[index], FilesWrittenTogether::Named::afterTheSync);
+        written[index].close();
+    }
+    together.placeStagedAndSync();
+}
 
-    std::optional<Folder> ownParent;
-    if (!options.stagingParent.empty()) {
-        const Path& parent = options.stagingParent;
-        ownParent = Folder::open(calls_, systemPath(parent, options.links), options.links);
+void FileSystem::writeDurableAtTheEnd(std::span<const FileContents> files, const AtomicWriteOptions& options,
+                                      const std::function<void(const Path&)>& replaced) const {
+    if (files.empty()) {
+        return;
     }
-    const Folder& parent = ownParent ? *ownParent : targets.front().folder->folder;
-    const StagingFolder staging(*this, parent.path(), options.temporaryPrefix);
-    const Folder temporaries = parent.openFolder(staging.path().filename().string(), Links::refuse);
-
-    bool isBeforeTheFirstName = true;
-    const auto beforeTheFirstName = [&] {
-        if (std::exchange(isBeforeTheFirstName, false) && options.beforeReplacing) {
-            options.beforeReplacing();
-        }
-    };
-    const bool syncsEach = targets.size() <= filesSyncedEach;
-    // A free name takes its file at once; one that is taken has it wait in the staging folder.
-    const auto takeFreeName = [&](Target& target, const File& file, std::size_t index) {
-        beforeTheFirstName();
-        int code = -attempt(
-            [&] { return calls_.linkAt(file.descriptor(), target.folder->folder.descriptor(), target.name.c_str()); });
-        if (code == 0) {
-            // A name taken before the sync of the volume is made durable by it; one taken after the files' own
-            // syncs, by a sync of its folder.
-            target.folder->hasNamesToSync |= syncsEach;
-            if (replaced) {
-                replaced(target.contents->path);
-            }
-            return;
-        }
-        if (code == EEXIST) {
-            target.isTaken = true;
-            target.staged = std::to_string(index);
-            code = -attempt(
-                [&] { return calls_.linkAt(file.descriptor(), temporaries.descriptor(), target.staged->c_str()); });
-        }
-        if (code != 0) {
-            throw FileError(Case::rename, target.contents->path, code);
-        }
-    };
-
-    bool volumeMakesUnnamedFiles = true;
-    std::vector<File> unsynced;
-    const Folder& first = targets.front().folder->folder;
-    std::optional<File> volume;
-    std::optional<EarlySyncs> earlySyncs;
-    if (!syncsEach) {
-        volume = first.openItem(".", O_RDONLY | O_DIRECTORY);
-        earlySyncs.emplace(calls_, *volume);
-    }
-    for (std::size_t index = 0; index < targets.size(); ++index) {
-        Target& target = targets[index];
-        std::optional<File> file;
-        if (volumeMakesUnnamedFiles) {
-            file = createUnnamed(calls_, target.folder->folder, target.contents->path, options.permissions);
-            volumeMakesUnnamedFiles = file.has_value();
-        }
-        if (!file) {
-            target.staged = std::to_string(index);
-            file = temporaries.openItem(*target.staged, O_WRONLY | O_CREAT | O_EXCL, options.permissions);
-        }
-        if (const FileContents& contents = *target.contents; contents.produce) {
-            contents.produce(*file);
-        } else {
-            file->write(contents.bytes);
-        }
-        if (syncsEach) {
-            // The disk takes this file while the next is written, and it takes its name once it is durable.
-            file->startWriteback();
-            unsynced.push_back(std::move(*file));
-        } else {
-            // Too many to keep open: a free name takes its file now, which the sync of the volume makes durable.
-            if (!target.staged) {
-                takeFreeName(target, *file, index);
-            }
-            file->close();
-            if ((index + 1) % filesPerEarlySync == 0 && index + 1 < targets.size()) {
-                earlySyncs->ask();
-            }
+    FilesWrittenTogether together(*this, calls_, files, options, replaced);
+    const Folder& first = together.firstFolder();
+    const File volume = first.openItem(".", O_RDONLY | O_DIRECTORY);
+    EarlySyncs earlySyncs(calls_, volume);
+    for (std::size_t index = 0; index < together.size(); ++index) {
+        // Too many to keep open: a free name takes its file now, which the sync of the volume makes durable.
+        File file = together.write(index);
+        together.takeFreeName(index, file, FilesWrittenTogether::Named::beforeTheSync);
+        file.close();
+        if ((index + 1) % filesPerEarlySync == 0 && index + 1 < together.size()) {
+            earlySyncs.ask();
         }
     }
-    if (syncsEach) {
-        for (File& file : unsynced) {
-            file.sync();
-        }
-        for (std::size_t index = 0; index < targets.size(); ++index) {
-            if (!targets[index].staged) {
-                takeFreeName(targets[index], unsynced[index], index);
-            }
-            unsynced[index].close();
-        }
-    } else {
-        if (const int code = earlySyncs->end(); code != 0) {
-            throw FileError(Case::sync, first.path(), code);
-        }
-        require(Case::sync, first.path(), [&] { return calls_.syncVolume(volume->descriptor()); });
+    if (const int code = earlySyncs.end(); code != 0) {
+        throw FileError(Case::sync, first.path(), code);
     }
-
+    require(Case::sync, first.path(), [&] { return calls_.syncVolume(volume.descriptor()); });
     // Only now, with every new file durable, does one take the place of a file.
-    beforeTheFirstName();
-    for (Target& target : targets) {
-        if (!target.staged) {
-            continue;
-        }
-        const Folder& folder = target.folder->folder;
-        int code = target.isTaken ? EEXIST : renameToFreeName(calls_, temporaries, *target.staged, folder, target.name);
-        if (code == EEXIST) {
-            if (requireReplaceable(folder, target.name) && options.existing) {
-                options.existing(target.contents->path);
-            }
-            code = renameBetween(calls_, temporaries, *target.staged, folder, target.name, 0);
-        }
-        if (code != 0) {
-            throw FileError(Case::rename, target.contents->path, code);
-        }
-        target.folder->hasNamesToSync = true;
-        if (replaced) {
-            replaced(target.contents->path);
-        }
-    }
-    for (const auto& [path, folder] : folders) {
-        if (folder.hasNamesToSync) {
-            syncQuietly(folder.folder);
-        }
-    }
+    together.placeStagedAndSync();
 }
 
 } // namespace parvex

@@ -140,31 +140,18 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
     const std::string backup = uniqueName(replacementBackupPrefix, "");
     const Path folder = target.folder.path();
     const Path recordsIn = recordFolder(folder, replacement.folder.path());
-    const Path record = recordsIn / uniqueName(replacementRecordPrefix, "");
     const std::string named = (folder.lexically_relative(recordsIn) / target.name).lexically_normal().generic_string();
-    // A crash while it is written leaves a temporary that goes as a record would.
-    files.writeAtomically(record,
-                          [&](File& file) {
-                              file.write(
-                                  asBytes(fmt::format("{}\n{}\n{}\n", named, backup, recordIdentity(file.status()))));
-                          },
-                          {.temporaryPrefix = std::string(replacementRecordPrefix)});
-    ScopeExit forget([&] { files.tryRemove(record); });
-    std::optional<File> lock;
-    bool isUnlocked = false;
-    try {
-        lock = files.tryLockFile(record);
-    } catch (const FileError& error) {
-        if (!meansNoLocks(error.code)) {
-            throw FileError(Case::rename, targetPath, error.code);
-        }
-        // A volume that keeps no locks, where sweeps leave every record alone.
-        isUnlocked = true;
-    }
-    if ((!lock && !isUnlocked) || !files.exists(record)) {
-        // A sweep of the folder took it first: nothing has changed yet.
-        throw FileError(Case::rename, targetPath, EWOULDBLOCK);
-    }
+    // Locked from the start, so that no sweep takes it for what a crash left, and durable before anything moves. Its
+    // last line names the record itself, so that only the record that this replacement made is ever followed. A crash
+    // before its one write leaves it empty, and a sweep removes it.
+    const Folder records = Folder::open(calls, recordsIn, Links::refuse);
+    LockedFile record = createLocked(calls, records, replacementRecordPrefix, "", S_IRUSR | S_IWUSR);
+    const Path recordPath = record.file.path();
+    ScopeExit forget([&] { files.tryRemove(recordPath); });
+    record.file.write(asBytes(fmt::format("{}\n{}\n{}\n", named, backup, recordIdentity(record.file.status()))));
+    record.file.sync();
+    record.file.close();
+    syncFolder(records);
     if (const int code = renameToFreeName(calls, target.folder, target.name, target.folder, backup); code != 0) {
         throw FileError(Case::rename, targetPath, code);
     }
@@ -180,7 +167,7 @@ void replaceInTwoSteps(const FileSystem& files, SystemCalls& calls, const Locati
     // The record goes last, so that a crash on the way still finds the backup through it.
     forget.dismiss();
     files.tryRemove(folder / backup);
-    files.tryRemove(record);
+    files.tryRemove(recordPath);
 }
 
 /// Whether `uniqueName` made the name from the prefix, with or without the ending of an atomic write's temporary:
@@ -212,6 +199,11 @@ void finishReplacement(const FileSystem& files, const Path& record, bool isTempo
         return;
     }
     const std::string text(asText(lock->readUpTo(largestReplacementRecord)));
+    if (text.empty()) {
+        // Made, but a crash came before its one write, and so before any step that it would tell of.
+        files.removeFile(record);
+        return;
+    }
     const auto lines = text::split(text, '\n', text::EmptyPieces::keep);
     if (lines.size() < 3 || lines[2] != recordIdentity(lock->status())) {
         if (isTemporary) {
@@ -239,6 +231,10 @@ void finishReplacement(const FileSystem& files, const Path& record, bool isTempo
 }
 
 } // namespace
+
+bool disk::isReplacementsOwn(std::string_view name) {
+    return isUniqueName(name, replacementRecordPrefix, true) || isUniqueName(name, replacementBackupPrefix, false);
+}
 
 void FileSystem::move(const Path& from, const Path& to, Links links) const {
     int code = renameItem(calls_, from, to, RENAME_NOREPLACE, links);

@@ -24,8 +24,11 @@ constexpr std::string_view ownerRecordName = ".owner";
 constexpr std::string_view formerOwnerEnding = ".owner";
 constexpr std::uint64_t largestOwnerRecord = 512;
 
-/// Whether the name is one that `uniqueName` makes from the prefix.
+/// Whether the name is one that `uniqueName` makes from the prefix, and not one of a replacement's.
 bool isNamedBy(std::string_view name, std::string_view prefix) {
+    if (disk::isReplacementsOwn(name)) {
+        return false;
+    }
     if (name.ends_with(".tmp")) {
         name.remove_suffix(4);
     }
@@ -214,10 +217,11 @@ StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::s
         try {
             lock_ = files_.tryLockFolder(path_);
         } catch (const FileError& error) {
-            if (!disk::meansNoLocks(error.code)) {
+            isUnlocked = disk::meansNoLocks(error.code);
+            // Absent once a sweep that came between the two steps has removed it.
+            if (!isUnlocked && !disk::meansAbsent(error.code)) {
                 throw;
             }
-            isUnlocked = true;
         }
         if (lock_) {
             // A sweep that came between the two steps may have removed the folder that the lock now holds.

@@ -20,6 +20,10 @@ int SystemCalls::close(int descriptor) {
     return ::close(descriptor);
 }
 
+int SystemCalls::duplicate(int descriptor) {
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
 ssize_t SystemCalls::read(int descriptor, void* buffer, size_t count) {
     return ::read(descriptor, buffer, count);
 }

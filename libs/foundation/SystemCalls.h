@@ -15,6 +15,8 @@ class SystemCalls : public Interface {
 public:
     virtual int openAt(int folder, const char* path, int flags, mode_t mode);
     virtual int close(int descriptor);
+    /// Another descriptor of the same open file, which shares its offset and its advisory lock.
+    virtual int duplicate(int descriptor);
     virtual ssize_t read(int descriptor, void* buffer, size_t count);
     virtual ssize_t write(int descriptor, const void* buffer, size_t count);
     virtual off_t seek(int descriptor, off_t offset, int whence);

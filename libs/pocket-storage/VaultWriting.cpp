@@ -23,6 +23,9 @@ void ensureVaultDirectory(const FileSystem& files, const Path& folder) {
 namespace {
 
 const AtomicWriteOptions writeOptions{.temporaryPrefix = std::string(vaultTemporaryPrefix)};
+/// Up to this many files are synced each; more, with their volume once. A sync of each of thousands would wait for the
+/// disk thousands of times, while a sync of the volume also waits for the files of other programs, however many.
+constexpr std::size_t filesSyncedEach = 16;
 
 [[noreturn]] void rethrowAsWriteError(const FileError& error, const Path& file) {
     if (error.kind == FileError::Case::isFolder) {
@@ -60,7 +63,14 @@ void RollbackWriter::write(std::span<const FileContents> files, const Path& stag
         options.existing = [this](const Path& file) {
             snapshots_[file] = files_.tryRead(file, static_cast<std::uint64_t>(maxRollbackBackupBytes_));
         };
-        files_.writeAtomically(files, options, [this](const Path& file) { written_.push_back(file); });
+        const auto written = [this](const Path& file) { written_.push_back(file); };
+        // The index names the files only once they are durable, so many may take their names before. A sync of each
+        // of a few waits less than one of the volume, which waits for whatever else is on its way to the disk.
+        if (files.size() <= filesSyncedEach) {
+            files_.writeNamedOnceDurable(files, options, written);
+        } else {
+            files_.writeDurableAtTheEnd(files, options, written);
+        }
     } catch (const FileError& error) {
         rethrowAsWriteError(error, error.path);
     }

@@ -14,11 +14,22 @@
 
 namespace parvex::test {
 
-std::string FaultySystemCalls::Target::wholePath() const {
+std::string FaultySystemCalls::wholePath(Target target) const {
     std::error_code ignored;
-    const Path base =
-        descriptor < 0 ? Path() : std::filesystem::read_symlink(fmt::format("/proc/self/fd/{}", descriptor), ignored);
-    return path == nullptr || *path == '\0' ? base : base / path;
+    Path base;
+    if (const auto named = namesOfUnnamedFiles_.find(target.descriptor); named != namesOfUnnamedFiles_.end()) {
+        base = named->second;
+    } else if (target.descriptor >= 0) {
+        base = std::filesystem::read_symlink(fmt::format("/proc/self/fd/{}", target.descriptor), ignored);
+    }
+    return target.path == nullptr || *target.path == '\0' ? base : base / target.path;
+}
+
+void FaultySystemCalls::name(int descriptor, int folder, const char* path) {
+    const std::scoped_lock guard(mutex_);
+    if (wholePath({descriptor, nullptr}).ends_with(" (deleted)")) {
+        namesOfUnnamedFiles_[descriptor] = wholePath({folder, path});
+    }
 }
 
 void FaultySystemCalls::fail(Fault fault) {
@@ -61,7 +72,7 @@ std::vector<std::string> FaultySystemCalls::failedCalls() const {
 
 std::optional<Fault> FaultySystemCalls::faultFor(std::string_view call, Target target, Target source) {
     const auto concerns = [&](const Fault& fault) {
-        const auto isOn = [&](Target item) { return item.wholePath().find(fault.path) != std::string::npos; };
+        const auto isOn = [&](Target item) { return wholePath(item).find(fault.path) != std::string::npos; };
         return (fault.call.empty() || fault.call == call) && (fault.path.empty() || isOn(target) || isOn(source));
     };
     const std::scoped_lock guard(mutex_);
@@ -78,7 +89,7 @@ std::optional<Fault> FaultySystemCalls::faultFor(std::string_view call, Target t
             --*fault.times;
         }
         if (fault.code != 0) {
-            failedCalls_.push_back(fmt::format("{} {}", call, target.wholePath()));
+            failedCalls_.push_back(fmt::format("{} {}", call, wholePath(target)));
         }
         return fault;
     }
@@ -109,7 +120,12 @@ int FaultySystemCalls::openAt(int folder, const char* path, int flags, mode_t mo
 }
 
 int FaultySystemCalls::close(int descriptor) {
-    if (!fails("close", {descriptor})) {
+    const bool fails = this->fails("close", {descriptor});
+    {
+        const std::scoped_lock guard(mutex_);
+        namesOfUnnamedFiles_.erase(descriptor);
+    }
+    if (!fails) {
         return SystemCalls::close(descriptor);
     }
     // The kernel lets go of a descriptor even when it reports an error.
@@ -117,6 +133,19 @@ int FaultySystemCalls::close(int descriptor) {
     SystemCalls::close(descriptor);
     errno = code;
     return -1;
+}
+
+int FaultySystemCalls::duplicate(int descriptor) {
+    if (fails("duplicate", {descriptor})) {
+        return -1;
+    }
+    const int duplicate = SystemCalls::duplicate(descriptor);
+    const std::scoped_lock guard(mutex_);
+    if (const auto named = namesOfUnnamedFiles_.find(descriptor);
+        duplicate >= 0 && named != namesOfUnnamedFiles_.end()) {
+        namesOfUnnamedFiles_[duplicate] = named->second;
+    }
+    return duplicate;
 }
 
 ssize_t FaultySystemCalls::read(int descriptor, void* buffer, size_t count) {
@@ -179,7 +208,14 @@ int FaultySystemCalls::renameAt(int fromFolder, const char* from, int toFolder, 
 }
 
 int FaultySystemCalls::linkAt(int descriptor, int folder, const char* path) {
-    return fails("linkAt", {folder, path}, {descriptor, nullptr}) ? -1 : SystemCalls::linkAt(descriptor, folder, path);
+    if (fails("linkAt", {folder, path}, {descriptor, nullptr})) {
+        return -1;
+    }
+    const int result = SystemCalls::linkAt(descriptor, folder, path);
+    if (result == 0) {
+        name(descriptor, folder, path);
+    }
+    return result;
 }
 
 int FaultySystemCalls::unlinkAt(int folder, const char* path, int flags) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -45,6 +46,7 @@ public:
 
     int openAt(int folder, const char* path, int flags, mode_t mode) override;
     int close(int descriptor) override;
+    int duplicate(int descriptor) override;
     ssize_t read(int descriptor, void* buffer, size_t count) override;
     ssize_t write(int descriptor, const void* buffer, size_t count) override;
     off_t seek(int descriptor, off_t offset, int whence) override;
@@ -70,9 +72,11 @@ private:
     struct Target {
         int descriptor;
         const char* path;
-
-        [[nodiscard]] std::string wholePath() const;
     };
+
+    [[nodiscard]] std::string wholePath(Target target) const;
+    /// Remembers the name that a file made without one takes, by which the system never shows its descriptor.
+    void name(int descriptor, int folder, const char* path);
 
     /// Counts the call; when it is to fail, sets `errno`.
     [[nodiscard]] bool fails(std::string_view call, Target target, Target source = {-1, nullptr});
@@ -82,6 +86,7 @@ private:
     std::vector<Fault> faults_;
     std::vector<std::string_view> calls_;
     std::vector<std::string> failedCalls_;
+    std::map<int, std::string> namesOfUnnamedFiles_;
     std::atomic<bool> refusesExchange_ = false;
     std::atomic<bool> refusesUnnamedFiles_ = false;
 };

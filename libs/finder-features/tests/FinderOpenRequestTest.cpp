@@ -141,7 +141,8 @@ TEST(FinderOpenRequestRelayTest, MakesNoFolderThroughALinkThatAppearsAfterTheChe
 
 TEST(FinderOpenRequestRelayTest, AFailedWriteNamesItsStepAndLeavesTheOldFile) {
     using enum Relay::FilePayloadWriteError::Case;
-    for (const auto& [call, expected] : {std::pair{"openAt", openFailed},
+    // The temporary is made without a name, and then takes its own.
+    for (const auto& [call, expected] : {std::pair{"linkAt", openFailed},
                                          {"write", writeFailed},
                                          {"sync", syncFailed},
                                          {"close", closeFailed},

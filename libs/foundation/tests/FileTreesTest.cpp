@@ -480,14 +480,15 @@ TEST_F(FileTrees, AReplacementLeavesTheOldItemOrTheNewWhicheverCallFails) {
     EXPECT_EQ(disk.tree(), (Tree{{"absent", "new"}, {"target/", ""}, {"target/file", "new"}}));
 }
 
-// A few files are synced each before any takes its name, more with one sync of their volume; either way all of them
+// A few files are synced each before any takes its name, many with one sync of their volume; either way all of them
 // before one takes the place of another file, and before the write returns. Files are made without names, or staged
 // on a volume that makes none. Whichever call fails, or when a producer throws, exactly the files that took their
 // names are new, what was at the others is as it was, and no staging outlives the next sweep. A producer that throws
 // leaves no file but those that took free names before it, which are told.
 TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother) {
-    for (const auto& [count, makesUnnamedFiles] :
-         std::initializer_list<std::pair<std::size_t, bool>>{{16, true}, {17, true}, {16, false}, {17, false}}) {
+    for (const auto& [isFew, makesUnnamedFiles] :
+         std::initializer_list<std::pair<bool, bool>>{{true, true}, {false, true}, {true, false}, {false, false}}) {
+        const std::size_t count = isFew ? 16 : 17;
         SCOPED_TRACE(fmt::format("{} files, unnamed ones {}", count, makesUnnamedFiles));
         calls.refuseUnnamedFiles(!makesUnnamedFiles);
         const auto write = [&](const std::function<void(File&)>& produce, std::set<std::string>& replaced) {
@@ -499,7 +500,8 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
                 contents.push_back({disk / "out" / std::to_string(index), asBytes(texts.back())});
             }
             contents.back().produce = produce;
-            files.writeAtomically(contents, {}, [&](const Path& path) { replaced.insert(path.filename().string()); });
+            const auto told = [&](const Path& path) { replaced.insert(path.filename().string()); };
+            isFew ? files.writeNamedOnceDurable(contents, {}, told) : files.writeDurableAtTheEnd(contents, {}, told);
         };
         // Every other name is free.
         const auto prepare = [&] {
@@ -530,7 +532,7 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
             std::set<std::string> replaced;
             const bool succeeded = run.attempt(calls, [&] { write(inPieces, replaced); });
             // The next write of files into the folder first sweeps a staging folder that could not be removed.
-            files.writeAtomically(std::array{FileContents{.path = disk / "out/next", .bytes = asBytes("next")}});
+            files.writeNamedOnceDurable(std::array{FileContents{.path = disk / "out/next", .bytes = asBytes("next")}});
             EXPECT_EQ(replaced.size(), succeeded ? count : replaced.size());
             Tree found = disk.tree();
             EXPECT_EQ(found["out/next"], "next");
@@ -545,15 +547,24 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
                   replaced),
             std::runtime_error);
         EXPECT_EQ(disk.tree(), expected(replaced));
-        EXPECT_EQ(replaced.empty(), count <= 16 || !makesUnnamedFiles);
+        EXPECT_EQ(replaced.empty(), isFew || !makesUnnamedFiles);
 
         // A sync that fails, even that of the last file alone, fails the whole write, and replaces nothing.
         prepare();
         replaced.clear();
-        calls.fail(count <= 16 ? Fault{.call = "sync", .skip = count - 1, .times = 1} : Fault{.call = "syncVolume"});
+        calls.fail(isFew ? Fault{.call = "sync", .skip = count - 1, .times = 1} : Fault{.call = "syncVolume"});
         EXPECT_THAT([&] { write(inPieces, replaced); }, failsWith(Case::sync, EIO));
         EXPECT_EQ(disk.tree(), expected(replaced));
-        EXPECT_EQ(replaced.empty(), count <= 16 || !makesUnnamedFiles);
+        EXPECT_EQ(replaced.empty(), isFew || !makesUnnamedFiles);
+
+        // So does a failed sync of the folder that is to hold the names.
+        prepare();
+        replaced.clear();
+        calls.reset();
+        calls.fail({.call = "sync", .skip = isFew ? count : 0, .times = 1});
+        EXPECT_THAT([&] { write(inPieces, replaced); }, failsWith(Case::sync, EIO));
+        EXPECT_THAT(calls.failedCalls(), ElementsAre("sync " + (disk / "out").string()));
+        EXPECT_EQ(disk.tree(), expected(replaced));
 
         prepare();
         calls.reset();
@@ -570,9 +581,9 @@ TEST_F(FileTrees, FilesWrittenTogetherAreDurableBeforeAnyTakesThePlaceOfAnother)
                         beforeTheFirstRename = beforeTheFirstRename.value_or(syncs());
                     }});
         write(inPieces, replaced);
-        const Syncs durable = count <= 16 ? Syncs(count, 0) : Syncs(0, 1);
+        const Syncs durable = isFew ? Syncs(count, 0) : Syncs(0, 1);
         EXPECT_EQ(beforeTheFirstRename, durable);
-        EXPECT_EQ(beforeTheFirstName, count <= 16 || !makesUnnamedFiles ? durable : Syncs(0, 0));
+        EXPECT_EQ(beforeTheFirstName, isFew || !makesUnnamedFiles ? durable : Syncs(0, 0));
         EXPECT_EQ(disk.tree(), expected(replaced));
         calls.reset();
     }
@@ -600,7 +611,7 @@ TEST_F(FileTrees, ALongWriteHasTheDiskTakeItsFilesMeanwhile) {
             EXPECT_TRUE(volume.waitForSyncs(syncsMeanwhile));
             file.write(asBytes(texts.back()));
         };
-        writer.writeAtomically(contents);
+        writer.writeDurableAtTheEnd(contents);
     };
 
     files.createFolder(disk / "out");
@@ -614,6 +625,24 @@ TEST_F(FileTrees, ALongWriteHasTheDiskTakeItsFilesMeanwhile) {
     volume.failTheFirst();
     files.createFolder(disk / "failed");
     EXPECT_THAT([&] { write("failed", 2); }, failsWith(Case::sync, EIO));
+}
+
+// One sync of a volume makes no file on another durable, and no rename brings a staged file there: files written
+// together on two volumes, or staged on another, are refused before anything is written.
+TEST_F(FileTrees, FilesWrittenTogetherAreRefusedOnTwoVolumes) {
+    const Path other = disk / "other";
+    files.createFolder(other);
+    if (mount("tmpfs", other.c_str(), "tmpfs", 0, nullptr) != 0) {
+        GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
+    }
+    ScopeExit unmount([&] { umount2(other.c_str(), MNT_DETACH); });
+    const std::array onTwo{FileContents{disk / "here", asBytes("1")}, FileContents{other / "there", asBytes("2")}};
+    const std::array here{onTwo[0]};
+    for (const auto write : {&FileSystem::writeNamedOnceDurable, &FileSystem::writeDurableAtTheEnd}) {
+        EXPECT_THAT([&] { (files.*write)(onTwo, {}, {}); }, failsWith(Case::other, EXDEV));
+        EXPECT_THAT([&] { (files.*write)(here, {.stagingParent = other}, {}); }, failsWith(Case::other, EXDEV));
+        EXPECT_EQ(disk.tree(), (Tree{{"other/", ""}}));
+    }
 }
 
 // Files written together look once at each target before anything is written, and tell which held a file. A name
@@ -636,7 +665,7 @@ TEST_F(FileTrees, FilesWrittenTogetherLookAgainAtANameTakenMeanwhile) {
                                                  files.createSymbolicLink(disk / "out/link", "elsewhere");
                                              },
                                          .existing = [&](const Path& file) { existing.push_back(file); }};
-        EXPECT_THAT([&] { writer->writeAtomically(contents, options); }, failsWith(Case::symbolicLink));
+        EXPECT_THAT([&] { writer->writeNamedOnceDurable(contents, options); }, failsWith(Case::symbolicLink));
         EXPECT_EQ(disk.tree("out"), (Tree{{"held", "new"}, {"link", "-> elsewhere"}, {"taken", "new"}}));
         // Each just before it is replaced, the one that came meanwhile too.
         EXPECT_THAT(existing, ElementsAre(disk / "out/held", disk / "out/taken"));
@@ -824,31 +853,95 @@ TEST_F(FileTrees, OnlyTheRecordThatAReplacementMadeIsFollowed) {
                                        {"target/old", "old"}}));
 }
 
-TEST_F(FileTrees, AStagingFolderThatASweepTookBeforeItsLockIsMadeAgain) {
-    // Another process sweeping between the folder's making and its locking.
-    FaultySystemCalls otherCalls;
-    const FileSystem other(otherCalls);
-    std::vector<Path> swept;
-    calls.fail({.call = "lock", .code = 0, .times = 1, .action = [&] {
-                    swept = StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract");
-                }});
-    const StagingFolder staging(files, disk.path(), ".SecureArchiveExtract-Notes");
-    ASSERT_EQ(swept.size(), 1U);
-    EXPECT_NE(staging.path(), swept.front());
-    EXPECT_THAT(disk.list(), ElementsAre(lastComponent(staging.path())));
-    EXPECT_TRUE(StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract").empty());
-}
-
-TEST_F(FileTrees, AnAtomicWriteWhoseTemporaryASweepTookBeforeItsLockStillWrites) {
-    FaultySystemCalls otherCalls;
-    const FileSystem other(otherCalls);
-    std::vector<Path> swept;
-    calls.fail({.call = "lock", .code = 0, .times = 1, .action = [&] {
-                    swept = StagingFolder::sweep(other, disk.path(), ".SecureArchiveExtract");
-                }});
-    files.writeAtomically(disk / "settings", asBytes("new"), {.temporaryPrefix = ".SecureArchiveExtract"});
-    EXPECT_EQ(swept.size(), 1U);
-    EXPECT_EQ(disk.tree(), (Tree{{"settings", "new"}}));
+// Another process may sweep the folder between any two calls of an operation that makes something there: the operation
+// gets through, and nothing that it is making is taken for a leftover, but for a new staging folder before its lock,
+// which is empty then. The sweep has the shortest prefix, which the records of replacements and their backups share.
+TEST_F(FileTrees, NothingBeingMadeIsTakenByASweepBetweenAnyTwoCalls) {
+    struct Operation {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> run;
+        Tree expected;
+    };
+    const std::array together{FileContents{disk / "one", asBytes("1")}, FileContents{disk / "two", asBytes("2")}};
+    const Operation operations[] = {
+        {"an atomic write",
+         [] {},
+         [&] { files.writeAtomically(disk / "settings", asBytes("new")); },
+         {{"settings", "new"}}},
+        {"a staging folder",
+         [] {},
+         [&] {
+             const StagingFolder staging(files, disk.path(), ".parvex-Notes");
+             files.writeAtomically(staging.path() / "item", asBytes("made"));
+             disk.write("made", disk.read(staging.path() / "item"));
+         },
+         {{"made", "made"}}},
+        {"a few files written together",
+         [] {},
+         [&] { files.writeNamedOnceDurable(together); },
+         {{"one", "1"}, {"two", "2"}}},
+        {"many files written together",
+         [] {},
+         [&] { files.writeDurableAtTheEnd(together); },
+         {{"one", "1"}, {"two", "2"}}},
+        {"a replacement in two steps",
+         [&] {
+             disk.write("target/old", "old");
+             disk.write("new/file", "new");
+         },
+         [&] { files.replace(target, disk / "new"); },
+         {{"target/", ""}, {"target/file", "new"}}},
+    };
+    SystemCalls plain;
+    std::vector<Path> removed;
+    const auto report = [&](const Path& leftover) { removed.push_back(leftover); };
+    const FileSystem other(plain, report);
+    calls.refuseExchange(true);
+    for (const bool makesUnnamedFiles : {true, false}) {
+        calls.refuseUnnamedFiles(!makesUnnamedFiles);
+        for (const Operation& operation : operations) {
+            for (std::size_t call = 1;; ++call) {
+                SCOPED_TRACE(
+                    fmt::format("{}, unnamed files {}, swept before call {}", operation.name, makesUnnamedFiles, call));
+                for (const std::string& name : disk.list()) {
+                    disk.remove(name);
+                }
+                operation.prepare();
+                calls.reset();
+                bool isSwept = false;
+                calls.fail(
+                    {.code = 0, .skip = call - 1, .times = 1, .action = [&] {
+                         isSwept = true;
+                         const Tree before = disk.tree();
+                         // As a staging does, and as the first write of another process does.
+                         std::ignore = StagingFolder::sweep(other, disk.path(), ".parvex");
+                         FileSystem(plain, report).writeAtomically(disk / "swept", asBytes("x"));
+                         FileSystem(plain, report)
+                             .writeAtomically(disk / "swept", asBytes("x"), {.temporaryPrefix = ".parvex-replacing"});
+                         // Only a folder that was just made, and is still empty, may go, or a new file where it
+                         // cannot be locked before it has a name: its maker makes another.
+                         for (const Path& taken : std::exchange(removed, {})) {
+                             const std::string name = lastComponent(taken);
+                             const bool isNewFile =
+                                 !makesUnnamedFiles && before.contains(name) && before.at(name).empty();
+                             const auto inFolder = [&](const auto& item) { return item.first.starts_with(name + "/"); };
+                             EXPECT_TRUE(isNewFile || std::ranges::count_if(before, inFolder) == 1) << "took " << taken;
+                         }
+                     }});
+                EXPECT_NO_THROW(operation.run());
+                calls.reset();
+                Tree found = disk.tree();
+                found.erase("swept");
+                EXPECT_EQ(found, operation.expected);
+                if (!isSwept) {
+                    break;
+                }
+            }
+        }
+    }
+    calls.refuseExchange(false);
+    calls.refuseUnnamedFiles(false);
 }
 
 TEST_F(FileTrees, AnItemThatOnlyStartsLikeAReplacementsIsTheUsers) {

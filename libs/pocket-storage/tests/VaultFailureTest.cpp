@@ -95,6 +95,27 @@ TEST_F(VaultFailureTest, MakesAnItemsFilesDurableTogetherBeforeTheIndexNamesThem
     EXPECT_EQ(syncsToAdd(20), syncsToAdd(40));
 }
 
+// Files staged on a volume that makes no unnamed files take their names in "Blobs" and "Items" only at the end; the
+// index names them only once a sync of those folders has made the names durable, and a failed one fails the add.
+TEST_F(VaultFailureTest, AFailedSyncOfTheFoldersOfAnItemsFilesFailsTheAddBeforeTheIndexNamesThem) {
+    systemCalls.refuseUnnamedFiles(true);
+    sampleID = store.importPackageFile(samplePackage(), Kind::file).id;
+    for (const char* folder : {"vault/Blobs", "vault/Items"}) {
+        for (const int fileCount : {1, 20}) {
+            SCOPED_TRACE(fmt::format("{}, {} files", folder, fileCount));
+            std::vector<Path> chosen;
+            for (int number = 0; number < fileCount; ++number) {
+                chosen.push_back(disk.write(fmt::format("{}/{}", fileCount, number), "contents"));
+            }
+            systemCalls.fail({.call = "sync", .path = folder});
+            EXPECT_EQ(refusal<FileError>([&] { store.addFileItem(chosen); }).kind, FileError::Case::sync);
+            systemCalls.reset();
+            EXPECT_EQ(titles(store), Titles{"3 Files"});
+        }
+    }
+    systemCalls.refuseUnnamedFiles(false);
+}
+
 // The sweep before each write of an item lists the vault's root, which holds a handful of names, and not the blobs,
 // however many there are. What a write that a crash cut short left is found there; what is left among the blobs, by
 // the first operation of a store.
