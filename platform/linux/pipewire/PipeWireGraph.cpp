@@ -437,7 +437,23 @@ void PipeWireGraph::setTarget(std::uint32_t stream, const std::optional<std::str
         pw_metadata_set_property(defaults, stream, tableNodeTargetKey, nullptr, nullptr);
         pw_metadata_set_property(defaults, stream, tableNodeTargetKey, "Spa:Id", rememberedNumber.c_str());
     }
+    if (target && remembered == nullptr) {
+        readAgainForLateNaming();
+    }
     awaitEcho();
+}
+
+void PipeWireGraph::readAgainForLateNaming() {
+    if (isRereadingDefaults_ || isAwaitingLateNaming_) {
+        return;
+    }
+    isAwaitingLateNaming_ = true;
+    lateNamingCheck_ = runLoop_.after(echoPatience, [this] {
+        isAwaitingLateNaming_ = false;
+        if (!isRereadingDefaults_) {
+            rereadDefaults();
+        }
+    });
 }
 
 void PipeWireGraph::awaitEcho() {

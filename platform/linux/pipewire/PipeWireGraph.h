@@ -84,6 +84,10 @@ private:
     /// a moment after our own write, or the table still names no output a moment after there is one, the table is read
     /// anew every few seconds from then on.
     void awaitEcho();
+    /// The session manager names the output that it remembers for a new stream about when we take the stream, and
+    /// the server may tell this binding of our write and not of the session manager's, which came first: the table is
+    /// read anew once a moment after a stream was taken where the table named no output for it.
+    void readAgainForLateNaming();
     /// Those of clients: not the far ends of filters.
     [[nodiscard]] std::vector<Stream> streamsOfClass(std::string_view mediaClass) const;
     /// Whether the table of defaults names none of the outputs that the server has announced, where there are some.
@@ -96,8 +100,10 @@ private:
     Subscription watch_;
     Timer echoCheck_;
     Timer rereading_;
+    Timer lateNamingCheck_;
     bool isAwaitingEcho_ = false;
     bool isRereadingDefaults_ = false;
+    bool isAwaitingLateNaming_ = false;
 };
 
 } // namespace parvex::platform
