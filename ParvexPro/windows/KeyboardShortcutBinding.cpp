@@ -29,7 +29,7 @@ constexpr auto modifierTable = std::to_array<Modifier>({
 
 struct NamedKey {
     std::uint32_t keyCode;
-    std::string_view symbol;
+    std::string_view symbol; ///< a key of the string table, as for the modifiers
     std::string_view name;
     std::string_view keyEquivalent; ///< where it is not taken from the event
 };
@@ -94,7 +94,7 @@ std::string unnamedKeyText(const KeyboardShortcutBinding& binding, std::string (
 }
 
 std::string symbolOf(const NamedKey& key) {
-    return std::string(key.symbol);
+    return localizedString(key.symbol);
 }
 
 std::string nameOf(const NamedKey& key) {

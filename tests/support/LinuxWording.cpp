@@ -20,7 +20,7 @@ std::optional<std::string> foreignWord(const std::string& text) {
         R"(Login Items|Full Disk Access|\bFinder\b|\blog stream\b|\bCommand\b|\bOption\b)"
         R"(|\bmenu bar\b|\b[Tt]he keychain\b|\bIOKit\b|\bIOAVService|Input Monitoring)"
         R"(|System Audio Recording|\bFrontmost\b|secure keyboard input|\.app in its settings)"
-        R"(|\bCoreGraphics\b|\bDisplayServices\b|⌃|⌥|⇧|⌘)");
+        R"(|\bCoreGraphics\b|\bDisplayServices\b|⌃|⌥|⇧|⌘|⌫|⌦|⎋|⇞|⇟)");
     std::smatch match;
     return std::regex_search(text, match, foreign) ? std::optional(match.str()) : std::nullopt;
 }

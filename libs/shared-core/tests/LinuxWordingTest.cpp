@@ -237,6 +237,7 @@ TEST(LinuxWording, TheScanFindsTextsAndTheirCalls) {
     EXPECT_EQ(foreignWord("Hyper = Command-Control-Option-Shift"), "Command");
     EXPECT_EQ(foreignWord("Optional, from the command line"), std::nullopt);
     EXPECT_EQ(foreignWord("⌃⌥←"), "⌃");
+    EXPECT_EQ(foreignWord("Ctrl+⎋"), "⎋");
     EXPECT_EQ(foreignWord("Ctrl+Alt+← — Super+M"), std::nullopt);
     EXPECT_EQ(foreignWord("Show it in menu bar"), "menu bar");
     EXPECT_EQ(foreignWord("The keychain is locked."), "The keychain");

@@ -81,7 +81,7 @@ TEST_F(WindowsUi, ShortcutsReadAsThisDesktopWritesThem) {
 
     QWidget& shortcuts = openWindow("Global Shortcuts...", "Parvex Pro");
     const auto texts = test::visibleTexts(shortcuts);
-    EXPECT_THAT(texts, IsSupersetOf({"Ctrl+Super+M", "Ctrl+Alt+Shift+1", "Ctrl+Alt+⌫ (Restore)"}));
+    EXPECT_THAT(texts, IsSupersetOf({"Ctrl+Super+M", "Ctrl+Alt+Shift+1", "Ctrl+Alt+Backspace (Restore)"}));
     for (const std::string& text : texts) {
         EXPECT_EQ(test::foreignWord(text), std::nullopt) << text;
     }
