@@ -520,10 +520,20 @@ bool PrivateDesktop::isMenuOpen() const {
 }
 
 void PrivateDesktop::openStatusMenu() {
-    if (!isMenuOpen()) {
-        click(waitForStatusItem());
-        waitUntil("the status menu", [this] { return isMenuOpen(); });
-    }
+    // A click on an icon that a tray has only just taken in can be lost, now and then, beside other desktops of the
+    // tests; it is clicked again after a while, found anew, and only while no menu has come.
+    constexpr Seconds patience = 5s;
+    std::optional<Instant> clicked;
+    waitUntil("the status menu", [&] {
+        if (isMenuOpen()) {
+            return true;
+        }
+        if (!clicked || Instant::clock::now() - *clicked > patience) {
+            click(waitForStatusItem());
+            clicked = Instant::clock::now();
+        }
+        return false;
+    });
 }
 
 void PrivateDesktop::chooseFromStatusMenu(const std::vector<std::string>& rows) {
