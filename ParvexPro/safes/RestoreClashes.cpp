@@ -27,8 +27,12 @@ bool restoreWouldOverwrite(const FileSystem& files, std::span<const SecureArchiv
         throw SecureArchiveError(SecureArchiveError::Case::emptySelection);
     }
     return files.isFolder(folder) && std::ranges::any_of(entries, [&](const SecureArchiveListedEntry& entry) {
-               return isSelected(entry.path, keys) &&
-                      (files.typeOf(folder / entry.path) || hasBlockedAncestor(files, entry.path, folder));
+               if (!isSelected(entry.path, keys)) {
+                   return false;
+               }
+               // Where the restore puts it, an item named as the program names its own going under another name.
+               const std::string target = pathFromOutside(entry.path);
+               return files.typeOf(folder / target) || hasBlockedAncestor(files, target, folder);
            });
 }
 

@@ -222,6 +222,8 @@ private:
 /// never taken for one of the program's own: the name itself, or with "_" in front where it has that form, or is one
 /// of that form with underscores in front. No two names become one, but for names of the longest kind, cut to fit.
 [[nodiscard]] std::string nameFromOutside(std::string_view name);
+/// A relative path from outside with each of its names as `nameFromOutside` gives it: where such an item is written.
+[[nodiscard]] std::string pathFromOutside(std::string_view relativePath);
 
 /// A new folder that only the user can enter, removed with its contents at the end of the scope. It holds the
 /// advisory lock of its folder all that time, so that `sweep`, in this process or another, leaves it alone.

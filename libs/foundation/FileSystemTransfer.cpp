@@ -124,8 +124,9 @@ Path recordFolder(const Path& targetFolder, const Path& replacementFolder) {
 }
 
 /// The last line of a replacement record: the file's own inode. A copy of the record, which a restore of a backup or
-/// an archive may put anywhere, is another file, and so never taken for the record of a step made there. The device
-/// number is left out, as a network or FUSE volume may get another one when it is mounted again.
+/// an archive may put anywhere, is another file, and so not taken for the record of a step made there, unless its
+/// volume gave it the number of a freed inode that was the record's, as ext4 soon does. The device number is left out,
+/// as a network or FUSE volume may get another one when it is mounted again.
 std::string recordIdentity(const FileStatus& record) {
     return std::to_string(record.inode);
 }

@@ -202,6 +202,14 @@ std::string nameFromOutside(std::string_view name) {
     return std::string(text::prefixBytes("_" + std::string(name), NAME_MAX));
 }
 
+std::string pathFromOutside(std::string_view relativePath) {
+    std::string path;
+    for (const std::string_view name : text::split(relativePath, '/', text::EmptyPieces::keep)) {
+        path.append(path.empty() ? "" : "/").append(nameFromOutside(name));
+    }
+    return path;
+}
+
 StagingFolder::StagingFolder(const FileSystem& files, const Path& parent, std::string_view prefix) : files_(files) {
     static_cast<void>(sweep(files, parent, prefix));
     bool isUnlocked = false;

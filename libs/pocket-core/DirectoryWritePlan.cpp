@@ -24,15 +24,6 @@ Path resolveContainedURL(const std::string& relativePath, const Path& root) {
     return resolved;
 }
 
-/// Each name on the path as `nameFromOutside` gives it, so that nothing written there is taken for the program's own.
-std::string pathFromOutside(std::string_view relativePath) {
-    std::string path;
-    for (const std::string_view name : text::split(relativePath, '/', text::EmptyPieces::keep)) {
-        path.append(path.empty() ? "" : "/").append(nameFromOutside(name));
-    }
-    return path;
-}
-
 std::vector<std::string> foldedAncestorPaths(std::string_view relativePath) {
     std::vector<std::string> ancestors;
     for (auto end = relativePath.find('/'); end != std::string_view::npos; end = relativePath.find('/', end + 1)) {

@@ -149,6 +149,23 @@ TEST_F(SafeFlows, AsksAboutClashesOnlyWhenThereAreAny) {
     EXPECT_EQ(disk.tree("restored/docs"), (Tree{{"a.txt", "A"}}));
 }
 
+// An item named as the program names its own is restored under another name, and the question is about that one.
+TEST_F(SafeFlows, AsksAboutAClashUnderTheNameThatARestoreGives) {
+    const std::string ownForm = ".parvex-former-0f8fad5b-d9cb-469f-a165-70867728950e";
+    disk.write("docs/" + ownForm, "B");
+    encrypt(safe);
+    dialogs.willPress("Continue", {"pw"});
+    decrypt(safe, restored);
+    EXPECT_THAT(disk.list(restored / "docs"), ElementsAre("_" + ownForm, "a.txt"));
+
+    windows.items = PathSelection{"docs/" + ownForm};
+    dialogs.willPress("Continue", {"pw"});
+    dialogs.willPress("Keep Both");
+    decrypt(safe, restored);
+    EXPECT_EQ(dialogs.lastAlert().title, "If restored items already exist");
+    EXPECT_EQ(disk.list(restored / "docs").size(), 3U);
+}
+
 TEST_F(SafeFlows, EveryFailureEndsInTheOneAlert) {
     encrypt(safe);
     bundle.info.set("CFBundleDisplayName", "Parvex Pro Beta");
