@@ -127,6 +127,12 @@ std::string exactPattern(std::string_view title) {
     return pattern + '$';
 }
 
+/// The options that a sanitized program on the desktop is given, before those of whoever runs the tests, which win.
+std::string sanitizerOptions(const char* variable, std::string_view ours) {
+    const char* theirs = std::getenv(variable);
+    return theirs == nullptr || *theirs == '\0' ? std::string(ours) : fmt::format("{}:{}", ours, theirs);
+}
+
 /// What follows the label in the output of xwininfo.
 std::string fieldOf(const std::string& output, const std::string& label) {
     std::smatch match;
@@ -179,6 +185,13 @@ void PrivateDesktop::prepareHome() {
     environment_["QT_PLUGIN_PATH"] = buildFolder() / "tests/desktop/plugins";
     environment_["QT_QPA_GENERIC_PLUGINS"] = "control-probe";
     environment_[probeFolderVariable] = makeFolder(folder_.path() / "probes");
+    if (const std::string_view suppressions = PARVEX_LEAK_SUPPRESSIONS; !suppressions.empty()) {
+        // Qt is built without frame pointers, where the quick unwinder stops: a leak inside Qt would show neither our
+        // frames nor the Qt functions that the suppressions name. The full unwinder makes a desktop test about two
+        // fifths slower.
+        environment_["ASAN_OPTIONS"] = sanitizerOptions("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+        environment_["LSAN_OPTIONS"] = sanitizerOptions("LSAN_OPTIONS", fmt::format("suppressions={}", suppressions));
+    }
     if (options_.appearance == Appearance::dark) {
         environment_[darkPaletteVariable] = "1";
     }
