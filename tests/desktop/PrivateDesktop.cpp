@@ -46,7 +46,7 @@ constexpr std::string_view xfcePanelChannel = R"(<?xml version="1.0" encoding="U
       <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="26"/>
+      <property name="size" type="uint" value="26"/>{}
       <property name="plugin-ids" type="array"><value type="int" value="1"/><value type="int" value="2"/></property>
     </property>
   </property>
@@ -206,8 +206,11 @@ void PrivateDesktop::prepareHome() {
 
 void PrivateDesktop::prepareXfce() {
     const Path channels = makeFolder(home() / ".config/xfce4/xfconf/xfce-perchannel-xml");
-    std::ofstream(channels / "xfce4-panel.xml")
-        << fmt::format(fmt::runtime(xfcePanelChannel), options_.appearance == Appearance::dark);
+    std::ofstream(channels / "xfce4-panel.xml") << fmt::format(
+        fmt::runtime(xfcePanelChannel), options_.appearance == Appearance::dark,
+        options_.trayOutput == 0
+            ? std::string()
+            : fmt::format(R"(<property name="output-name" type="string" value="DUMMY{}"/>)", options_.trayOutput));
     std::ofstream(channels / "xfce4-keyboard-shortcuts.xml") << xfceShortcutsChannel;
     environment_["XDG_CURRENT_DESKTOP"] = "XFCE";
 }
@@ -297,15 +300,36 @@ ChildProcess& PrivateDesktop::startTray() {
                             "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"}),
                        "boolean true");
         });
-        // The panel claims its edge once it stands there, and windows are kept below it from then on.
-        waitUntil("the panel's edge", [this] { return workArea().y > 0; });
+        // The panel claims its edge once it stands there, and windows are kept below it from then on. One on a later
+        // output leaves the work area of the whole screen as it is.
+        if (options_.trayOutput == 0) {
+            waitUntil("the panel's edge", [this] { return workArea().y > 0; });
+        }
         return panel;
     }
     const char* color = options_.appearance == Appearance::dark ? "0x202022" : "0xececec";
-    ChildProcess& tray =
-        launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
-                "--transparent", "true", "--alpha", "0", "--tint", color, "--SetPartialStrut", "true"});
+    const std::string output = std::to_string(options_.trayOutput);
+    ChildProcess& tray = launch({"trayer",
+                                 "--edge",
+                                 "top",
+                                 "--align",
+                                 "right",
+                                 "--widthtype",
+                                 "pixel",
+                                 "--width",
+                                 std::to_string(trayWidth * options_.scale),
+                                 "--height",
+                                 std::to_string(trayHeight * options_.scale),
+                                 "--transparent",
+                                 "true",
+                                 "--alpha",
+                                 "0",
+                                 "--tint",
+                                 color,
+                                 "--SetPartialStrut",
+                                 "true",
+                                 "--monitor",
+                                 output});
     waitForWindow("panel");
     return tray;
 }
