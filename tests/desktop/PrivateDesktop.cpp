@@ -46,7 +46,7 @@ constexpr std::string_view xfcePanelChannel = R"(<?xml version="1.0" encoding="U
       <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="26"/>
+      <property name="size" type="uint" value="26"/>{}
       <property name="plugin-ids" type="array"><value type="int" value="1"/><value type="int" value="2"/></property>
     </property>
   </property>
@@ -127,6 +127,12 @@ std::string exactPattern(std::string_view title) {
     return pattern + '$';
 }
 
+/// The options that a sanitized program on the desktop is given, before those of whoever runs the tests, which win.
+std::string sanitizerOptions(const char* variable, std::string_view ours) {
+    const char* theirs = std::getenv(variable);
+    return theirs == nullptr || *theirs == '\0' ? std::string(ours) : fmt::format("{}:{}", ours, theirs);
+}
+
 /// What follows the label in the output of xwininfo.
 std::string fieldOf(const std::string& output, const std::string& label) {
     std::smatch match;
@@ -179,6 +185,13 @@ void PrivateDesktop::prepareHome() {
     environment_["QT_PLUGIN_PATH"] = buildFolder() / "tests/desktop/plugins";
     environment_["QT_QPA_GENERIC_PLUGINS"] = "control-probe";
     environment_[probeFolderVariable] = makeFolder(folder_.path() / "probes");
+    if (const std::string_view suppressions = PARVEX_LEAK_SUPPRESSIONS; !suppressions.empty()) {
+        // Qt is built without frame pointers, where the quick unwinder stops: a leak inside Qt would show neither our
+        // frames nor the Qt functions that the suppressions name. The full unwinder makes a desktop test about two
+        // fifths slower.
+        environment_["ASAN_OPTIONS"] = sanitizerOptions("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+        environment_["LSAN_OPTIONS"] = sanitizerOptions("LSAN_OPTIONS", fmt::format("suppressions={}", suppressions));
+    }
     if (options_.appearance == Appearance::dark) {
         environment_[darkPaletteVariable] = "1";
     }
@@ -193,8 +206,11 @@ void PrivateDesktop::prepareHome() {
 
 void PrivateDesktop::prepareXfce() {
     const Path channels = makeFolder(home() / ".config/xfce4/xfconf/xfce-perchannel-xml");
-    std::ofstream(channels / "xfce4-panel.xml")
-        << fmt::format(fmt::runtime(xfcePanelChannel), options_.appearance == Appearance::dark);
+    std::ofstream(channels / "xfce4-panel.xml") << fmt::format(
+        fmt::runtime(xfcePanelChannel), options_.appearance == Appearance::dark,
+        options_.trayOutput == 0
+            ? std::string()
+            : fmt::format(R"(<property name="output-name" type="string" value="DUMMY{}"/>)", options_.trayOutput));
     std::ofstream(channels / "xfce4-keyboard-shortcuts.xml") << xfceShortcutsChannel;
     environment_["XDG_CURRENT_DESKTOP"] = "XFCE";
 }
@@ -284,15 +300,36 @@ ChildProcess& PrivateDesktop::startTray() {
                             "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"}),
                        "boolean true");
         });
-        // The panel claims its edge once it stands there, and windows are kept below it from then on.
-        waitUntil("the panel's edge", [this] { return workArea().y > 0; });
+        // The panel claims its edge once it stands there, and windows are kept below it from then on. One on a later
+        // output leaves the work area of the whole screen as it is.
+        if (options_.trayOutput == 0) {
+            waitUntil("the panel's edge", [this] { return workArea().y > 0; });
+        }
         return panel;
     }
     const char* color = options_.appearance == Appearance::dark ? "0x202022" : "0xececec";
-    ChildProcess& tray =
-        launch({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                std::to_string(trayWidth * options_.scale), "--height", std::to_string(trayHeight * options_.scale),
-                "--transparent", "true", "--alpha", "0", "--tint", color, "--SetPartialStrut", "true"});
+    const std::string output = std::to_string(options_.trayOutput);
+    ChildProcess& tray = launch({"trayer",
+                                 "--edge",
+                                 "top",
+                                 "--align",
+                                 "right",
+                                 "--widthtype",
+                                 "pixel",
+                                 "--width",
+                                 std::to_string(trayWidth * options_.scale),
+                                 "--height",
+                                 std::to_string(trayHeight * options_.scale),
+                                 "--transparent",
+                                 "true",
+                                 "--alpha",
+                                 "0",
+                                 "--tint",
+                                 color,
+                                 "--SetPartialStrut",
+                                 "true",
+                                 "--monitor",
+                                 output});
     waitForWindow("panel");
     return tray;
 }

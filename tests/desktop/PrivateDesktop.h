@@ -34,6 +34,8 @@ public:
         Session session = Session::openbox;
         Launch launch = Launch::later;
         int scale = 1; ///< pixels a point; the screen has 1280 by 800 points
+        /// The output, counted from 0, at whose top right the tray stands; beyond the first, that of a `DummyXorg`.
+        int trayOutput = 0;
         /// A display that the test has started itself, in place of our own server.
         std::optional<std::string> display;
     };

@@ -230,6 +230,53 @@ TEST_F(WindowsAndDisplaysTest, TheContrastSliderChangesTheGammaTableUntilQuittin
     }
 }
 
+/// The tray at the top right of the external display, so that the menu opens there and not on the primary output.
+TEST(MenuOnTheSecondDisplayTest, TheSlidersAdjustTheDisplayThatShowsTheMenu) {
+    using enum PrivateDesktop::Appearance;
+    using enum PrivateDesktop::Session;
+    for (const auto& [session, appearance] : {std::pair{openbox, light}, std::pair{xfce, dark}}) {
+        SCOPED_TRACE(static_cast<int>(session));
+        DummyXorg server;
+        OutputProperties properties{server};
+        properties.makeBuiltIn(0);
+        properties.addBacklight(0, usualBacklight);
+        server.plugIn("DUMMY1", 1280);
+        PrivateDesktop desktop{
+            {.appearance = appearance, .session = session, .trayOutput = 1, .display = server.display()}};
+        desktop.environment()["XDG_SESSION_ID"] = std::nullopt;
+        ChildProcess& application = desktop.launchApplication();
+        desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+        const auto builtInRamp = properties.gammaRamp(0);
+
+        // Each click a value unlike the last, in a menu opened anew, so that the table changes each time.
+        for (const auto& [name, part] :
+             {std::pair{"Contrast", 3}, std::pair{"Brightness", 3}, std::pair{"Contrast", 2}}) {
+            SCOPED_TRACE(name);
+            if (desktop.isMenuOpen()) {
+                desktop.xdotool({"key", "Escape"});
+                desktop.waitUntil("the menu closed", [&] { return !desktop.isMenuOpen(); });
+            }
+            desktop.openStatusMenu();
+            Control slider = desktop.waitForControl(name, Control::Place::menu);
+            ASSERT_GE(slider.x, 1280);
+            const auto before = properties.gammaRamp(1);
+            slider.width /= part;
+            desktop.click(slider);
+            const auto builtInUntouched = [&] {
+                return properties.gammaRamp(0) == builtInRamp && properties.backlight(0) == usualBacklight;
+            };
+            desktop.waitUntil("a display adjusted",
+                              [&] { return properties.gammaRamp(1) != before || !builtInUntouched(); });
+            EXPECT_NE(properties.gammaRamp(1), before);
+            EXPECT_TRUE(builtInUntouched());
+        }
+        desktop.saveScreenshot(desktop.snapshotFolder() / (appearance == dark ? "sliders-on-second-display-dark.png"
+                                                                              : "sliders-on-second-display.png"));
+        desktop.chooseFromStatusMenu({"Quit"});
+        EXPECT_EQ(application.wait(), 0);
+    }
+}
+
 TEST_F(WindowsAndDisplaysTest, DimmedDisplaysComeBackWithAKeyThatReachesNoApplication) {
     const auto original = properties.gammaRamp(1);
     start();
