@@ -79,7 +79,7 @@ std::string keyDisplayName(platform::KeyCode keyCode) {
         return localizedFormat("Key Code %@", std::to_string(keyCode));
     }
     const bool isTranslated = std::ranges::find(localizedKeyNames, found->name) != localizedKeyNames.end();
-    return isTranslated ? localizedString(found->name) : std::string(found->name);
+    return isTranslated ? localizedKeyName(found->name) : std::string(found->name);
 }
 
 ModifierSet KeyButtonRemappingModifierSet::fromFlags(platform::ModifierFlags flags) {

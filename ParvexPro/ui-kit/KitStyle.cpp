@@ -88,7 +88,8 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
                              const QWidget* widget) const {
     painter->save();
     switch (element) {
-    case PE_PanelMenu: paintMenuPanel(*painter, *option); break;
+    case PE_PanelMenu:
+    case PE_PanelTipLabel: paintMenuPanel(*painter, *option); break;
     case PE_IndicatorCheckBox: paintIndicator(*painter, *option, Indicator::checkBox); break;
     case PE_IndicatorRadioButton: paintIndicator(*painter, *option, Indicator::radioButton); break;
     default: QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -116,6 +117,16 @@ int KitStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
     case PM_MenuHMargin:
     case PM_MenuPanelWidth: return 0;
     default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+void KitStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    // The toolkit's tool tips have colours of their own, which a palette that the desktop or this application sets may
+    // leave light on a dark window; those of the window follow every palette.
+    if (widget->inherits("QTipLabel")) {
+        widget->setBackgroundRole(QPalette::Window);
+        widget->setForegroundRole(QPalette::WindowText);
     }
 }
 

@@ -6,8 +6,8 @@
 
 namespace parvex::ui {
 
-/// The desktop's style, except that the plain rows of menus are `MenuRow`s, that buttons have more room, and that
-/// check boxes and radio buttons stay legible on a dark palette.
+/// The desktop's style, except that the plain rows of menus are `MenuRow`s, that buttons have more room, that check
+/// boxes and radio buttons stay legible on a dark palette, and that tool tips take the colours of menus.
 class KitStyle final : public QProxyStyle {
 public:
     static constexpr PixelMetric trailingGutterMetric = PM_CustomBase;
@@ -21,6 +21,8 @@ public:
     [[nodiscard]] QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                          const QWidget* widget) const override;
     [[nodiscard]] int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
     [[nodiscard]] int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                                 QStyleHintReturn* returnData) const override;
 

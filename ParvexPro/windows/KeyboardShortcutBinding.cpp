@@ -98,7 +98,7 @@ std::string symbolOf(const NamedKey& key) {
 }
 
 std::string nameOf(const NamedKey& key) {
-    return localizedString(key.name);
+    return localizedKeyName(key.name);
 }
 
 /// Return and keypad Enter are one key wherever two shortcuts are compared.

@@ -16,6 +16,7 @@ constexpr std::uint64_t maximumTableBytes = 16 * 1024 * 1024;
 struct Localization {
     std::string language{english};
     StringTable table;
+    StringTable keyNames;
 };
 
 Localization& current() {
@@ -23,8 +24,14 @@ Localization& current() {
     return localization;
 }
 
-Path tablePath(const platform::Bundle& bundle, std::string_view language) {
-    return bundle.resources() / std::string(language).append(languageFolderSuffix) / "Localizable.strings";
+Path tablePath(const platform::Bundle& bundle, std::string_view language,
+               std::string_view name = "Localizable.strings") {
+    return bundle.resources() / std::string(language).append(languageFolderSuffix) / name;
+}
+
+std::optional<StringTable> readTable(const FileSystem& files, const Path& path) {
+    const auto contents = files.tryRead(path, maximumTableBytes, Links::follow);
+    return contents ? parseStringTable(asText(*contents)) : std::nullopt;
 }
 
 /// The tags that would serve, the closest first. "zh_TW.UTF-8" is served by "zh-Hant", but not by "zh-Hans".
@@ -74,9 +81,11 @@ std::vector<std::string> availableLanguages(const FileSystem& files, const platf
 void loadLocalization(const FileSystem& files, const platform::Bundle& bundle,
                       const std::vector<std::string>& preferredLanguages) {
     std::string language = chooseLanguage(availableLanguages(files, bundle), preferredLanguages);
-    const auto contents = files.tryRead(tablePath(bundle, language), maximumTableBytes, Links::follow);
-    auto table = contents ? parseStringTable(asText(*contents)) : std::nullopt;
-    current() = table ? Localization{std::move(language), std::move(*table)} : Localization{};
+    auto table = readTable(files, tablePath(bundle, language));
+    auto keyNames = readTable(files, tablePath(bundle, language, "KeyNames.strings"));
+    current() = table
+                    ? Localization{std::move(language), std::move(*table), std::move(keyNames).value_or(StringTable{})}
+                    : Localization{};
 }
 
 std::string appLanguageLocale() {
@@ -97,6 +106,12 @@ std::string localizedString(std::string_view key) {
     const StringTable& table = current().table;
     const auto entry = table.find(key);
     return entry != table.end() ? entry->second : std::string(key);
+}
+
+std::string localizedKeyName(std::string_view key) {
+    const StringTable& keyNames = current().keyNames;
+    const auto entry = keyNames.find(key);
+    return entry != keyNames.end() ? entry->second : localizedString(key);
 }
 
 std::string localizedQuotedTexts(std::string_view line) {

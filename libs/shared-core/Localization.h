@@ -23,6 +23,11 @@ void loadLocalization(const FileSystem& files, const platform::Bundle& bundle,
 /// The key is the English text, and the answer when the table has no entry.
 [[nodiscard]] std::string localizedString(std::string_view key);
 
+/// The name of a key of the keyboard. A language's KeyNames.strings words the names that are also other texts, where
+/// its keyboards call those keys otherwise ("Help" is the Insert key of a PC, but the Help menu stays Help); any other
+/// name reads as `localizedString` gives it.
+[[nodiscard]] std::string localizedKeyName(std::string_view key);
+
 /// A line of the diagnostic log keeps its own words, but what it quotes of ours, such as a reason or an error, is shown
 /// in the user's words as the status rows show it: each quoted text, or its words before the first "name=value" field,
 /// that the table has an entry for. A quote inside a quote is taken on its own.

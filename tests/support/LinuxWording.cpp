@@ -8,9 +8,11 @@
 namespace parvex::test {
 namespace {
 
-Path englishTable(const platform::Bundle& bundle) {
-    return bundle.resources() / "en.lproj/Localizable.strings";
+Path englishTable(const platform::Bundle& bundle, std::string_view name = "Localizable.strings") {
+    return bundle.resources() / "en.lproj" / name;
 }
+
+constexpr std::string_view keyNames = "KeyNames.strings";
 
 } // namespace
 
@@ -30,11 +32,14 @@ ShippedEnglishTable::ShippedEnglishTable(const SimulatedMachine& machine, std::s
     machine.disk.write(englishTable(machine.bundle),
                        readFile(sourcePath("packaging/Resources/en.lproj/Localizable.strings")) + "\n" +
                            std::string(moreEntries));
+    machine.disk.write(englishTable(machine.bundle, keyNames),
+                       readFile(sourcePath("packaging/Resources/en.lproj/" + std::string(keyNames))));
     loadLocalization(machine.files, machine.bundle, {"en"});
 }
 
 ShippedEnglishTable::~ShippedEnglishTable() {
     machine_.disk.remove(englishTable(machine_.bundle));
+    machine_.disk.remove(englishTable(machine_.bundle, keyNames));
     loadLocalization(machine_.files, machine_.bundle, {"en"});
 }
 

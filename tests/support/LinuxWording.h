@@ -12,7 +12,7 @@ namespace parvex::test {
 /// its keychain, its driver interface and its display frameworks.
 [[nodiscard]] std::optional<std::string> foreignWord(const std::string& text);
 
-/// The bundle's English table, put into the machine's bundle and loaded for the process as the application loads it
+/// The bundle's English tables, put into the machine's bundle and loaded for the process as the application loads them
 /// at start, so that a test sees the words a user sees; entries of a translation may follow. Every key stands for
 /// itself again when it ends.
 class ShippedEnglishTable {

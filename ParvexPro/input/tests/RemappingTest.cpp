@@ -1,5 +1,7 @@
 #include "ParvexPro/input/KeyButtonRemappingFeatureController.h"
 #include "ParvexPro/input/tests/InputFixture.h"
+#include "libs/shared-core/Localization.h"
+#include "tests/support/LinuxWording.h"
 
 namespace parvex::input {
 namespace {
@@ -155,6 +157,22 @@ TEST(RemappingTextsTest, NameKeysAndButtons) {
     EXPECT_EQ(keyDisplayName(54), "Key Code 54");
     EXPECT_EQ(Trigger::mouseButton(5).displayText(), "Mouse Button 6");
     EXPECT_EQ(Trigger{}.displayText(), "Press a key");
+}
+
+TEST_F(RemappingTest, KeysReadAsThisDesktopsKeyboardsNameThem) {
+    const test::ShippedEnglishTable words{machine};
+    const std::vector<std::pair<platform::KeyCode, std::string>> names{
+        {51, "Backspace"}, {117, "Delete"}, {114, "Insert"}, {71, "Num Lock"},  {76, "Keypad Enter"},
+        {36, "Return"},    {55, "Super"},   {58, "Alt"},     {61, "Right Alt"}, {53, "Escape"},
+    };
+    for (const auto& [keyCode, name] : names) {
+        EXPECT_EQ(keyDisplayName(keyCode), name) << keyCode;
+    }
+    EXPECT_EQ((KeyButtonRemappingChord{51, {ModifierSet::control | ModifierSet::option}}.displayText()),
+              "Control-Alt-Backspace");
+    // The other texts that share those words keep them.
+    EXPECT_EQ(localizedString("Help"), "Help");
+    EXPECT_EQ(localizedString("Clear"), "Clear");
 }
 
 } // namespace

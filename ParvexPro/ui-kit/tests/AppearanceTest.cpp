@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QToolTip>
 
 namespace parvex::ui {
 namespace {
@@ -39,6 +40,24 @@ TEST_P(SymbolContrast, EverySymbolStandsOutFromTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(InBothPalettes, SymbolContrast, testing::Values(Appearance::light, Appearance::dark),
                          [](const auto& info) { return info.param == Appearance::light ? "light" : "dark"; });
+
+TEST(ToolTips, TakeTheColoursOfMenusAsThePaletteChanges) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark, Appearance::light}) {
+        QApplication::setPalette(test::palette(appearance));
+        QToolTip::showText(QPoint(100, 100), "A tip");
+        QApplication::sendPostedEvents();
+        QWidget* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            tip = window->inherits("QTipLabel") && window->isVisible() ? window : tip;
+        }
+        ASSERT_NE(tip, nullptr);
+        const QColor background = tip->grab().toImage().pixelColor(tip->width() / 2, 2);
+        const QColor text = tip->palette().color(tip->foregroundRole());
+        QToolTip::hideText();
+        EXPECT_EQ(background.lightness() < 128, appearance == Appearance::dark) << background.name().toStdString();
+        EXPECT_GE(contrastRatio(text, background), 4.5) << text.name().toStdString();
+    }
+}
 
 TEST(Contrast, RunsFromOneToTwentyOne) {
     EXPECT_DOUBLE_EQ(contrastRatio(Qt::white, Qt::white), 1);

@@ -2,6 +2,7 @@
 #include "ParvexPro/windows/tests/ShortcutsFixture.h"
 #include "libs/foundation/Json.h"
 #include "libs/foundation/PropertyList.h"
+#include "tests/support/LinuxWording.h"
 
 namespace parvex::windows {
 namespace {
@@ -52,6 +53,19 @@ TEST(ShortcutBinding, ReadsInSymbolsAndInWords) {
     for (const auto& [binding, symbols, words] : cases) {
         EXPECT_EQ(binding.displayString(), symbols);
         EXPECT_EQ(binding.spokenText(), words);
+    }
+}
+
+TEST_F(Shortcuts, AreSpokenAsThisDesktopsKeyboardsNameTheirKeys) {
+    const test::ShippedEnglishTable words{*this};
+    const std::vector<std::pair<Binding, std::string>> cases{
+        {defaultBinding(windowRestore), "Control+Alt+Backspace"},
+        {{117, control | command, "\uF728"}, "Control+Super+Delete"},
+        {{76, shift | command, "\r"}, "Shift+Super+Keypad Enter"},
+        {{36, controlOption, "\r"}, "Control+Alt+Return"},
+    };
+    for (const auto& [binding, spoken] : cases) {
+        EXPECT_EQ(binding.spokenText(), spoken);
     }
 }
 

@@ -52,6 +52,17 @@ TEST_F(Languages, TextsAndNumbersFollowTheChosenOne) {
     EXPECT_EQ(languageDisplayName("fr"), "Français");
 }
 
+TEST_F(Languages, KeyNamesHaveATableOfTheirOwnBesideTheTexts) {
+    ship("de", R"("Help" = "Hilfe"; "Tab" = "Tabulator";)");
+    machine.disk.write(machine.bundle.resources() / "de.lproj/KeyNames.strings", R"("Help" = "Einfg";)");
+    choose({"de"});
+    EXPECT_EQ(localizedKeyName("Help"), "Einfg");
+    EXPECT_EQ(localizedString("Help"), "Hilfe");
+    EXPECT_EQ(localizedKeyName("Tab"), "Tabulator");
+    choose({"fr"});
+    EXPECT_EQ(localizedKeyName("Help"), "Help");
+}
+
 TEST_F(Languages, ALogLineShowsWhatItQuotesOfOursInTheUsersWords) {
     ship("en", R"("Mac woke from sleep" = "Computer woke from sleep"; "Mac" = "Computer";
                   "IOAVServiceWriteI2C set-vcp" = "I2C write of set-vcp"; "no bus" = "no I2C bus";)");

@@ -197,14 +197,14 @@ protected:
                                     "--format=float32le", "--channels=2", "--raw", recording});
     }
 
-    /// Five minutes of 8-bit stereo at 8 kHz.
-    Path steadyLevel(const std::string& name, int channel) {
+    /// Five minutes of 8-bit stereo at 8 kHz, loud on that channel only, or on neither.
+    Path steadyLevel(const std::string& name, std::optional<std::size_t> channel) {
         constexpr std::uint32_t rate = 8'000;
         constexpr std::uint32_t size = 300 * rate * 2;
         constexpr std::uint32_t header[] = {0x46464952, size + 36, 0x45564157, 0x20746d66, 16,  0x00020001,
                                             rate,       rate * 2,  0x00080002, 0x61746164, size};
         std::string samples(size, '\x80');
-        for (std::size_t index = channel; index < size; index += 2) {
+        for (std::size_t index = channel.value_or(size); index < size; index += 2) {
             samples[index] = '\xC0';
         }
         std::ofstream(desktop.home() / name).write(reinterpret_cast<const char*>(header), sizeof header) << samples;
@@ -327,6 +327,30 @@ protected:
         const Control row = desktop.waitForControl(player, Control::Place::menu);
         desktop.xdotool({"mousemove", std::to_string(row.x + 4), std::to_string(row.y + 4), "mousemove_relative", "1",
                          "1", "key", "--repeat", std::to_string(times), key});
+    }
+
+    /// Another app, which plays silence under its own name: a copy of the left player's program, so that it is a
+    /// program of its own.
+    ChildProcess& playSilentlyAs(const std::string& name) {
+        const Path program = desktop.home() / name;
+        if (!std::filesystem::exists(program)) {
+            std::filesystem::copy_file(std::string(text::trimmed(desktop.run({"sh", "-c", "command -v pacat"}))),
+                                       program);
+        }
+        return desktop.launch({program, "--latency-msec=50", steadyLevel("silence.wav", std::nullopt)});
+    }
+
+    /// The Mute or Unmute button in the row of that player.
+    Control muteButtonOf(std::string_view player) {
+        const Control row = desktop.waitForControl(player, Control::Place::menu);
+        for (const Control& control : desktop.controls()) {
+            const int middle = control.y + control.height / 2;
+            if (control.place == Control::Place::menu && (control.name == "Mute" || control.name == "Unmute") &&
+                middle >= row.y && middle < row.y + row.height) {
+                return control;
+            }
+        }
+        throw std::runtime_error(fmt::format("No Mute button in the row of {}", player));
     }
 
     PrivateDesktop desktop;
@@ -472,6 +496,54 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
     }
     expectLevels(1, fullLevel / 2);
     EXPECT_EQ(loopbackCount(), 2);
+}
+
+TEST_F(AudioMixerOnTheDesktop, AClickMutesTheAppUnderThePointerThoughPlayersStartAndStop) {
+    startAudio();
+    launchWithMixerOn();
+    // The pointer rests on the player's Mute button while players start or stop, and clicks once the menu has heard.
+    const auto clickMuteOfWhile = [&](std::string_view player, const std::function<void()>& change) {
+        const Control button = muteButtonOf(player);
+        desktop.xdotool(
+            {"mousemove", std::to_string(button.x + button.width / 2), std::to_string(button.y + button.height / 2)});
+        change();
+        desktop.xdotool({"click", "1"});
+    };
+    const auto start = [&](const std::string& player) {
+        ChildProcess* started = nullptr;
+        desktop.waitUntil(fmt::format("the row of {}", player), [&] {
+            keepPlaying();
+            if (started == nullptr || !started->isRunning()) {
+                started = &playSilentlyAs(player);
+            }
+            return std::ranges::any_of(desktop.controls(),
+                                       [&](const Control& control) { return control.name == player; });
+        });
+        return started;
+    };
+
+    // One whose row comes first in order.
+    ChildProcess* apple = nullptr;
+    clickMuteOfWhile("pw-play", [&] { apple = start("apple-player"); });
+    expectLevels(fullLevel, 0);
+
+    // At the next opening it comes first. It stops, above the pointer, and one whose row comes last starts.
+    EXPECT_TRUE(reopenedMixerShows([](const std::vector<Control>& controls) {
+        const auto placeOf = [&](std::string_view name) {
+            const auto found = std::ranges::find(controls, name, &Control::name);
+            return found != controls.end() ? found->y : std::numeric_limits<int>::max();
+        };
+        return placeOf("apple-player") < placeOf("paplay") && placeOf("paplay") < placeOf("pw-play");
+    }));
+    clickMuteOfWhile("paplay", [&] {
+        apple->signal(SIGKILL);
+        desktop.waitUntil("the player to stop", [&] {
+            return !text::contains(desktop.run({"pactl", "list", "sink-inputs"}),
+                                   "application.name = \"apple-player\"");
+        });
+        start("zebra-player");
+    });
+    expectLevels(0, 0);
 }
 
 /// 150 % on the left player, wherever the session manager sends the sound.

@@ -24,9 +24,13 @@ protected:
                 bottom = std::max(bottom, control.y + control.height);
             }
         }
+        return brightness({.x = left, .y = top, .width = right - left, .height = bottom - top}, shotName);
+    }
+
+    double brightness(const Control& area, const std::string& shotName) {
         const Path shot = desktop.snapshotFolder() / shotName;
         desktop.saveScreenshot(shot);
-        const std::string crop = fmt::format("{}x{}+{}+{}", right - left, bottom - top, left, top);
+        const std::string crop = fmt::format("{}x{}+{}+{}", area.width, area.height, area.x, area.y);
         return std::stod(desktop.run(
             {"convert", shot.string(), "-crop", crop, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"}));
     }
@@ -72,6 +76,27 @@ TEST_F(DesktopAppearanceTest, TheOpenStatusMenuFollowsTheThemeThatTheDesktopAnno
     EXPECT_TRUE(desktop.isMenuOpen());
     // The toolkit's, and the one that the colour reader shares with windows, hot keys and displays.
     EXPECT_EQ(connectionsOf(application), 2);
+}
+
+TEST_F(DesktopAppearanceTest, TheTrayIconsToolTipFollowsTheTheme) {
+    ThemeAnnouncer announcer(*desktop.environment()["DISPLAY"], "Adwaita");
+    desktop.launchApplication();
+    const Control icon = desktop.waitForStatusItem();
+    const std::string x = std::to_string(icon.x + icon.width / 2);
+    const std::string y = std::to_string(icon.y + icon.height / 2);
+    for (const bool isDark : {false, true, false}) {
+        announcer.announce(isDark ? "Adwaita-dark" : "Adwaita");
+        desktop.xdotool({"mousemove", "200", "400"});
+        desktop.waitUntil("the name gone",
+                          [&] { return std::ranges::count(desktop.controls(), "Parvex Pro", &Control::name) == 0; });
+        desktop.xdotool({"mousemove", x, y});
+        const Control name = desktop.waitForControl("Parvex Pro");
+        const std::string shot = fmt::format("tray-tool-tip-{}.png", isDark ? "dark" : "light");
+        desktop.waitUntil(isDark ? "a dark tool tip" : "a light tool tip", [&] {
+            const double shown = brightness(name, shot);
+            return isDark ? shown < 0.35 : shown > 0.65;
+        });
+    }
 }
 
 } // namespace
