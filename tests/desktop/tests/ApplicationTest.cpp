@@ -52,8 +52,8 @@ TEST_F(ApplicationTest, TheTrayIconOpensTheMenuAndQuitCleansUpOnce) {
 
 TEST_F(ApplicationTest, TheTrayIconNamesTheApplicationWhileThePointerRestsOnIt) {
     start();
+    desktop->pointAtStatusItem();
     const Control icon = desktop->waitForStatusItem();
-    desktop->xdotool({"mousemove", fmt::to_string(icon.x + icon.width / 2), fmt::to_string(icon.y + icon.height / 2)});
     const Control name = desktop->waitForControl("Parvex Pro");
     EXPECT_GE(name.y, icon.y + icon.height);
 
