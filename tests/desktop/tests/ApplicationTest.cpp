@@ -170,6 +170,17 @@ TEST_F(ApplicationTest, WithoutATrayItSaysHowToReachTheMenuAndTheIconAppearsWhen
     expectCleanExit(application);
 }
 
+// Left up, the note would take the click for itself: a click on the icon brings a question forward.
+TEST_F(ApplicationTest, TheFirstClickOnTheIconOfATrayThatCameLateOpensTheMenu) {
+    start({.tray = PrivateDesktop::Tray::absent});
+    const std::string note =
+        "The icon of Parvex Pro appears once a tray starts. Until then, start Parvex Pro again to open its menu.";
+    desktop->waitForControl(note);
+    desktop->startTray();
+    desktop->openStatusMenu();
+    EXPECT_EQ(std::ranges::count(desktop->controls(), note, &Control::name), 0);
+}
+
 TEST_F(ApplicationTest, TheFirstLaunchShowsThePermissionsAndALanguageRelaunches) {
     ChildProcess& application = start({.launch = PrivateDesktop::Launch::first});
     desktop->waitForWindow("App Permissions");
