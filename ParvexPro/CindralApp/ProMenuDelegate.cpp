@@ -17,7 +17,7 @@ namespace {
 
 /// A session may start its tray a little after the programs that it starts at login.
 constexpr Seconds trayPatience = 10s;
-/// How often the note that there is no tray looks for one: Qt tells of no tray that appears.
+/// How often the note that there is no tray asks the toolkit for one, since Qt tells of no tray that appears.
 constexpr Seconds trayLookout = 250ms;
 
 /// A file that cannot be looked at, in a folder that may not be read, may still be there.
@@ -124,8 +124,12 @@ void ProMenuDelegate::sayWhatOpens(const Url& url) {
     });
 }
 
+bool ProMenuDelegate::hasTray() const {
+    return machine_.systemTray.isPresent() || StatusItem::hasTray();
+}
+
 void ProMenuDelegate::sayWhenThereIsNoTray() {
-    if (StatusItem::hasTray()) {
+    if (hasTray()) {
         return;
     }
     log_.notice("status item waits for a tray");
@@ -139,11 +143,17 @@ void ProMenuDelegate::sayWhenThereIsNoTray() {
             .placement = platform::Alert::Placement::floating,
         },
         [this](platform::RunningAlert& alert) {
-            return machine_.scheduler.every(trayLookout, [&alert] {
-                if (StatusItem::hasTray()) {
+            // It goes as the icon comes into a tray that takes in windows, before a click on the icon could only bring
+            // it forward; a tray that only the toolkit sees is asked for now and then.
+            const auto dismissOnceThere = [this, &alert] {
+                if (hasTray()) {
                     alert.dismiss();
                 }
-            });
+            };
+            const auto watches = std::make_shared<std::array<Subscription, 2>>(
+                std::array{machine_.systemTray.observe(dismissOnceThere),
+                           machine_.scheduler.every(trayLookout, dismissOnceThere)});
+            return Subscription([watches] { std::ranges::for_each(*watches, &Subscription::reset); });
         });
 }
 

@@ -50,6 +50,8 @@ private:
     void forEachFeature(void (ui::Feature::*step)());
     void performRefresh(const CoalescedRefresh::Request& request);
     void redrawStatusIcon();
+    /// Whether the icon has a tray to go to, of either kind.
+    [[nodiscard]] bool hasTray() const;
     /// Without a tray the icon has nowhere to go, and the user is told how to reach the menu instead.
     void sayWhenThereIsNoTray();
     /// Names a file or link that no feature opens, and says which kinds open.

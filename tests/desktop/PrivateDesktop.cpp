@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace parvex::test {
 namespace {
@@ -140,6 +141,46 @@ std::string fieldOf(const std::string& output, const std::string& label) {
         throw std::runtime_error(fmt::format("There is no \"{}\" in: {}", label, output));
     }
     return match[1];
+}
+
+using XcbConnection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+template <class Reply>
+using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+XcbConnection connectTo(const Environment& environment) {
+    const auto display = environment.find("DISPLAY");
+    return {xcb_connect(display->second->c_str(), nullptr), xcb_disconnect};
+}
+
+/// The innermost window under the pointer, and its place on the screen.
+struct WindowUnderPointer {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    Rect frame;
+};
+
+std::optional<WindowUnderPointer> windowUnderPointer(xcb_connection_t* connection, xcb_window_t root) {
+    WindowUnderPointer found{.window = root};
+    for (xcb_window_t window = root; window != XCB_WINDOW_NONE;) {
+        const XcbReply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), nullptr), std::free);
+        if (!pointer) {
+            return std::nullopt;
+        }
+        found.window = window;
+        window = pointer->child;
+    }
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, found.window), nullptr), std::free);
+    const XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, found.window, root, 0, 0),
+                                        nullptr),
+        std::free);
+    if (!geometry || !origin) {
+        return std::nullopt;
+    }
+    found.frame = {double(origin->dst_x), double(origin->dst_y), double(geometry->width), double(geometry->height)};
+    return found;
 }
 
 } // namespace
@@ -466,11 +507,9 @@ void PrivateDesktop::click(std::string_view name) {
 }
 
 bool PrivateDesktop::hasTraySelection() const {
-    const auto display = environment_.find("DISPLAY");
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(display->second->c_str(), nullptr), xcb_disconnect);
+    const XcbConnection connection = connectTo(environment_);
     constexpr std::string_view name = "_NET_SYSTEM_TRAY_S0";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+    const XcbReply<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(
             connection.get(),
             xcb_intern_atom(connection.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
@@ -478,7 +517,7 @@ bool PrivateDesktop::hasTraySelection() const {
     if (!atom) {
         return false;
     }
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection.get(), xcb_get_selection_owner(connection.get(), atom->atom), nullptr),
         std::free);
     return owner && owner->owner != XCB_WINDOW_NONE;
@@ -532,21 +571,50 @@ bool PrivateDesktop::isMenuOpen() const {
     return std::ranges::count(controls(), Control::Place::menu, &Control::place) > 0;
 }
 
+void PrivateDesktop::pointAtStatusItem() {
+    waitUntil("the status item under the pointer", [&] { return reach(waitForStatusItem(), std::nullopt); });
+}
+
+void PrivateDesktop::clickStatusItem(int button) {
+    waitUntil("the status item under the pointer", [&] { return reach(waitForStatusItem(), button); });
+}
+
+bool PrivateDesktop::reach(const Control& icon, std::optional<int> button) {
+    // A tray shows a new icon at once where it has room and moves it a moment later: xfce4-panel where the empty
+    // tray ended, until it has made room for the icon; trayer in its window, before it moves that to its edge. Two
+    // looks at the screen cannot tell such a place from the last, and a click there goes to whatever comes to lie
+    // under it. So the pointer goes to the icon with the server held, and the button is pressed, still held, only
+    // where the icon is the window under the pointer; otherwise the caller looks for the icon again.
+    const XcbConnection connection = connectTo(environment_);
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto x = static_cast<std::int16_t>(icon.x + icon.width / 2);
+    const auto y = static_cast<std::int16_t>(icon.y + icon.height / 2);
+    xcb_grab_server(c);
+    // A menu takes a click only after it has seen the pointer move in it.
+    for (const std::int16_t each : {static_cast<std::int16_t>(x - 1), x}) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, each, y, 0);
+    }
+    const auto under = windowUnderPointer(c, root);
+    const bool isOnIcon = under && under->window != root &&
+                          under->frame == Rect{double(icon.x), double(icon.y), double(icon.width), double(icon.height)};
+    if (isOnIcon && button) {
+        const auto detail = static_cast<std::uint8_t>(*button);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, detail, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, detail, XCB_CURRENT_TIME, root, 0, 0, 0);
+    }
+    xcb_ungrab_server(c);
+    // A round trip, so that all of it has been done once this returns.
+    const XcbReply<xcb_get_input_focus_reply_t> done(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr),
+                                                     std::free);
+    return isOnIcon && done;
+}
+
 void PrivateDesktop::openStatusMenu() {
-    // A click on an icon that a tray has only just taken in can be lost, now and then, beside other desktops of the
-    // tests; it is clicked again after a while, found anew, and only while no menu has come.
-    constexpr Seconds patience = 5s;
-    std::optional<Instant> clicked;
-    waitUntil("the status menu", [&] {
-        if (isMenuOpen()) {
-            return true;
-        }
-        if (!clicked || Instant::clock::now() - *clicked > patience) {
-            click(waitForStatusItem());
-            clicked = Instant::clock::now();
-        }
-        return false;
-    });
+    if (!isMenuOpen()) {
+        clickStatusItem();
+        waitUntil("the status menu", [this] { return isMenuOpen(); });
+    }
 }
 
 void PrivateDesktop::chooseFromStatusMenu(const std::vector<std::string>& rows) {

@@ -96,6 +96,9 @@ public:
 
     /// The application's icon in the tray, whichever kind of icon the tray has.
     Control waitForStatusItem();
+    /// These move the pointer onto the icon, and click it with that button, once it is the window there.
+    void pointAtStatusItem();
+    void clickStatusItem(int button = 1);
     [[nodiscard]] bool isMenuOpen() const;
     /// Clicks the status item, unless the menu is open already.
     void openStatusMenu();
@@ -118,6 +121,9 @@ private:
     void startXfwm4();
     [[nodiscard]] bool hasTraySelection() const;
     [[nodiscard]] std::optional<Control> windowIcon();
+    /// Moves the pointer onto the icon, and clicks it with the button if one is given, only while the icon is the
+    /// window under the pointer; says whether it was.
+    bool reach(const Control& icon, std::optional<int> button);
     Control waitForSettled(std::string_view what, const std::function<bool(const Control&)>& matches);
     [[nodiscard]] std::string diagnosis() const;
 

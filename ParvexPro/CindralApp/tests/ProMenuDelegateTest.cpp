@@ -189,6 +189,22 @@ TEST_F(ProMenuDelegateTest, WithoutATrayItSaysHowToReachTheMenuOnceTheTrayHadTim
     EXPECT_EQ(machine.dialogs.alerts.size(), 1);
 }
 
+// A click on the icon while the note is up would only bring the note forward.
+TEST_F(ProMenuDelegateTest, TheNoteThatThereIsNoTrayGoesTheMomentATrayComes) {
+    bool wasUpUntilTheTray = false;
+    machine.dialogs.willAnswer([&](platform::ShownAlert& note) {
+        machine.scheduler.advance(1min);
+        wasUpUntilTheTray = note.isOpen();
+        machine.systemTray.start();
+        EXPECT_TRUE(note.wasDismissed());
+    });
+    launch();
+    machine.scheduler.advance(11s);
+    EXPECT_THAT(machine.dialogs.alertTitles(), ElementsAre("There is no tray on this desktop"));
+    EXPECT_TRUE(wasUpUntilTheTray);
+    EXPECT_EQ(machine.dialogs.unusedAnswerCount(), 0);
+}
+
 TEST_F(ProMenuDelegateTest, AnOpenedUrlGoesNoFurtherThanItsFeature) {
     launch();
     events.clear();

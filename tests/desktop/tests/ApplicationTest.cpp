@@ -52,8 +52,8 @@ TEST_F(ApplicationTest, TheTrayIconOpensTheMenuAndQuitCleansUpOnce) {
 
 TEST_F(ApplicationTest, TheTrayIconNamesTheApplicationWhileThePointerRestsOnIt) {
     start();
+    desktop->pointAtStatusItem();
     const Control icon = desktop->waitForStatusItem();
-    desktop->xdotool({"mousemove", fmt::to_string(icon.x + icon.width / 2), fmt::to_string(icon.y + icon.height / 2)});
     const Control name = desktop->waitForControl("Parvex Pro");
     EXPECT_GE(name.y, icon.y + icon.height);
 
@@ -168,6 +168,17 @@ TEST_F(ApplicationTest, WithoutATrayItSaysHowToReachTheMenuAndTheIconAppearsWhen
     desktop->startTray();
     desktop->chooseFromStatusMenu({"Quit"});
     expectCleanExit(application);
+}
+
+// Left up, the note would take the click for itself: a click on the icon brings a question forward.
+TEST_F(ApplicationTest, TheFirstClickOnTheIconOfATrayThatCameLateOpensTheMenu) {
+    start({.tray = PrivateDesktop::Tray::absent});
+    const std::string note =
+        "The icon of Parvex Pro appears once a tray starts. Until then, start Parvex Pro again to open its menu.";
+    desktop->waitForControl(note);
+    desktop->startTray();
+    desktop->openStatusMenu();
+    EXPECT_EQ(std::ranges::count(desktop->controls(), note, &Control::name), 0);
 }
 
 TEST_F(ApplicationTest, TheFirstLaunchShowsThePermissionsAndALanguageRelaunches) {

@@ -164,7 +164,7 @@ TEST_P(WindowFromTheMenuTest, AQuestionThatAClickOnTheIconMeetsComesToTheDisplay
     const std::string question = "“missing.zip” does not exist";
     desktop.waitForControl(question);
     EXPECT_LT(desktop.frameOf("Parvex Pro").x, displayWidth);
-    desktop.click(desktop.waitForStatusItem());
+    desktop.clickStatusItem();
     desktop.waitUntil("the question on the second display", [&] {
         const Rect frame = desktop.frameOf("Parvex Pro");
         return std::floor((frame.x + frame.width / 2) / displayWidth) == 1;

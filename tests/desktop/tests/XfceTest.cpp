@@ -242,12 +242,9 @@ class XfceStatusMenuTest : public XfceTest, public testing::WithParamInterface<S
 // panel keeps for its own menu.
 TEST_P(XfceStatusMenuTest, EitherButtonOpensTheStatusMenuAgainstThePanel) {
     start(GetParam().panel, GetParam().appearance, GetParam().scale, GetParam().displays);
-    const Control icon = desktop->waitForStatusItem();
     const Rect area = desktop->workArea();
-    for (const std::string button : {"1", "3"}) {
-        const std::string x = std::to_string(icon.x + icon.width / 2);
-        const std::string y = std::to_string(icon.y + icon.height / 2);
-        desktop->xdotool({"mousemove", x, y, "click", button});
+    for (const int button : {1, 3}) {
+        desktop->clickStatusItem(button);
         desktop->waitForControl("Quit", Control::Place::menu);
         int top = INT_MAX;
         for (const Control& row : desktop->controls()) {
