@@ -111,8 +111,8 @@ public:
     /// place of the other only once all are durable, so that nothing that was there is lost; `existing` hears of the
     /// file there just before. `replaced` hears of each file as it takes its name, so that a caller can remove or put
     /// back those when a later one fails. `beforeReplacing` runs before the first takes its name. The call returns
-    /// only once every name is durable too: a folder whose sync fails fails it. Files on several volumes, the staging
-    /// parent's included, are refused (EXDEV) before anything is written.
+    /// only once every name is durable too: a folder whose sync fails fails it. Files on several mounts, the staging
+    /// parent's included, are refused (EXDEV) before anything is written, a folder bound from the same volume too.
     void writeNamedOnceDurable(std::span<const FileContents> files, const AtomicWriteOptions& options = {},
                                const std::function<void(const Path&)>& replaced = {}) const;
     /// The same for many files, which one sync of their volume makes durable together in place of two syncs for each

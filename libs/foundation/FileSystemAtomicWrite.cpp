@@ -312,7 +312,7 @@ private:
         bool isTaken = false;
     };
 
-    /// Opens the folders of the files and the staging parent, refusing any on another volume than the first file's,
+    /// Opens the folders of the files and the staging parent, refusing any on another mount than the first file's,
     /// and gives the staging folder.
     StagingFolder openFolders(const FileSystem& files, std::span<const FileContents> contents) {
         targets_.reserve(contents.size());
@@ -332,17 +332,17 @@ private:
             ownStagingParent_ =
                 Folder::open(calls_, systemPath(options_.stagingParent, options_.links), options_.links);
         }
-        // One sync of the volume, and one rename from the staging folder, reach no file on another.
-        const std::uint64_t volume = firstFolder().status().device;
-        const auto requireVolume = [&](const Folder& folder) {
-            if (folder.status().device != volume) {
+        // One sync of the volume reaches no file on another, and no rename from the staging folder reaches another
+        // mount, a folder bound from the same volume included.
+        const auto requireMount = [&](const Folder& folder) {
+            if (folder.isOnOtherMount(firstFolder())) {
                 throw FileError(Case::other, folder.path(), EXDEV);
             }
         };
         for (const auto& [path, folder] : folders_) {
-            requireVolume(folder.folder);
+            requireMount(folder.folder);
         }
-        requireVolume(stagingParent());
+        requireMount(stagingParent());
         return {files, stagingParent().path(), options_.temporaryPrefix};
     }
 

@@ -627,21 +627,32 @@ TEST_F(FileTrees, ALongWriteHasTheDiskTakeItsFilesMeanwhile) {
     EXPECT_THAT([&] { write("failed", 2); }, failsWith(Case::sync, EIO));
 }
 
-// One sync of a volume makes no file on another durable, and no rename brings a staged file there: files written
-// together on two volumes, or staged on another, are refused before anything is written.
+// One sync of a volume makes no file on another durable, and no rename brings a staged file onto another mount, one
+// that shows a folder of the same volume too: files written together on two mounts, or staged on another, are refused
+// before anything is written, also where a taken name would have been the first to need the staging folder.
 TEST_F(FileTrees, FilesWrittenTogetherAreRefusedOnTwoVolumes) {
     const Path other = disk / "other";
     files.createFolder(other);
-    if (mount("tmpfs", other.c_str(), "tmpfs", 0, nullptr) != 0) {
-        GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
-    }
-    ScopeExit unmount([&] { umount2(other.c_str(), MNT_DETACH); });
-    const std::array onTwo{FileContents{disk / "here", asBytes("1")}, FileContents{other / "there", asBytes("2")}};
-    const std::array here{onTwo[0]};
-    for (const auto write : {&FileSystem::writeNamedOnceDurable, &FileSystem::writeDurableAtTheEnd}) {
-        EXPECT_THAT([&] { (files.*write)(onTwo, {}, {}); }, failsWith(Case::other, EXDEV));
-        EXPECT_THAT([&] { (files.*write)(here, {.stagingParent = other}, {}); }, failsWith(Case::other, EXDEV));
-        EXPECT_EQ(disk.tree(), (Tree{{"other/", ""}}));
+    files.createFolder(disk / "shown");
+    const std::pair<const char*, std::function<int()>> mounts[] = {
+        {"another volume", [&] { return mount("tmpfs", other.c_str(), "tmpfs", 0, nullptr); }},
+        {"a folder of this volume bound there",
+         [&] { return mount((disk / "shown").c_str(), other.c_str(), nullptr, MS_BIND, nullptr); }},
+    };
+    for (const auto& [kind, mountOther] : mounts) {
+        SCOPED_TRACE(kind);
+        if (mountOther() != 0) {
+            GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
+        }
+        ScopeExit unmount([&] { umount2(other.c_str(), MNT_DETACH); });
+        disk.write("taken", "old");
+        const std::array onTwo{FileContents{disk / "here", asBytes("1")}, FileContents{other / "there", asBytes("2")}};
+        const std::array here{onTwo[0], FileContents{disk / "taken", asBytes("new")}};
+        for (const auto write : {&FileSystem::writeNamedOnceDurable, &FileSystem::writeDurableAtTheEnd}) {
+            EXPECT_THAT([&] { (files.*write)(onTwo, {}, {}); }, failsWith(Case::other, EXDEV));
+            EXPECT_THAT([&] { (files.*write)(here, {.stagingParent = other}, {}); }, failsWith(Case::other, EXDEV));
+            EXPECT_EQ(disk.tree(), (Tree{{"other/", ""}, {"shown/", ""}, {"taken", "old"}}));
+        }
     }
 }
 
