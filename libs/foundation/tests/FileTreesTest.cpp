@@ -745,6 +745,15 @@ TEST_F(FileTrees, AFolderReplacedByLinkIsReachedThroughItsLinkOnAnyVolume) {
             EXPECT_THAT(disk.list("apps"), testing::UnorderedElementsAre(".staging", held, version, "app"));
         }
     }
+
+    // Where the volume keeps no locks, a version that no link leads to may be one being put in place: it stays.
+    calls.fail("lock", ENOLCK);
+    const std::string former = files.linkDestination(target);
+    disk.write("apps/.staging/newer/file", "newer");
+    files.replaceByLink(target, disk / "apps/.staging/newer");
+    EXPECT_EQ(files.read(target / "file", 99, Links::refuse), toBytes("newer"));
+    EXPECT_FALSE(disk.exists("apps/" + former));
+    EXPECT_TRUE(disk.exists("apps/" + held));
 }
 
 // Only the link that a replacement makes is let through: the user's own, in a folder that others cannot write, leading
