@@ -216,11 +216,16 @@ void UpgradeMigrator::quarantineOldBundle() {
     // bundle went where no other item was, and finishes the step: this one is gone and never starts again.
     state_.quarantinedBundlePath = target.string();
     migration_.saveMigrationState(state_);
+    // An application that an update left as a link goes as the version that it leads to, and the link after it.
+    const auto version = files.linkedVersion(migration_.bundle.path);
     try {
-        files.move(migration_.bundle.path, target);
+        files.move(version.value_or(migration_.bundle.path), target);
     } catch (const Error&) {
         state_.quarantinedBundlePath.reset();
         throw;
+    }
+    if (version) {
+        files.removeFile(migration_.bundle.path);
     }
 }
 

@@ -105,20 +105,18 @@ Folder Folder::descend(Folder folder, const Path& components, int& linksLeft) {
         try {
             folder = folder.openFolder(name, Links::refuse);
         } catch (const FileError& error) {
-            if (error.kind != Case::symbolicLink || !isSystemLink(folder, name)) {
+            const auto destination =
+                error.kind == Case::symbolicLink ? trustedLinkDestination(folder, name) : std::nullopt;
+            if (!destination) {
                 throw;
             }
             const Path path = folder.pathOf(name);
             if (--linksLeft < 0) {
                 throw FileError(Case::open, path, ELOOP);
             }
-            // Only root could change it meanwhile. Where it leads is walked in the same way, so that no other link is
-            // passed on the way there.
-            std::string destination(PATH_MAX, '\0');
-            destination.resize(require(Case::open, path, [&] {
-                return calls.readLinkAt(folder.descriptor(), name.c_str(), destination.data(), destination.size());
-            }));
-            const Path target = destination;
+            // Where it leads is walked in the same way, so that no other link is passed on the way there, and as it
+            // was when it was trusted, whatever takes its place meanwhile.
+            const Path target = *destination;
             const Folder reached =
                 target.is_absolute()
                     ? descend(open(calls, target.root_path(), Links::refuse), target.relative_path(), linksLeft)
@@ -174,6 +172,14 @@ std::optional<std::uint64_t> Folder::mount(const std::string& name) const {
     // A system that names no mounts has no bind mounts of its own to tell apart.
     return attempt([&] { return calls_->mountOf(descriptor(), name.c_str(), &mount); }) == 0 ? std::optional(mount)
                                                                                              : std::nullopt;
+}
+
+std::string Folder::linkDestination(const std::string& name) const {
+    std::string destination(PATH_MAX, '\0');
+    destination.resize(require(Case::read, pathOf(name), [&] {
+        return calls_->readLinkAt(descriptor(), name.c_str(), destination.data(), destination.size());
+    }));
+    return destination;
 }
 
 std::optional<FileStatus> Folder::statusOf(const std::string& name, Links links) const {
@@ -255,20 +261,43 @@ int renameToFreeName(SystemCalls& calls, const Folder& fromFolder, const std::st
     return toFolder.statusOf(to) ? EEXIST : renameBetween(calls, fromFolder, from, toFolder, to, 0);
 }
 
-bool isSystemLink(const Folder& folder, const std::string& name) {
+bool isVersionName(std::string_view version, std::string_view name) {
+    return version.size() > name.size() + 2 && version.front() == '.' && version.substr(1, name.size()) == name &&
+           version[name.size() + 1] == '-' && Uuid::parse(version.substr(name.size() + 2)).has_value();
+}
+
+std::optional<std::string> versionLinkDestination(const Folder& folder, const std::string& name) {
+    constexpr unsigned writableByOthers = 0002;
+    const auto link = folder.statusOf(name, Links::refuseLast);
+    if (!link || link->type != Type::symbolicLink || link->owner != ::geteuid() ||
+        (folder.status().permissions & writableByOthers) != 0) {
+        return std::nullopt;
+    }
+    std::string destination = folder.linkDestination(name);
+    return isVersionName(destination, name) ? std::optional(std::move(destination)) : std::nullopt;
+}
+
+std::optional<std::string> trustedLinkDestination(const Folder& folder, const std::string& name) {
     constexpr unsigned root = 0;
     constexpr unsigned writableByOthers = 0022;
+    if (auto destination = versionLinkDestination(folder, name)) {
+        return destination;
+    }
     const std::string path = (folder.path() / name).native();
-    if (path == "/etc" || path == "/tmp" || path == "/var") {
-        return true;
-    }
-    if (::geteuid() == root) {
-        return false;
-    }
-    const auto link = folder.statusOf(name, Links::refuseLast);
-    const FileStatus container = folder.status();
-    return link && link->type == Type::symbolicLink && link->owner == root && container.owner == root &&
-           (container.permissions & writableByOthers) == 0;
+    const bool isSystems = [&] {
+        if (path == "/etc" || path == "/tmp" || path == "/var") {
+            return true;
+        }
+        if (::geteuid() == root) {
+            return false;
+        }
+        const auto link = folder.statusOf(name, Links::refuseLast);
+        const FileStatus container = folder.status();
+        return link && link->type == Type::symbolicLink && link->owner == root && container.owner == root &&
+               (container.permissions & writableByOthers) == 0;
+    }();
+    // Only root could change it meanwhile.
+    return isSystems ? std::optional(folder.linkDestination(name)) : std::nullopt;
 }
 
 void syncFolder(const Folder& folder) {

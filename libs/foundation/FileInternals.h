@@ -87,6 +87,8 @@ public:
     /// Without waiting on a FIFO. The item may be of any type.
     [[nodiscard]] File openItem(const std::string& name, int flags, unsigned permissions = 0) const;
     [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& name, Links links = Links::refuseLast) const;
+    /// Where the link of that name leads.
+    [[nodiscard]] std::string linkDestination(const std::string& name) const;
     /// Unsorted.
     [[nodiscard]] std::vector<std::string> names() const;
     /// A name with its type, as the listing tells it: nothing where the volume does not.
@@ -154,9 +156,15 @@ void syncQuietly(const Folder& folder);
 /// Nothing when a folder above is known to be absent.
 [[nodiscard]] std::optional<Location> locateUnlessAbsent(SystemCalls& calls, const Path& path, Links links);
 
-/// Whether the item is a link that the system made, which every walk lets through: "/etc", "/tmp" or "/var", or a link
-/// that root owns in a folder that root owns and no one else can write, such as "/bin" or "/home" on some systems. To
-/// root itself the owner tells nothing, so it has the three alone.
-[[nodiscard]] bool isSystemLink(const Folder& folder, const std::string& name);
+/// Whether the name is one that `FileSystem::replaceByLink` gives a version of the item of the other name: a dot, that
+/// name, a hyphen and a UUID.
+[[nodiscard]] bool isVersionName(std::string_view version, std::string_view name);
+/// Where the item leads, when it is a link that `FileSystem::replaceByLink` made: one of the user's own, in a folder
+/// that others cannot write, whose destination is a version of it beside it.
+[[nodiscard]] std::optional<std::string> versionLinkDestination(const Folder& folder, const std::string& name);
+/// Where the item leads, when it is a link that every walk lets through. The system made it: "/etc", "/tmp" or "/var",
+/// or a link that root owns in a folder that root owns and no one else can write, such as "/bin" or "/home" on some
+/// systems (to root itself the owner tells nothing, so it has the three alone). Or `FileSystem::replaceByLink` made it.
+[[nodiscard]] std::optional<std::string> trustedLinkDestination(const Folder& folder, const std::string& name);
 
 } // namespace parvex::disk

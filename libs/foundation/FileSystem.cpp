@@ -118,8 +118,8 @@ std::optional<Path> FileSystem::firstSymbolicLinkOnTheWay(const Path& path, Last
         if (isSymbolicLink(walked)) {
             try {
                 if (const Location place = locate(calls_, walked, Links::refuseLast);
-                    isSystemLink(place.folder, place.name) && --linksLeft >= 0) {
-                    // Another link on the way to where it leads is no system's.
+                    trustedLinkDestination(place.folder, place.name) && --linksLeft >= 0) {
+                    // Another link on the way to where it leads is not let through for this one.
                     const Path destination = linkDestination(walked);
                     const Path target = destination.is_absolute() ? destination : walked.parent_path() / destination;
                     if (auto other = firstSymbolicLinkOnTheWay(target, LastComponent::included, linksLeft)) {
@@ -128,7 +128,7 @@ std::optional<Path> FileSystem::firstSymbolicLinkOnTheWay(const Path& path, Last
                     continue;
                 }
             } catch (const FileError&) {
-                // What cannot be told is no system's link.
+                // What cannot be told is no trusted link.
             }
             return walked;
         }

@@ -10,6 +10,8 @@ namespace parvex {
 
 /// What an operation does about symbolic links. Those that the system made are always let through: "/etc", "/tmp" and
 /// "/var", and for any user but root every link that root owns in a folder that root owns and no one else can write.
+/// So is the link that `FileSystem::replaceByLink` made: the user's own, in a folder that others cannot write, leading
+/// to a version of it beside it (a dot, its name, a hyphen and a UUID).
 ///
 /// Every operation finds its item the same way: it opens the folder above, one component at a time without following
 /// a link under `refuse`, and then works on the item by name in that open folder, never following a link there unless
@@ -158,6 +160,23 @@ public:
     /// below it, and removes what a finished one left. Each record on its own: those still running, those that
     /// cannot be read now and those of other users are left alone. Never throws.
     void finishReplacements(const Path& folder) const noexcept;
+    /// Puts the replacement, a folder on the target's volume, in the place of the item at the target by way of a link:
+    /// the folder takes a name beside the target, a version of it, and a link to that name takes the target's by one
+    /// rename, which every volume makes in one step. So the target's path leads to the old item or the new one at
+    /// every instant, also where the volume cannot exchange two names, but for the first time on such a volume when
+    /// the old item is a folder: that one is replaced as `replace` replaces it. Then the old version goes, once the
+    /// link is durable, with any that an earlier replacement left. The new version is locked until the link leads to
+    /// it.
+    void replaceByLink(const Path& target, const Path& replacement) const;
+    /// Removes the versions beside the item that it does not lead to and that no one holds locked, which a replacement
+    /// that a crash cut short, or whose removal failed, left. Returns what it removed, each also reported. Never
+    /// throws.
+    std::vector<Path> removeFormerVersions(const Path& item) const noexcept;
+    /// The link beside the folder that `replaceByLink` made and that leads to it, by which it is known; else the
+    /// folder itself. Never throws.
+    [[nodiscard]] Path linkedPath(const Path& folder) const noexcept;
+    /// The version that the item leads to, when it is a link that `replaceByLink` made. Never throws.
+    [[nodiscard]] std::optional<Path> linkedVersion(const Path& item) const noexcept;
     /// A file or a whole tree, with permissions and dates, links as links. Refuses an existing target, and leaves
     /// none behind when it fails.
     void copy(const Path& from, const Path& to, Links links = Links::refuseLast) const;

@@ -312,6 +312,118 @@ void FileSystem::finishReplacements(const Path& folder) const noexcept {
     }
 }
 
+void FileSystem::replaceByLink(const Path& target, const Path& replacement) const {
+    const Location to = locate(calls_, target, Links::refuseLast);
+    const Location from = locate(calls_, replacement, Links::refuseLast);
+    const std::string version = uniqueName("." + to.name, "");
+    if (!isVersionName(version, to.name)) {
+        throw FileError(Case::rename, target, ENAMETOOLONG);
+    }
+    // No sweep takes it for a version that a crash left, as long as no link leads to it. A volume that keeps no locks
+    // has no sweep of versions either.
+    File held = from.folder.openItem(from.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    try {
+        static_cast<void>(held.tryLock());
+    } catch (const FileError& error) {
+        if (!meansNoLocks(error.code)) {
+            throw;
+        }
+    }
+    const std::optional<std::string> former = versionLinkDestination(to.folder, to.name);
+    if (const int code = renameToFreeName(calls_, from.folder, from.name, to.folder, version); code != 0) {
+        throw FileError(Case::rename, replacement, code);
+    }
+    const Path placed = to.folder.path() / version;
+    ScopeExit discard([&] { tryRemove(placed); });
+    syncFolder(to.folder);
+    // The link is made where the replacement was, in its staging, whose sweep removes it when a crash leaves it there.
+    const std::string link = uniqueName(".parvex-link", "");
+    createSymbolicLink(from.folder.path() / link, version);
+    syncFolder(from.folder);
+    const auto existing = to.folder.statusOf(to.name);
+    if (existing && existing->type == Type::folder) {
+        // A folder, as an earlier version installed it, takes the link once as `replace` gives it.
+        replace(target, from.folder.path() / link);
+    } else if (const int code = existing ? renameBetween(calls_, from.folder, link, to.folder, to.name, 0)
+                                         : renameToFreeName(calls_, from.folder, link, to.folder, to.name);
+               code != 0) {
+        tryRemove(from.folder.path() / link);
+        throw FileError(Case::rename, target, code);
+    }
+    discard.dismiss();
+    try {
+        syncFolder(to.folder);
+        if (former) {
+            removeTree(to.folder.path() / *former);
+        }
+    } catch (const FileError&) {
+        // The new version is in place; the old one, or a link that may not be durable yet, is left to the next sweep.
+        return;
+    }
+    // Those that a replacement which a crash cut short left go with the next one.
+    static_cast<void>(removeFormerVersions(target));
+}
+
+std::vector<Path> FileSystem::removeFormerVersions(const Path& item) const noexcept {
+    std::vector<Path> removed;
+    try {
+        const Location place = locate(calls_, item, Links::refuseLast);
+        if (!place.folder.statusOf(place.name)) {
+            // A replacement in two steps may have its old item aside, and its record leads back to it.
+            return removed;
+        }
+        const std::optional<std::string> current = versionLinkDestination(place.folder, place.name);
+        for (const std::string& name : place.folder.names()) {
+            try {
+                const Path version = place.folder.path() / name;
+                if (!isVersionName(name, place.name) || name == current ||
+                    place.folder.statusOf(name).value_or(FileStatus{}).type != Type::folder) {
+                    continue;
+                }
+                if (const auto lock = tryLockFolder(version)) {
+                    removeTree(version);
+                    reportLeftover(version);
+                    removed.push_back(version);
+                }
+            } catch (const std::exception&) {
+                // Held, on a volume that keeps no locks, or not removable now: the next sweep sees it again.
+            }
+        }
+    } catch (const std::exception&) {
+        // A folder that cannot be read now is swept the next time.
+    }
+    return removed;
+}
+
+Path FileSystem::linkedPath(const Path& folder) const noexcept {
+    constexpr std::size_t uuidEnding = 37;
+    try {
+        const std::string name = lastComponent(folder);
+        if (name.size() > uuidEnding + 1) {
+            const std::string linkName = name.substr(1, name.size() - uuidEnding - 1);
+            const Location link = locate(calls_, folder.parent_path() / linkName, Links::refuseLast);
+            if (isVersionName(name, linkName) && versionLinkDestination(link.folder, link.name) == name) {
+                return link.folder.path() / link.name;
+            }
+        }
+    } catch (const std::exception&) {
+        // Not known by a link, as far as can be told.
+    }
+    return folder;
+}
+
+std::optional<Path> FileSystem::linkedVersion(const Path& item) const noexcept {
+    try {
+        const Location link = locate(calls_, item, Links::refuseLast);
+        if (const auto version = versionLinkDestination(link.folder, link.name)) {
+            return link.folder.path() / *version;
+        }
+    } catch (const std::exception&) {
+        // Not such a link, as far as can be told.
+    }
+    return std::nullopt;
+}
+
 void FileSystem::copy(const Path& from, const Path& to, Links links) const {
     if (typeOf(from, links) == Type::folder && isInside(resolved(to), resolved(from))) {
         throw FileError(Case::other, to, EINVAL);

@@ -4,6 +4,9 @@
 #include "libs/crypto/Sha256.h"
 #include "libs/foundation/PropertyList.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/format.h>
 
 namespace parvex::platform {
@@ -17,7 +20,9 @@ constexpr std::string_view stagingPrefix = ".parvex-update";
 } // namespace
 
 std::vector<Path> StagedUpdate::removeLeftovers(const FileSystem& files, const Bundle& installed) noexcept {
-    return StagingFolder::sweep(files, parentFolder(installed.path), stagingPrefix);
+    std::vector<Path> removed = StagingFolder::sweep(files, parentFolder(installed.path), stagingPrefix);
+    std::ranges::move(files.removeFormerVersions(installed.path), std::back_inserter(removed));
+    return removed;
 }
 
 StagedUpdate::StagedUpdate(const FileSystem& files, const Bundle& installed, UpdateItem item, const Download& download)
@@ -96,7 +101,7 @@ void StagedUpdate::checkIdentity(const Path& application) const {
 }
 
 void StagedUpdate::replaceInstalledBundle(const Path& application) {
-    files_.replace(installed_.path, application);
+    files_.replaceByLink(installed_.path, application);
 }
 
 } // namespace parvex::platform

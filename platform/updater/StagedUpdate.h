@@ -21,7 +21,8 @@ public:
 
     static std::vector<Path> removeLeftovers(const FileSystem& files, const Bundle& installed) noexcept;
 
-    /// Unpacks it and puts it in the place of the installed bundle, which a failure leaves where it was.
+    /// Unpacks it and puts it in the place of the installed bundle, which a failure leaves where it was. The bundle's
+    /// path is then a link to the new bundle beside it, which a kill at any point leaves leading to the old or the new.
     void install(Processes& processes);
 
 private:

@@ -8,6 +8,8 @@
 #include "platform/linux/core/LinuxDefaultsSuites.h"
 #include "tests/support/SimulatedMachine.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 namespace parvex::maintenance {
@@ -192,6 +194,25 @@ TEST_F(UpgradeTest, EverythingIsCarriedOverAndTheRollbackCopyGoesAtTheThirdLaunc
     EXPECT_THAT(machine.disk.list(legacy.rollbackFolderURL()), IsEmpty());
     EXPECT_EQ(state().stage, Stage::completed);
     EXPECT_FALSE(state().quarantinedBundlePath);
+}
+
+// An update leaves the application as a link to its version beside it: the version is what goes aside, whole.
+TEST_F(UpgradeTest, ALegacyEditionThatAnUpdateLeftAsALinkGoesAsTheVersionItLeadsTo) {
+    const std::string version = ".Tollick Pro.app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    std::filesystem::rename(legacyBundle.path, machine.folders.applications / version);
+    machine.disk.makeLink(legacyBundle.path, version);
+
+    runLegacyEdition();
+
+    expectUpgraded();
+    const Path rolledBack = legacy.rollbackFolderURL() / "Tollick Pro.app";
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(rolledBack)));
+    EXPECT_TRUE(machine.disk.exists(rolledBack / "Contents/PlugIns/TollickProFinderExtension.appex"));
+    EXPECT_THAT(machine.disk.list(machine.folders.applications), ElementsAre("Parvex Pro.app"));
+    for (int launch = 0; launch < 3; ++launch) {
+        runNewEdition();
+    }
+    EXPECT_THAT(machine.disk.list(legacy.rollbackFolderURL()), IsEmpty());
 }
 
 TEST_F(UpgradeTest, OnlyALegacyEditionWithAPayloadMigratesAndOnlyTheNewOneVerifies) {

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -719,6 +720,83 @@ TEST_F(FileTrees, AFileIsReplacedByOneRenameOverIt) {
     disk.write("staging/newest", "newest");
     files.replace(disk / "safes/MySafe.safe", disk / "staging/newest");
     EXPECT_EQ(disk.tree(), (Tree{{"safes/", ""}, {"safes/MySafe.safe", "newest"}, {"staging/", ""}}));
+}
+
+// A folder put in place by way of a link leaves, on any volume, a link at the path to the new folder beside it, which
+// every walk follows as the folder itself; the old version goes, and so does one that a crash left, unless it is held.
+TEST_F(FileTrees, AFolderReplacedByLinkIsReachedThroughItsLinkOnAnyVolume) {
+    const std::string stale = ".app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    const std::string held = ".app-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F";
+    const Path target = disk / "apps/app";
+    for (const bool canExchange : {true, false}) {
+        for (const std::string formerly : {"nothing", "folder", "link"}) {
+            SCOPED_TRACE(fmt::format("{} before, {}", formerly, canExchange ? "exchanging" : "not exchanging"));
+            disk.remove("apps");
+            disk.write("apps/" + stale + "/file", "left by a crash");
+            disk.write("apps/" + held + "/file", "being put in place");
+            const auto lock = files.tryLockFolder(disk / "apps" / held);
+            if (formerly == "folder") {
+                disk.write("apps/app/file", "old");
+            } else if (formerly == "link") {
+                disk.write("apps/.app-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70/file", "old");
+                disk.makeLink("apps/app", ".app-2D0A3F4E-7B8C-4D9E-0F1A-2B3C4D5E6F70");
+            }
+            disk.write("apps/.staging/new/file", "new");
+            calls.refuseExchange(!canExchange);
+
+            files.replaceByLink(target, disk / "apps/.staging/new");
+
+            ASSERT_TRUE(files.isSymbolicLink(target));
+            const std::string version = files.linkDestination(target);
+            EXPECT_EQ(files.read(target / "file", 99, Links::refuse), toBytes("new"));
+            EXPECT_FALSE(files.firstSymbolicLinkInPath(target / "file"));
+            EXPECT_EQ(files.linkedPath(disk / "apps" / version), target);
+            EXPECT_EQ(files.linkedPath(disk / "apps" / held), disk / "apps" / held);
+            EXPECT_EQ(files.linkedVersion(target), disk / "apps" / version);
+            EXPECT_THAT(disk.list("apps"), testing::UnorderedElementsAre(".staging", held, version, "app"));
+        }
+    }
+
+    // Where the volume keeps no locks, a version that no link leads to may be one being put in place: it stays.
+    calls.fail("lock", ENOLCK);
+    const std::string former = files.linkDestination(target);
+    disk.write("apps/.staging/newer/file", "newer");
+    files.replaceByLink(target, disk / "apps/.staging/newer");
+    EXPECT_EQ(files.read(target / "file", 99, Links::refuse), toBytes("newer"));
+    EXPECT_FALSE(disk.exists("apps/" + former));
+    EXPECT_TRUE(disk.exists("apps/" + held));
+}
+
+// Only the link that a replacement makes is let through: the user's own, in a folder that others cannot write, leading
+// to a version of itself beside it.
+TEST_F(FileTrees, NoOtherLinkToAFolderBesideItIsLetThrough) {
+    constexpr unsigned nobody = 65534;
+    const std::string version = ".app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    ASSERT_EQ(chmod(disk.path().c_str(), 0755), 0);
+    disk.write("own/" + version + "/file", "contents");
+    const Path own = disk.makeLink("own/app", version);
+    EXPECT_EQ(files.read(own / "file", 99, Links::refuse), toBytes("contents"));
+
+    disk.write("other/" + version + "/file", "contents");
+    disk.write("other/sub/" + version + "/file", "contents");
+    disk.write("other/.app-x/file", "contents");
+    std::vector<Path> refused{disk.makeLink("other/otherName", version), disk.makeLink("other/app", "sub/" + version),
+                              disk.makeLink("other/sub/app", "../" + version), disk.makeLink("other/short", ".app-x"),
+                              disk.makeLink("other/absolute", disk / "other" / version)};
+    ASSERT_EQ(chmod(disk.makeFolder("shared").c_str(), 0777), 0);
+    disk.write("shared/" + version + "/file", "contents");
+    refused.push_back(disk.makeLink("shared/app", version));
+    if (geteuid() == 0) {
+        disk.write("theirs/" + version + "/file", "contents");
+        refused.push_back(disk.makeLink("theirs/app", version));
+        ASSERT_EQ(lchown(refused.back().c_str(), nobody, nobody), 0);
+    }
+    for (const Path& link : refused) {
+        EXPECT_THAT([&] { return files.read(link / "file", 99, Links::refuse); }, failsWith(Case::symbolicLink))
+            << link;
+        EXPECT_EQ(files.firstSymbolicLinkInPath(link / "file"), link);
+        EXPECT_FALSE(files.linkedVersion(link)) << link;
+    }
 }
 
 TEST_F(FileTrees, TheNextStartUndoesAReplacementThatACrashCutShort) {

@@ -24,6 +24,8 @@ Bundle mainBundle(const FileSystem& files) {
             continue;
         }
         if (auto bundle = loadBundle(files, folder.parent_path())) {
+            // The program runs from the folder that an update put beside the link by which it is installed.
+            bundle->path = files.linkedPath(bundle->path);
             return std::move(*bundle);
         }
     }

@@ -241,11 +241,12 @@ std::optional<Bundle> LinuxWorkspace::bundleRunning(const Path& executable) cons
 
 std::vector<Path> LinuxWorkspace::installedBundlePaths() const {
     const Path own = enclosingApplication(ownBundle_.path);
+    const Path ownFolder = files_.resolved(own);
     std::vector<Path> paths{own};
     try {
         for (const std::string& name : files_.list(folders_.applications)) {
             if (const Path path = folders_.applications / name;
-                !name.starts_with('.') && files_.resolved(path) != own) {
+                !name.starts_with('.') && files_.resolved(path) != ownFolder) {
                 paths.push_back(path);
             }
         }

@@ -12,6 +12,7 @@
 #include "tests/support/http/LoopbackServer.h"
 
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 
 namespace parvex::platform {
 namespace {
@@ -105,6 +106,37 @@ protected:
         EXPECT_EQ(disk.tree(machine.folders.applications), before) << reason;
     }
 
+    /// How the installed bundle lies: a folder at its path, as earlier versions installed it, or a link there to a
+    /// folder beside it.
+    enum class Layout { folder, link };
+
+    void install(Layout layout, std::string_view program) {
+        const Path path = machine.bundle.path;
+        if (layout == Layout::folder) {
+            writeBundle(machine.bundle, program);
+            return;
+        }
+        const std::string version = ".Parvex Pro.app-6f1e2a9c-3b7d-4c55-9e0a-1d2c3b4a5f60";
+        writeBundle({parentFolder(path) / version, machine.bundle.info}, program);
+        std::filesystem::create_symlink(version, path);
+    }
+
+    /// Nothing beside the link but the folder that it leads to.
+    void expectOnlyTheInstalledBundle() {
+        const Path link = machine.bundle.path;
+        ASSERT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_THAT(disk.list(machine.folders.applications),
+                    ElementsAre(std::filesystem::read_symlink(link).string(), lastComponent(link)));
+    }
+
+    struct KillPoints {
+        std::size_t all = 0;
+        std::size_t leavingNothingToStart = 0;
+    };
+    KillPoints killAtEveryCall(Layout layout);
+    /// Records the kill points under the name, and returns those that left nothing to start.
+    std::size_t killAtEveryCallRecorded(Layout layout, const std::string& name);
+
     test::SimulatedMachine machine;
     test::TemporaryFolder& disk = machine.disk;
     Path script = test::sourcePath("scripts/sign-release");
@@ -124,7 +156,7 @@ TEST_F(UpdaterTest, AGoodUpdateReplacesTheBundle) {
     EXPECT_EQ(check(), "relaunched");
     EXPECT_EQ(user.progress, 1);
     EXPECT_EQ(disk.read(machine.bundle.executable()), "released");
-    EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre("Parvex Pro.app"));
+    expectOnlyTheInstalledBundle();
 }
 
 TEST_F(UpdaterTest, NothingIsUnpackedThatTheReleaseKeyDoesNotVouchFor) {
@@ -162,7 +194,9 @@ TEST_F(UpdaterTest, AnotherApplicationOrAFailedSwapLeavesTheBundleInPlace) {
     expectRefusal("Input/output error");
 }
 
-TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) {
+/// Kills the installation at each of its system calls; after each kill, and the next start's clean-up, the old bundle
+/// or the new one stands at its path.
+UpdaterTest::KillPoints UpdaterTest::killAtEveryCall(Layout layout) {
     publish("10");
     const UpdateFeed feed = UpdateFeed::of(machine.bundle);
     const std::string feedText = disk.read("site/feed.json");
@@ -178,14 +212,25 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
                             {.http = network, .publicKey = feed.publicKey, .progress = [](double) {}});
     };
 
-    const std::size_t killPoints = test::forEveryCrash(
+    KillPoints points;
+    points.all = test::forEveryCrash(
         machine.systemCalls,
         [&] {
-            disk.remove(machine.folders.applications);
-            writeBundle(machine.bundle, "installed");
+            for (const std::string& name : disk.list(machine.folders.applications)) {
+                disk.remove(machine.folders.applications / name);
+            }
+            install(layout, "installed");
         },
         [&] { stage().install(processes); },
         [&](const test::CrashRun& run) {
+            if (!disk.exists(machine.bundle.executable())) {
+                // Nothing could start the program, whose start would put the old bundle back.
+                ++points.leavingNothingToStart;
+                static_cast<void>(Updater::removeLeftovers(machine.files, machine.bundle));
+                EXPECT_TRUE(disk.exists(machine.bundle.executable()))
+                    << "nothing put back after call " << run.callNumber;
+                return;
+            }
             const std::string program = disk.read(machine.bundle.executable());
             EXPECT_TRUE(program == "released" || (run.wasKilled && program == "installed"));
             EXPECT_THAT(disk.read(installed / "Contents/Info.plist"),
@@ -195,7 +240,7 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
             // left beside it is the start's to remove.
             if (program == "released") {
                 static_cast<void>(Updater::removeLeftovers(machine.files, machine.bundle));
-                EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
+                expectOnlyTheInstalledBundle();
             } else {
                 Updater next(
                     {machine.bundle, machine.files, machine.scheduler, machine.defaults.standard(), processes, network},
@@ -203,10 +248,46 @@ TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) 
                 next.start();
                 EXPECT_EQ(check(next), "relaunched");
                 EXPECT_EQ(disk.read(machine.bundle.executable()), "released");
-                EXPECT_THAT(disk.list(machine.folders.applications), ElementsAre(lastComponent(installed)));
+                expectOnlyTheInstalledBundle();
             }
         });
-    RecordProperty("swapKillPoints", static_cast<int>(killPoints));
+    return points;
+}
+
+std::size_t UpdaterTest::killAtEveryCallRecorded(Layout layout, const std::string& name) {
+    const KillPoints points = killAtEveryCall(layout);
+    RecordProperty(name + "KillPoints", static_cast<int>(points.all));
+    RecordProperty(name + "KillPointsLeavingNothingToStart", static_cast<int>(points.leavingNothingToStart));
+    return points.leavingNothingToStart;
+}
+
+TEST_F(UpdaterTest, AKillAtAnyPointOfTheInstallationLeavesTheOldBundleOrTheNew) {
+    EXPECT_EQ(killAtEveryCallRecorded(Layout::folder, "folder"), 0);
+    EXPECT_EQ(killAtEveryCallRecorded(Layout::link, "link"), 0);
+}
+
+TEST_F(UpdaterTest, OnAVolumeThatCannotExchangeTwoNamesAKillLeavesABundleToStart) {
+    machine.systemCalls.refuseExchange(true);
+    EXPECT_EQ(killAtEveryCallRecorded(Layout::link, "link"), 0);
+    // A folder turns into the link by two renames, once: a kill between them leaves nothing at the path, and the
+    // sweep puts the folder back.
+    EXPECT_LE(killAtEveryCallRecorded(Layout::folder, "folder"), 1);
+}
+
+TEST_F(UpdaterTest, OnAFuseVolumeAKillLeavesABundleToStart) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "Only root can mount the volume.";
+    }
+    if (std::system("command -v bindfs >/dev/null") != 0) {
+        GTEST_SKIP() << "bindfs is not installed.";
+    }
+    const Path volume = machine.folders.applications;
+    disk.remove(volume);
+    machine.files.createFolders(disk / "backing", 0755);
+    machine.files.createFolders(volume, 0755);
+    ASSERT_EQ(std::system(fmt::format("bindfs '{}' '{}'", (disk / "backing").string(), volume.string()).c_str()), 0);
+    ScopeExit unmount([&] { umount2(volume.c_str(), MNT_DETACH); });
+    EXPECT_EQ(killAtEveryCallRecorded(Layout::link, "link"), 0);
 }
 
 TEST(UpdateFeedTest, BuildsCompareAsNumbers) {

@@ -2,6 +2,9 @@
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/SourcePath.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 namespace parvex::test {
@@ -19,6 +22,15 @@ protected:
 
     std::string defaultFor(const std::string& type) {
         return std::string(text::trimmed(desktop.run({"xdg-mime", "query", "default", type})));
+    }
+
+    static std::vector<std::string> listFolder(const Path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::ranges::sort(names);
+        return names;
     }
 
     std::string typeOf(const Path& file) { return desktop.run({"gio", "info", "-a", "standard::content-type", file}); }
@@ -72,7 +84,16 @@ protected:
 };
 
 TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndUninstallingKeepsTheSettings) {
+    // The bundle's path is a link to its version beside it, also where an earlier installation left a folder, and
+    // installing again leaves only the new version.
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::copy(PrivateDesktop::builtBundle(), installed, std::filesystem::copy_options::recursive);
     installer("install");
+    installer("install");
+    ASSERT_TRUE(std::filesystem::is_symlink(installed));
+    const std::string version = std::filesystem::read_symlink(installed).string();
+    EXPECT_THAT(version, testing::StartsWith(".Parvex Pro.app-"));
+    EXPECT_THAT(listFolder(installed.parent_path()), testing::ElementsAre(version, "Parvex Pro.app"));
     EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
     EXPECT_TRUE(std::filesystem::exists(icon));
     EXPECT_TRUE(std::filesystem::exists(plugins / "thunar-parvex.so"));
@@ -96,6 +117,8 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     openTheSafe();
     desktop.chooseFromStatusMenu({"Settings", "Start at Login"});
     desktop.waitUntil("the login item", [&] { return std::filesystem::exists(loginItem); });
+    // It starts the program by the link, and so whichever version an update put there.
+    EXPECT_THAT(readFile(loginItem), testing::HasSubstr("Exec=\"" + (installed / "Contents/MacOS/ParvexPro").string()));
     desktop.chooseFromStatusMenu({"Quit"});
     desktop.waitUntil("the application to end", [&] { return !desktop.isMenuOpen() && desktop.controls().empty(); });
 
@@ -106,6 +129,7 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
                              typeIcon("application-x-parvex-safe"), typeIcon("application-x-secure-pocket-package")}) {
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
     }
+    EXPECT_THAT(listFolder(installed.parent_path()), testing::IsEmpty());
     EXPECT_THAT(readFile(desktop.home() / ".config/mimeapps.list"),
                 testing::Not(testing::HasSubstr("com.vellomarco.ParvexPro")));
     EXPECT_THAT(typeOf(safe), testing::Not(testing::HasSubstr("application/x-parvex-safe")));

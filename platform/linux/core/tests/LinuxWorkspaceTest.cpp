@@ -67,6 +67,16 @@ TEST_F(LinuxWorkspaceTest, FindsInstalledBundlesWithTheRunningCopyFirst) {
     EXPECT_EQ(workspace.applicationAt(sibling).value().name, "Sibling");
 }
 
+// Installed as a link to its version beside it, as an update leaves it, the running copy is found once, by its link.
+TEST_F(LinuxWorkspaceTest, FindsARunningCopyThatALinkLeadsToOnce) {
+    const std::string version = ".Linked.app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    writeBundle("home/Applications/" + version, "test.linked");
+    const Path link = disk.makeLink("home/Applications/Linked.app", version);
+    CoreServices linked{link};
+
+    EXPECT_THAT(linked.workspace.applicationPaths("test.linked"), ElementsAre(link));
+}
+
 TEST_F(LinuxWorkspaceTest, NamesABundleByItsFirstNameThatIsNotEmpty) {
     const std::vector<std::pair<Value::Object, std::string>> cases{
         {{{"CFBundleDisplayName", "Shown"}, {"CFBundleName", "Named"}}, "Shown"},
