@@ -63,26 +63,25 @@ void checkEnd(ondemand::document& document) {
 
 void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> reader) {
     // Spaces after the value play no part.
-    const std::size_t end = asText(text).find_last_not_of(" \t\n\r");
-    text = text.first(end == std::string_view::npos ? 0 : end + 1);
-    if (text.empty()) {
+    const std::string_view characters = asText(text);
+    const std::size_t end = characters.find_last_not_of(" \t\n\r");
+    if (end == std::string_view::npos) {
         check(simdjson::EMPTY);
     }
-    simdjson::padded_string copy;
-    simdjson::padded_string_view view(reinterpret_cast<const char*>(text.data()), text.size(),
-                                      text.size() + simdjson::SIMDJSON_PADDING);
-    if (!isPadded) {
-        copy = simdjson::padded_string(asText(text));
-        view = copy;
-    }
+    text = text.first(end + 1);
+    std::size_t placeCount = 0;
+    countPlace(placeCount);
     // The parser's own tables grow with the bytes of the text, never with its depth or its number of values.
     ondemand::parser parser;
     check(parser.allocate(text.size() + 2, Value::maximumDepth));
-    ondemand::document document = take(parser.iterate(view));
-    std::size_t placeCount = 0;
-    countPlace(placeCount);
-    const ondemand::json_type type = take(document.type());
-    if (type == ondemand::json_type::object || type == ondemand::json_type::array) {
+    simdjson::padded_string copy;
+    if (const char first = characters[characters.find_first_not_of(" \t\n\r")]; first == '[' || first == '{') {
+        simdjson::padded_string_view view(characters.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
+        if (!isPadded) {
+            copy = simdjson::padded_string(asText(text));
+            view = copy;
+        }
+        ondemand::document document = take(parser.iterate(view));
         Cursor cursor(&document, Cursor::Place::document, 0, placeCount);
         reader(cursor);
         cursor.finish();
@@ -95,7 +94,7 @@ void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> read
     copy.data()[0] = '[';
     std::ranges::copy(asText(text), copy.data() + 1);
     copy.data()[text.size() + 1] = ']';
-    document = take(parser.iterate(copy));
+    ondemand::document document = take(parser.iterate(copy));
     bool isFirst = true;
     for (auto item : take(document.get_array())) {
         ondemand::value value = take(item);
