@@ -40,7 +40,7 @@ public:
         void (*call_)(void*, Arguments...);
     };
 
-    /// Where a value is, which for the root is the document itself.
+    /// Where a value is: an array or an object at the root is the document itself.
     enum class Place { document, value };
 
     Cursor(void* value, Place place, std::size_t depth, std::size_t& placeCount)
