@@ -87,6 +87,18 @@ TEST(Json, BoundsDepthBothWays) {
     EXPECT_THROW(std::ignore = parsed(nestedArrays(1'000'000)), CodingError);
 }
 
+/// Takes each element of the root array by itself, so that the array is never built: a reader of one pass.
+std::size_t elementCount(std::string_view text) {
+    std::size_t count = 0;
+    read(asBytes(text), [&count](Cursor& root) {
+        root.elements([&count](Cursor& element) {
+            element.skip();
+            ++count;
+        });
+    });
+    return count;
+}
+
 TEST(Json, BoundsTheNumberOfValuesButNotWhatAStringHolds) {
     constexpr std::size_t limit = 3'000'000;
     std::string zeros;
@@ -94,17 +106,19 @@ TEST(Json, BoundsTheNumberOfValuesButNotWhatAStringHolds) {
         zeros += "0,";
     }
     EXPECT_EQ(parsed("[" + zeros + "0]").as<Array>()->size(), limit - 1);
-    // Neither escape may hide from the count that the string has ended.
+    EXPECT_THROW(std::ignore = parsed("[0," + zeros + "0]"), CodingError);
+    // A reader that builds no tree is held to the same bound, and no string hides a place from it or makes one.
+    EXPECT_EQ(elementCount("[" + zeros + "0]"), limit - 1);
     for (const std::string first : {"0", R"("")", R"("\\")", R"("\"")"}) {
-        EXPECT_THROW(std::ignore = parsed("[" + first + "," + zeros + "0]"), CodingError) << first;
+        EXPECT_THROW(std::ignore = elementCount("[" + first + "," + zeros + "0]"), CodingError) << first;
     }
     // An empty array or object holds a place for a value all the same.
     std::string empties = "[";
     for (std::size_t count = 0; count < limit / 2 - 1; ++count) {
         empties += "[],";
     }
-    EXPECT_THROW(std::ignore = parsed(empties + "{}]"), CodingError);
-    EXPECT_EQ(parsed(empties + "0]").as<Array>()->size(), limit / 2);
+    EXPECT_THROW(std::ignore = elementCount(empties + "{}]"), CodingError);
+    EXPECT_EQ(elementCount(empties + "0]"), limit / 2);
     const std::string commas(limit, ',');
     EXPECT_TRUE(parsed(R"("\")" + commas + '"') == Value('"' + commas));
     EXPECT_THROW(std::ignore = parsed('"' + commas), CodingError);
