@@ -8,7 +8,8 @@ namespace parvex::json {
 using coding::Dates;
 using coding::Options;
 
-/// Refuses invalid UTF-8, trailing text and nesting deeper than 128.
+/// The tree of what `read` takes: refuses invalid UTF-8, trailing text, nesting deeper than 128, a name given twice in
+/// one object and more than three million values.
 [[nodiscard]] Value parse(ByteView text);
 /// The same, without first copying a text that has a little room to spare after it.
 [[nodiscard]] Value parse(const Bytes& text);
@@ -39,10 +40,11 @@ public:
         void (*call_)(void*, Arguments...);
     };
 
-    /// Where a value is, which for the root is the document itself.
+    /// Where a value is: an array or an object at the root is the document itself.
     enum class Place { document, value };
 
-    Cursor(void* value, Place place, std::size_t depth) : value_(value), place_(place), depth_(depth) {}
+    Cursor(void* value, Place place, std::size_t depth, std::size_t& placeCount)
+        : value_(value), place_(place), depth_(depth), placeCount_(&placeCount) {}
 
     /// Refuses a name given twice.
     void members(Callback<void(std::string_view name, Cursor& value)> member);
@@ -69,10 +71,11 @@ private:
     void* value_;
     Place place_;
     std::size_t depth_;
+    std::size_t* placeCount_;
     bool passedOver_ = false;
 };
 
-/// As `parse` would take the text, but handing its root to `reader` in place of building a tree.
+/// Hands the root to `reader`, under the rules that `parse` states for what the reader takes.
 void read(ByteView text, Cursor::Callback<void(Cursor& root)> reader);
 /// The same, without first copying a text that has `readingPadding` bytes to spare after it.
 void read(const Bytes& text, Cursor::Callback<void(Cursor& root)> reader);

@@ -1,147 +1,33 @@
 #include "libs/foundation/Json.h"
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
+#include <charconv>
+#include <utility>
 
 #include <simdjson.h>
 
 namespace parvex::json {
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
+namespace ondemand = simdjson::ondemand;
 
 /// Two bytes of text can become fifty of tree, so a limit on bytes does not bound memory. The largest document that we
 /// write, the manifest of a full Safe, has under two million values.
 constexpr std::size_t maximumValueCount = 3'000'000;
 
-/// The closing quote of the string that opens there, or the end of the text when it has none.
-std::size_t endOfString(std::string_view text, std::size_t opening) {
-    for (auto quote = text.find('"', opening + 1); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
-        const std::size_t backslashCount = quote - text.find_last_not_of('\\', quote - 1) - 1;
-        if (backslashCount % 2 == 0) {
-            return quote;
-        }
-    }
-    return text.size();
-}
-
-/// Counts the characters that can begin a value, in strings too: a bound that most texts keep within, found without
-/// following the strings. The counters of a byte each, in blocks that cannot overflow them, make vector code.
-std::size_t valueCountBound(std::string_view text) {
-    constexpr std::size_t lanes = 16;
-    constexpr std::size_t rounds = std::numeric_limits<std::uint8_t>::max();
-    const auto opensValue = [](char character) {
-        return static_cast<std::uint8_t>((character == ',') | (character == '[') | (character == '{'));
-    };
-    std::size_t count = 1;
-    for (; text.size() >= lanes * rounds; text.remove_prefix(lanes * rounds)) {
-        std::array<std::uint8_t, lanes> counters{};
-        for (std::size_t round = 0; round < rounds; ++round) {
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
-                counters[lane] += opensValue(text[round * lanes + lane]);
-            }
-        }
-        count += std::accumulate(counters.begin(), counters.end(), std::size_t{0});
-    }
-    for (const char character : text) {
-        count += opensValue(character);
-    }
-    return count;
-}
-
-/// Counts the places where a value can begin. It comes before the parser, whose own tables grow with the count too.
-void checkValueCount(std::string_view text) {
-    if (text.size() < maximumValueCount || valueCountBound(text) <= maximumValueCount) {
-        return;
-    }
-    std::size_t count = 1;
-    for (std::size_t position = 0; position < text.size(); ++position) {
-        const char character = text[position];
-        if (character == '"') {
-            position = endOfString(text, position);
-        } else if ((character == ',' || character == '[' || character == '{') && ++count > maximumValueCount) {
-            throw CodingError(CodingError::Case::dataCorrupted, "The JSON holds too many values.");
-        }
+/// One more place where a value can begin: the root, the first place in an array or an object, and each after a comma.
+/// Counted as the reader comes to them, the places bound whatever a reader builds of the values before it is built.
+void countPlace(std::size_t& count) {
+    if (++count > maximumValueCount) {
+        throw CodingError(CodingError::Case::dataCorrupted, "The JSON holds too many values.");
     }
 }
-
-Value convert(element source, std::size_t depth);
 
 void checkDepth(std::size_t depth) {
     if (depth > Value::maximumDepth) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON is nested too deeply.");
     }
 }
-
-Value convertArray(simdjson::dom::array source, std::size_t depth) {
-    checkDepth(depth);
-    Value::Array array;
-    array.reserve(source.size());
-    for (const element item : source) {
-        array.push_back(convert(item, depth));
-    }
-    return array;
-}
-
-/// Readers differ on which of two members with one name counts, so a check could pass on one and a use take the other.
-void checkNamesAreUnique(const Value::Object& object) {
-    std::vector<std::string_view> names(object.size());
-    std::ranges::transform(object, names.begin(),
-                           [](const Value::Member& member) -> std::string_view { return member.name; });
-    std::ranges::sort(names);
-    if (std::ranges::adjacent_find(names) != names.end()) {
-        throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
-    }
-}
-
-Value convertObject(simdjson::dom::object source, std::size_t depth) {
-    checkDepth(depth);
-    Value::Object object;
-    object.reserve(source.size());
-    for (const auto [name, item] : source) {
-        object.push_back({std::string(name), convert(item, depth)});
-    }
-    if (object.size() > 1) {
-        checkNamesAreUnique(object);
-    }
-    return object;
-}
-
-Value convert(element source, std::size_t depth) {
-    switch (source.type()) {
-    case element_type::ARRAY: return convertArray(source.get_array().value_unsafe(), depth + 1);
-    case element_type::OBJECT: return convertObject(source.get_object().value_unsafe(), depth + 1);
-    case element_type::INT64: return source.get_int64().value_unsafe();
-    case element_type::UINT64: return source.get_uint64().value_unsafe();
-    case element_type::DOUBLE: return source.get_double().value_unsafe();
-    case element_type::STRING: return source.get_string().value_unsafe();
-    case element_type::BOOL: return source.get_bool().value_unsafe();
-    case element_type::NULL_VALUE: break;
-    }
-    return {};
-}
-
-void parseInto(simdjson::dom::document& document, ByteView text, bool isPadded) {
-    simdjson::dom::parser parser;
-    const auto error = text.empty() ? simdjson::EMPTY
-                                    : parser.parse_into_document(document, text.data(), text.size(), !isPadded).error();
-    if (error != simdjson::SUCCESS) {
-        throw CodingError(CodingError::Case::dataCorrupted, simdjson::error_message(error));
-    }
-}
-
-Value parseText(ByteView text, bool isPadded) {
-    checkValueCount(asText(text));
-    // A parser's buffers are several times the size of its input, so none is kept between calls, and those that
-    // only parsing needs are gone before the tree is built.
-    simdjson::dom::document document;
-    parseInto(document, text, isPadded);
-    return convert(document.root(), 0);
-}
-
-namespace ondemand = simdjson::ondemand;
 
 static_assert(readingPadding >= simdjson::SIMDJSON_PADDING);
 
@@ -169,31 +55,57 @@ std::string_view nameOf(ondemand::field& field) {
     return *end == '"' ? std::string_view(start, end) : take(field.unescaped_key());
 }
 
-void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> reader) {
-    // Spaces after the value play no part, but a plain value at the root is read with those that follow it, into a
-    // buffer of a bound: without them, it is read as parsing reads it.
-    const std::size_t end = asText(text).find_last_not_of(" \t\n\r");
-    text = text.first(end == std::string_view::npos ? 0 : end + 1);
-    if (text.empty()) {
-        check(simdjson::EMPTY);
-    }
-    checkValueCount(asText(text));
-    simdjson::padded_string copy;
-    simdjson::padded_string_view view(reinterpret_cast<const char*>(text.data()), text.size(),
-                                      text.size() + simdjson::SIMDJSON_PADDING);
-    if (!isPadded) {
-        copy = simdjson::padded_string(asText(text));
-        view = copy;
-    }
-    ondemand::parser parser;
-    check(parser.allocate(text.size(), Value::maximumDepth));
-    ondemand::document document = take(parser.iterate(view));
-    Cursor cursor(&document, Cursor::Place::document, 0);
-    reader(cursor);
-    cursor.finish();
+void checkEnd(ondemand::document& document) {
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON goes on after its value.");
     }
+}
+
+void readText(ByteView text, bool isPadded, Cursor::Callback<void(Cursor&)> reader) {
+    // Spaces after the value play no part.
+    const std::string_view characters = asText(text);
+    const std::size_t end = characters.find_last_not_of(" \t\n\r");
+    if (end == std::string_view::npos) {
+        check(simdjson::EMPTY);
+    }
+    text = text.first(end + 1);
+    std::size_t placeCount = 0;
+    countPlace(placeCount);
+    // The parser's own tables grow with the bytes of the text, never with its depth or its number of values.
+    ondemand::parser parser;
+    check(parser.allocate(text.size() + 2, Value::maximumDepth));
+    simdjson::padded_string copy;
+    if (const char first = characters[characters.find_first_not_of(" \t\n\r")]; first == '[' || first == '{') {
+        simdjson::padded_string_view view(characters.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
+        if (!isPadded) {
+            copy = simdjson::padded_string(asText(text));
+            view = copy;
+        }
+        ondemand::document document = take(parser.iterate(view));
+        Cursor cursor(&document, Cursor::Place::document, 0, placeCount);
+        reader(cursor);
+        cursor.finish();
+        checkEnd(document);
+        return;
+    }
+    // The parser reads a plain value at the root through a buffer of a bound, and cuts a longer one short; as the one
+    // element of an array, it is read as every other value is.
+    copy = simdjson::padded_string(text.size() + 2);
+    copy.data()[0] = '[';
+    std::ranges::copy(asText(text), copy.data() + 1);
+    copy.data()[text.size() + 1] = ']';
+    ondemand::document document = take(parser.iterate(copy));
+    bool isFirst = true;
+    for (auto item : take(document.get_array())) {
+        ondemand::value value = take(item);
+        if (!std::exchange(isFirst, false)) {
+            throw CodingError(CodingError::Case::dataCorrupted, "The JSON goes on after its value.");
+        }
+        Cursor cursor(&value, Cursor::Place::value, 0, placeCount);
+        reader(cursor);
+        cursor.finish();
+    }
+    checkEnd(document);
 }
 
 /// For a few names: most differ in length, and so are told apart without reading them.
@@ -206,6 +118,12 @@ bool hasEqualPair(std::span<const std::string_view> names) {
     return false;
 }
 
+/// For many: sorted, equal names are neighbours, in time that grows with the names' length only where they share it.
+bool hasEqualNeighbours(std::vector<std::string_view>& names) {
+    std::ranges::sort(names);
+    return std::ranges::adjacent_find(names) != names.end();
+}
+
 /// From the token's first character up to the next token, so that only spaces can follow a string's closing quote.
 std::string_view tokenOf(ondemand::value& value) {
     return value.raw_json_token();
@@ -213,11 +131,6 @@ std::string_view tokenOf(ondemand::value& value) {
 
 std::string_view tokenOf(ondemand::document& document) {
     return take(document.raw_json_token());
-}
-
-bool hasEqualNeighbours(std::vector<std::string_view>& names) {
-    std::ranges::sort(names);
-    return std::ranges::adjacent_find(names) != names.end();
 }
 
 } // namespace
@@ -231,6 +144,8 @@ auto Cursor::with(const Action& action) {
 
 std::size_t Cursor::inner() const {
     checkDepth(depth_ + 1);
+    // The first place inside; each later one comes with its comma.
+    countPlace(*placeCount_);
     return depth_ + 1;
 }
 
@@ -244,6 +159,9 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
     ondemand::object object = with([](auto& value) { return take(value.get_object()); });
     for (auto item : object) {
         ondemand::field field = take(std::move(item));
+        if (count > 0) {
+            countPlace(*placeCount_);
+        }
         const std::string_view name = nameOf(field);
         if (count < fewMembers) {
             few[count] = name;
@@ -255,10 +173,12 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
         }
         ++count;
         ondemand::value value = field.value();
-        Cursor cursor(&value, Place::value, depth);
+        Cursor cursor(&value, Place::value, depth, *placeCount_);
         member(name, cursor);
         cursor.finish();
     }
+    // Readers differ on which of two members with one name counts, so a check could pass on one and a use take the
+    // other.
     if (many.empty() ? hasEqualPair(std::span(few).first(count)) : hasEqualNeighbours(many)) {
         throw CodingError(CodingError::Case::dataCorrupted, "The JSON names one member twice.");
     }
@@ -266,10 +186,14 @@ void Cursor::members(Callback<void(std::string_view name, Cursor& value)> member
 
 void Cursor::elements(Callback<void(Cursor& element)> element) {
     const std::size_t depth = inner();
+    bool isFirst = true;
     ondemand::array array = with([](auto& value) { return take(value.get_array()); });
     for (auto item : array) {
         ondemand::value value = take(item);
-        Cursor cursor(&value, Place::value, depth);
+        if (!std::exchange(isFirst, false)) {
+            countPlace(*placeCount_);
+        }
+        Cursor cursor(&value, Place::value, depth, *placeCount_);
         element(cursor);
         cursor.finish();
     }
@@ -302,15 +226,21 @@ Value Cursor::value() {
         return object;
     }
     case ondemand::json_type::number: {
-        const std::string_view token = with([](auto& value) { return tokenOf(value); });
         const ondemand::number number = with([](auto& value) { return take(value.get_number()); });
         switch (number.get_number_type()) {
         case ondemand::number_type::signed_integer: return number.get_int64();
         case ondemand::number_type::unsigned_integer: return number.get_uint64();
         case ondemand::number_type::floating_point_number: break;
         }
-        // A real of more than 19 digits comes back from a number of any kind as 0, so a real is read again alone.
-        return parse(asBytes(token));
+        // A number taken as one is a real of the standard's own form, but that reading gives 0 for a real of more than
+        // 19 digits; reading it as a real is no better, as that refuses an exponent of many digits, zeros too.
+        const std::string_view token = with([](auto& value) { return tokenOf(value); });
+        double real = 0;
+        if (std::from_chars(token.data(), token.data() + token.size(), real).ec == std::errc::result_out_of_range) {
+            // Too large was not taken, so it is too small for a double.
+            return token.front() == '-' ? -0.0 : 0.0;
+        }
+        return real;
     }
     case ondemand::json_type::string: return string();
     case ondemand::json_type::boolean: return with([](auto& value) { return take(value.get_bool()); });
@@ -361,12 +291,15 @@ void read(const Bytes& text, Cursor::Callback<void(Cursor& root)> reader) {
 }
 
 Value parse(ByteView text) {
-    return parseText(text, false);
+    Value value;
+    read(text, [&value](Cursor& root) { value = root.value(); });
+    return value;
 }
 
 Value parse(const Bytes& text) {
-    // The parser reads a little beyond the last byte. Where the buffer has that room, the text need not be copied.
-    return parseText(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
+    Value value;
+    read(text, [&value](Cursor& root) { value = root.value(); });
+    return value;
 }
 
 } // namespace parvex::json

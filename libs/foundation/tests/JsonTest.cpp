@@ -48,8 +48,9 @@ TEST(Json, ReadsEveryTypeExactly) {
 }
 
 TEST(Json, RefusesDamage) {
-    for (const char* text : {"", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"",
-                             "\"\n\"", R"("\ud800")", "tru", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])"}) {
+    for (const char* text :
+         {"", " ", "{", "[1,]", "{\"a\":1}x", "1 2", "01", "NaN", "1e999", "{a:1}", "\"\xFF\"", "\"\n\"", R"("\ud800")",
+          "tru", "nul", R"({"a":1,"b":2,"a":1})", R"([{"a":{"é":1,"é":2}}])"}) {
         EXPECT_THROW(std::ignore = parsed(text), CodingError) << text;
     }
 }
@@ -86,6 +87,18 @@ TEST(Json, BoundsDepthBothWays) {
     EXPECT_THROW(std::ignore = parsed(nestedArrays(1'000'000)), CodingError);
 }
 
+/// Takes each element of the root array by itself, so that the array is never built: a reader of one pass.
+std::size_t elementCount(std::string_view text) {
+    std::size_t count = 0;
+    read(asBytes(text), [&count](Cursor& root) {
+        root.elements([&count](Cursor& element) {
+            element.skip();
+            ++count;
+        });
+    });
+    return count;
+}
+
 TEST(Json, BoundsTheNumberOfValuesButNotWhatAStringHolds) {
     constexpr std::size_t limit = 3'000'000;
     std::string zeros;
@@ -93,71 +106,71 @@ TEST(Json, BoundsTheNumberOfValuesButNotWhatAStringHolds) {
         zeros += "0,";
     }
     EXPECT_EQ(parsed("[" + zeros + "0]").as<Array>()->size(), limit - 1);
-    // Neither escape may hide from the count that the string has ended.
+    EXPECT_THROW(std::ignore = parsed("[0," + zeros + "0]"), CodingError);
+    // A reader that builds no tree is held to the same bound, and no string hides a place from it or makes one.
+    EXPECT_EQ(elementCount("[" + zeros + "0]"), limit - 1);
     for (const std::string first : {"0", R"("")", R"("\\")", R"("\"")"}) {
-        EXPECT_THROW(std::ignore = parsed("[" + first + "," + zeros + "0]"), CodingError) << first;
+        EXPECT_THROW(std::ignore = elementCount("[" + first + "," + zeros + "0]"), CodingError) << first;
     }
+    // An empty array or object holds a place for a value all the same.
+    std::string empties = "[";
+    for (std::size_t count = 0; count < limit / 2 - 1; ++count) {
+        empties += "[],";
+    }
+    EXPECT_THROW(std::ignore = elementCount(empties + "{}]"), CodingError);
+    EXPECT_EQ(elementCount(empties + "0]"), limit / 2);
     const std::string commas(limit, ',');
     EXPECT_TRUE(parsed(R"("\")" + commas + '"') == Value('"' + commas));
     EXPECT_THROW(std::ignore = parsed('"' + commas), CodingError);
 }
 
-/// What a reader of one pass does with the members that it does not know.
-void skipped(std::string_view text) {
-    read(asBytes(text), [](Cursor& root) { root.skip(); });
+TEST(Json, ReadsEveryNumberAsWrittenWhereverItStands) {
+    // At the root a plain value is read apart from the others, and there a long one was once cut short.
+    const std::string longReal = "1." + std::string(1'078, '0') + "e15";
+    ASSERT_EQ(longReal.size(), 1'083);
+    const std::vector<std::pair<std::string, Value>> numbers{
+        {"-0", 0},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"18446744073709551615", UINT64_MAX},
+        {"[1e308,-1E+2,0.0]", Array{1e308, -100.0, 0.0}},
+        {"1.5e-400", 0.0},
+        {"1e-999999999999999999999", 0.0},
+        {"[0E33888888868888888888888888888888888]", Array{0.0}},
+        {"14444.4444444144444444444", 14444.4444444144444444444},
+        {"[3.14159265358979323846264338327950288]", Array{3.14159265358979323846264338327950288}},
+        {"7" + std::string(2000, ' '), 7},
+        {"-1.5\r\n" + std::string(2000, '\t'), -1.5},
+        {longReal, 1e15},
+        {"[" + longReal + "]", Array{1e15}},
+        {"0." + std::string(2000, '0') + "1", 0.0},
+        {"[1." + std::string(200, '0') + "e" + std::string(100, '0') + "]", Array{1.0}},
+    };
+    for (const auto& [text, number] : numbers) {
+        EXPECT_EQ(parsed(text), number) << text;
+    }
+    for (const std::string& text :
+         std::vector<std::string>{"18446744073709551616", "-9223372036854775809", "[-69223372036854775808]", "1e999",
+                                  longReal + "e1", "1." + std::string(1'076, '0') + "e+9999"}) {
+        EXPECT_THROW(std::ignore = parsed(text), CodingError) << text;
+    }
 }
 
-/// What a reader of one pass takes as a tree.
-Value readWhole(std::string_view text) {
-    Value value;
-    read(asBytes(text), [&](Cursor& root) { value = root.value(); });
-    return value;
+TEST(Json, RefusesAPlainValueAtTheRootWithAnythingAfterIt) {
+    for (const char* text :
+         {"1,2", "1 ,2", "1]", "1],[2", R"("a","b")", R"("a"])", "true,", "null null", "\"a\" \"b"}) {
+        EXPECT_THROW(std::ignore = parsed(text), CodingError) << text;
+    }
 }
 
-TEST(JsonCursor, RefusesWhatParsingRefuses) {
-    constexpr std::string_view whole = R"({"id":"A1","steps":[{"size":255,"on":true}],"note":"\u00e9\n","at":-1.5e3})";
-    for (const std::string& text : std::vector<std::string>{
-             std::string(whole), nestedArrays(128), " 7 ", "-0", "1.5e-400", "[1e308,-1E+2,0.0]", R"("\u0000")", "{}",
-             "[]", "null", "false", "9223372036854775807", "-9223372036854775808", "18446744073709551615",
-             "14444.4444444144444444444", "[3.14159265358979323846264338327950288]", "7" + std::string(2000, ' '),
-             "-1.5\r\n" + std::string(2000, '\t'), "[0E33888888868888888888888888888888888]"}) {
-        EXPECT_NO_THROW(skipped(text)) << text;
-        EXPECT_EQ(readWhole(text), parsed(text)) << text;
-    }
-    for (const std::string& text : std::vector<std::string>{"",
-                                                            " ",
-                                                            "{",
-                                                            "[1,]",
-                                                            "{\"a\":1}x",
-                                                            "1 2",
-                                                            "01",
-                                                            "NaN",
-                                                            "1e999",
-                                                            "{a:1}",
-                                                            "\"\xFF\"",
-                                                            "\"\n\"",
-                                                            R"("\ud800")",
-                                                            "tru",
-                                                            "nul",
-                                                            R"({"a":1,"b":2,"a":1})",
-                                                            R"([{"a":{"é":1,"é":2}}])",
-                                                            nestedArrays(129),
-                                                            "-69223372036854775808",
-                                                            "[-69223372036854775808]"}) {
-        EXPECT_THROW(skipped(text), CodingError) << text;
-        EXPECT_THROW(std::ignore = readWhole(text), CodingError) << text;
-    }
-    for (std::size_t length = 0; length < whole.size(); ++length) {
-        EXPECT_THROW(skipped(whole.substr(0, length)), CodingError) << whole.substr(0, length);
-        EXPECT_THROW(std::ignore = readWhole(whole.substr(0, length)), CodingError) << whole.substr(0, length);
-    }
+TEST(Json, RefusesANameGivenTwiceInObjectsOfEverySize) {
     std::string many = "{";
     for (int name = 0; name < 20; ++name) {
         many += fmt::format(R"("{}":{},)", name, name);
     }
-    EXPECT_NO_THROW(skipped(many + R"("20":0})"));
+    EXPECT_EQ(parsed(many + R"("20":0})").as<Object>()->size(), 21);
     for (const int twice : {0, 7, 8, 19}) {
-        EXPECT_THROW(skipped(many + fmt::format(R"("{}":0}})", twice)), CodingError) << twice;
+        EXPECT_THROW(std::ignore = parsed(many + fmt::format(R"("{}":0}})", twice)), CodingError) << twice;
     }
 }
 
