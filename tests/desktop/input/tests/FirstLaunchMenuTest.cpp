@@ -9,9 +9,6 @@
 namespace parvex::test {
 namespace {
 
-/// The application shows its App Permissions window by itself, shortly after the first launch.
-constexpr auto firstLaunchWindowDelay = std::chrono::milliseconds(1500);
-
 struct Spot {
     int x = 0;
     int y = 0;
@@ -79,9 +76,10 @@ TEST_P(FirstLaunchMenuTest, TheFirstClickOnASubmenuRowIsCarriedOutWhileTheFirstL
     rig.server().plugIn("DUMMY1", 1280);
     ChildProcess& application = desktop.launchApplication();
     desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
-    const auto launched = std::chrono::steady_clock::now();
 
+    // Straight onto the icon, so that the menu is open well before the window is due.
     const Spot item = middleOf(desktop.waitForStatusItem());
+    desktop.xdotool({"mousemove", std::to_string(item.x - 1), std::to_string(item.y)});
     moveTo(item.x, item.y);
     click();
     desktop.waitUntil("the status menu", [&] { return desktop.isMenuOpen(); });
@@ -95,8 +93,11 @@ TEST_P(FirstLaunchMenuTest, TheFirstClickOnASubmenuRowIsCarriedOutWhileTheFirstL
     moveTo(target.x, middleOf(parent).y);
     moveTo(target.x, target.y);
 
-    // The user is slower than the application's own delay; the controls are asked of the application after it.
-    std::this_thread::sleep_until(launched + 2 * firstLaunchWindowDelay);
+    // The user is slower than the application, which shows its App Permissions window by itself shortly after the
+    // first launch.
+    desktop.waitUntil("the App Permissions window to wait for the menu", [&] {
+        return text::contains(application.log(), "first launch permissions wait for the menu to close");
+    });
     EXPECT_TRUE(shownRow("Active Window Highlight", "Enabled").has_value()) << "the menu closed under the pointer";
     click();
     desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
