@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace parvex::test {
@@ -16,8 +17,14 @@ struct Spot {
 
 constexpr auto handPace = std::chrono::milliseconds(8);
 
+struct Desktop {
+    PrivateDesktop::Session session;
+    PrivateDesktop::Appearance appearance;
+    std::string name;
+};
+
 /// A new user's first session on two outputs, driven by a mouse of the X server's own, as a person moves it.
-class FirstLaunchMenuTest : public testing::TestWithParam<PrivateDesktop::Session> {
+class FirstLaunchMenuTest : public testing::TestWithParam<Desktop> {
 protected:
     Spot pointer() {
         Spot place;
@@ -69,7 +76,10 @@ protected:
     }
 
     InputRig rig;
-    PrivateDesktop desktop{{.session = GetParam(), .launch = PrivateDesktop::Launch::first, .display = rig.display()}};
+    PrivateDesktop desktop{{.appearance = GetParam().appearance,
+                            .session = GetParam().session,
+                            .launch = PrivateDesktop::Launch::first,
+                            .display = rig.display()}};
 };
 
 TEST_P(FirstLaunchMenuTest, TheFirstClickOnASubmenuRowIsCarriedOutWhileTheFirstLaunchWindowIsDue) {
@@ -99,20 +109,25 @@ TEST_P(FirstLaunchMenuTest, TheFirstClickOnASubmenuRowIsCarriedOutWhileTheFirstL
         return text::contains(application.log(), "first launch permissions wait for the menu to close");
     });
     EXPECT_TRUE(shownRow("Active Window Highlight", "Enabled").has_value()) << "the menu closed under the pointer";
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("first-launch-menu-{}.png", GetParam().name));
     click();
     desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
     // The window comes once the menu has gone.
     desktop.waitForWindow("App Permissions");
+    desktop.waitForControl("Done");
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("first-launch-window-{}.png", GetParam().name));
 
     desktop.chooseFromStatusMenu({"Active Window Highlight"});
     EXPECT_TRUE(desktop.waitForControl("Enabled", Control::Place::menu).isChecked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, FirstLaunchMenuTest,
-                         testing::Values(PrivateDesktop::Session::openbox, PrivateDesktop::Session::xfce),
-                         [](const auto& info) {
-                             return info.param == PrivateDesktop::Session::xfce ? "Xfwm4" : "Openbox";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, FirstLaunchMenuTest,
+    testing::Values(Desktop{PrivateDesktop::Session::openbox, PrivateDesktop::Appearance::light, "Openbox"},
+                    Desktop{PrivateDesktop::Session::openbox, PrivateDesktop::Appearance::dark, "OpenboxDark"},
+                    Desktop{PrivateDesktop::Session::xfce, PrivateDesktop::Appearance::light, "Xfwm4"},
+                    Desktop{PrivateDesktop::Session::xfce, PrivateDesktop::Appearance::dark, "Xfwm4Dark"}),
+    [](const testing::TestParamInfo<Desktop>& info) { return info.param.name; });
 
 } // namespace
 } // namespace parvex::test
