@@ -13,8 +13,13 @@ constexpr int maximumRechecks = 12;
 } // namespace
 
 FirstLaunchPermissions::FirstLaunchPermissions(platform::Queue& mainQueue, platform::Defaults& defaults,
-                                               const platform::Permissions& permissions, std::function<void()> show)
-    : mainQueue_(mainQueue), defaults_(defaults), permissions_(permissions), show_(std::move(show)) {}
+                                               const platform::Permissions& permissions, platform::Logger log,
+                                               std::function<void()> show)
+    : mainQueue_(mainQueue),
+      defaults_(defaults),
+      permissions_(permissions),
+      log_(std::move(log)),
+      show_(std::move(show)) {}
 
 void FirstLaunchPermissions::start() {
     if (!defaults_.storedBool(didRunKey).value_or(false)) {
@@ -42,6 +47,7 @@ void FirstLaunchPermissions::showOrWait(int remainingChecks) {
     }
     if (isMenuOpen_) {
         isDue_ = true;
+        log_.debug("first launch permissions wait for the menu to close");
         return;
     }
     show();

@@ -3,16 +3,17 @@
 #include "platform/api/Defaults.h"
 #include "platform/api/Permissions.h"
 #include "platform/api/Scheduler.h"
+#include "platform/api/SystemLog.h"
 
 namespace parvex::app {
 
 /// Shows the App Permissions window shortly after the first launch, giving way to the system's own prompts for a
 /// while, and to the status menu: a window that opens takes the focus, which closes the menu under the user's pointer.
-/// A launch that ends before the window was shown does not count.
+/// A launch that ends before the window was shown does not count. A debug line tells when the window waits.
 class FirstLaunchPermissions {
 public:
     FirstLaunchPermissions(platform::Queue& mainQueue, platform::Defaults& defaults,
-                           const platform::Permissions& permissions, std::function<void()> show);
+                           const platform::Permissions& permissions, platform::Logger log, std::function<void()> show);
 
     void start();
     void cancel();
@@ -26,6 +27,7 @@ private:
     platform::Queue& mainQueue_;
     platform::Defaults& defaults_;
     const platform::Permissions& permissions_;
+    platform::Logger log_;
     std::function<void()> show_;
     platform::Timer timer_;
     bool isMenuOpen_ = false;

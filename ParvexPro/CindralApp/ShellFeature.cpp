@@ -12,8 +12,8 @@ ShellFeature::ShellFeature(const platform::Machine& machine, ui::Shell& shell,
       permissionEntries_(std::move(permissionEntries)),
       language_(machine.defaults.standard(), machine.dialogs, machine.processes, machine.bundle,
                 [&shell] { shell.quit("language restart"); }),
-      firstLaunch_(machine.scheduler, machine.defaults.standard(), machine.permissions, [this] { showPermissions(); }) {
-}
+      firstLaunch_(machine.scheduler, machine.defaults.standard(), machine.permissions,
+                   diagnosticsLogger(machine.systemLog, machine.bundle), [this] { showPermissions(); }) {}
 
 void ShellFeature::buildMenu(ui::MenuSection section, QMenu& menu) {
     if (section == ui::MenuSection::settingsFeatures) {

@@ -4,13 +4,11 @@
 
 #include <thread>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace parvex::test {
 namespace {
-
-/// The application shows its App Permissions window by itself, shortly after the first launch.
-constexpr auto firstLaunchWindowDelay = std::chrono::milliseconds(1500);
 
 struct Spot {
     int x = 0;
@@ -19,8 +17,14 @@ struct Spot {
 
 constexpr auto handPace = std::chrono::milliseconds(8);
 
+struct Desktop {
+    PrivateDesktop::Session session;
+    PrivateDesktop::Appearance appearance;
+    std::string name;
+};
+
 /// A new user's first session on two outputs, driven by a mouse of the X server's own, as a person moves it.
-class FirstLaunchMenuTest : public testing::TestWithParam<PrivateDesktop::Session> {
+class FirstLaunchMenuTest : public testing::TestWithParam<Desktop> {
 protected:
     Spot pointer() {
         Spot place;
@@ -72,16 +76,20 @@ protected:
     }
 
     InputRig rig;
-    PrivateDesktop desktop{{.session = GetParam(), .launch = PrivateDesktop::Launch::first, .display = rig.display()}};
+    PrivateDesktop desktop{{.appearance = GetParam().appearance,
+                            .session = GetParam().session,
+                            .launch = PrivateDesktop::Launch::first,
+                            .display = rig.display()}};
 };
 
 TEST_P(FirstLaunchMenuTest, TheFirstClickOnASubmenuRowIsCarriedOutWhileTheFirstLaunchWindowIsDue) {
     rig.server().plugIn("DUMMY1", 1280);
     ChildProcess& application = desktop.launchApplication();
     desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
-    const auto launched = std::chrono::steady_clock::now();
 
+    // Straight onto the icon, so that the menu is open well before the window is due.
     const Spot item = middleOf(desktop.waitForStatusItem());
+    desktop.xdotool({"mousemove", std::to_string(item.x - 1), std::to_string(item.y)});
     moveTo(item.x, item.y);
     click();
     desktop.waitUntil("the status menu", [&] { return desktop.isMenuOpen(); });
@@ -95,23 +103,31 @@ TEST_P(FirstLaunchMenuTest, TheFirstClickOnASubmenuRowIsCarriedOutWhileTheFirstL
     moveTo(target.x, middleOf(parent).y);
     moveTo(target.x, target.y);
 
-    // The user is slower than the application's own delay; the controls are asked of the application after it.
-    std::this_thread::sleep_until(launched + 2 * firstLaunchWindowDelay);
+    // The user is slower than the application, which shows its App Permissions window by itself shortly after the
+    // first launch.
+    desktop.waitUntil("the App Permissions window to wait for the menu", [&] {
+        return text::contains(application.log(), "first launch permissions wait for the menu to close");
+    });
     EXPECT_TRUE(shownRow("Active Window Highlight", "Enabled").has_value()) << "the menu closed under the pointer";
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("first-launch-menu-{}.png", GetParam().name));
     click();
     desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
     // The window comes once the menu has gone.
     desktop.waitForWindow("App Permissions");
+    desktop.waitForControl("Done");
+    desktop.saveScreenshot(desktop.snapshotFolder() / fmt::format("first-launch-window-{}.png", GetParam().name));
 
     desktop.chooseFromStatusMenu({"Active Window Highlight"});
     EXPECT_TRUE(desktop.waitForControl("Enabled", Control::Place::menu).isChecked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, FirstLaunchMenuTest,
-                         testing::Values(PrivateDesktop::Session::openbox, PrivateDesktop::Session::xfce),
-                         [](const auto& info) {
-                             return info.param == PrivateDesktop::Session::xfce ? "Xfwm4" : "Openbox";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, FirstLaunchMenuTest,
+    testing::Values(Desktop{PrivateDesktop::Session::openbox, PrivateDesktop::Appearance::light, "Openbox"},
+                    Desktop{PrivateDesktop::Session::openbox, PrivateDesktop::Appearance::dark, "OpenboxDark"},
+                    Desktop{PrivateDesktop::Session::xfce, PrivateDesktop::Appearance::light, "Xfwm4"},
+                    Desktop{PrivateDesktop::Session::xfce, PrivateDesktop::Appearance::dark, "Xfwm4Dark"}),
+    [](const testing::TestParamInfo<Desktop>& info) { return info.param.name; });
 
 } // namespace
 } // namespace parvex::test
