@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace parvex::platform {
 namespace {
 
@@ -116,13 +118,15 @@ TEST_F(LinuxWorkspaceTest, PicksTheSmallestIconThatIsLargeEnough) {
 }
 
 TEST_F(LinuxWorkspaceTest, FollowsARunningBundleUntilItIsTerminated) {
-    const Path bundle = writeBundle("A (1).app", "test.sleeper");
+    // The table lists every process of the machine, so another run of this test beside it must not answer too.
+    const std::string identifier = fmt::format("test.sleeper-{}", ::getpid());
+    const Path bundle = writeBundle("A (1).app", identifier);
     const Date before = core.scheduler.now();
     const auto child = startSleeperAt(bundle / "Contents/MacOS/Program");
     const auto tool = startSleeperAt(bundle / "Contents/MacOS/Tool");
     disk.remove(bundle / "Contents/MacOS/Program"); // as an update does
 
-    const auto running = workspace.runningApplications("test.sleeper");
+    const auto running = workspace.runningApplications(identifier);
     ASSERT_EQ(running.size(), 1U);
     EXPECT_EQ(running[0].processIdentifier, child->identifier());
     EXPECT_EQ(running[0].bundlePath, bundle);
