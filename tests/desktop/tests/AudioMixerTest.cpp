@@ -418,6 +418,10 @@ TEST_F(AudioMixerOnTheDesktop, AServerThatComesLateOrGoesIsFollowed) {
     EXPECT_TRUE(application.isRunning());
     startAudio();
     desktop.waitForControl("Output: speakers", Control::Place::menu);
+    // The players may come back before or after the mixer has found the new server. One that comes after is tapped
+    // at the next reconcile, which the next opening of the menu runs once the mixer has seen the player.
+    desktop.waitForControl("paplay", Control::Place::menu);
+    reopenedMixerShows([](const std::vector<Control>&) { return true; });
     desktop.xdotool({"key", "Escape", "Escape"});
     desktop.waitUntil("the menu to close", [&] { return !desktop.isMenuOpen(); });
     expectLevels(0, fullLevel);

@@ -355,10 +355,27 @@ TEST(XfceSessionTest, ASavedSessionLeavesTheProgramToItsAutostartEntry) {
         }
         return desktop.run(arguments);
     };
-    // It takes a checkpoint only once it has started the whole session and is idle.
-    desktop.waitUntil("the session to start", [&] {
-        return desktop.bus().hasService("org.xfce.SessionManager") &&
-               text::contains(askTheSessionManager("org.xfce.Session.Manager.GetState"), "uint32 1");
+    // It takes a checkpoint only once it has started the whole session and is idle. It calls the session started
+    // when its programs have joined or a while has passed, and on a busy machine the window manager may join later:
+    // a checkpoint before that saves a session without it, and one before the program joins tells nothing.
+    const auto clientPrograms = [&] {
+        std::string programs;
+        static const std::regex client(R"rx(object path "([^"]+)")rx");
+        const std::string clients = askTheSessionManager("org.xfce.Session.Manager.ListClients");
+        for (auto match = std::sregex_iterator(clients.begin(), clients.end(), client); match != std::sregex_iterator();
+             ++match) {
+            programs += desktop.run({"dbus-send", "--session", "--print-reply", "--dest=org.xfce.SessionManager",
+                                     (*match)[1], "org.xfce.Session.Client.GetSmProperties", "array:string:Program"});
+        }
+        return programs;
+    };
+    desktop.waitUntil("the session to start with the window manager and the program", [&] {
+        if (!desktop.bus().hasService("org.xfce.SessionManager") ||
+            !text::contains(askTheSessionManager("org.xfce.Session.Manager.GetState"), "uint32 1")) {
+            return false;
+        }
+        const std::string programs = clientPrograms();
+        return text::contains(programs, "\"xfwm4\"") && text::contains(programs, "ParvexPro");
     });
     askTheSessionManager("org.xfce.Session.Manager.Checkpoint string:");
     const Path sessions = desktop.home() / ".cache/sessions";
@@ -367,9 +384,10 @@ TEST(XfceSessionTest, ASavedSessionLeavesTheProgramToItsAutostartEntry) {
         if (!std::filesystem::is_directory(sessions)) {
             return false;
         }
+        // The session manager writes a file aside, which goes when it is renamed over the saved session.
         for (const auto& file : std::filesystem::directory_iterator(sessions)) {
             if (const std::string name = file.path().filename().string();
-                name.starts_with("xfce4-session-") && !name.ends_with(".bak")) {
+                name.starts_with("xfce4-session-") && !name.ends_with(".bak") && !name.ends_with(".tmp")) {
                 saved = readFile(file.path());
             }
         }
