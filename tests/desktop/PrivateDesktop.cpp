@@ -185,6 +185,9 @@ std::optional<WindowUnderPointer> windowUnderPointer(xcb_connection_t* connectio
 
 } // namespace
 
+const std::optional<int> PrivateDesktop::sanitizerExitStatus =
+    std::string_view(PARVEX_LEAK_SUPPRESSIONS).empty() ? std::nullopt : std::optional(86);
+
 PrivateDesktop::PrivateDesktop() : PrivateDesktop(Options{}) {}
 
 PrivateDesktop::PrivateDesktop(Options options)
@@ -226,12 +229,15 @@ void PrivateDesktop::prepareHome() {
     environment_["QT_PLUGIN_PATH"] = buildFolder() / "tests/desktop/plugins";
     environment_["QT_QPA_GENERIC_PLUGINS"] = "control-probe";
     environment_[probeFolderVariable] = makeFolder(folder_.path() / "probes");
-    if (const std::string_view suppressions = PARVEX_LEAK_SUPPRESSIONS; !suppressions.empty()) {
+    if (sanitizerExitStatus) {
         // Qt is built without frame pointers, where the quick unwinder stops: a leak inside Qt would show neither our
         // frames nor the Qt functions that the suppressions name. The full unwinder makes a desktop test about two
-        // fifths slower.
-        environment_["ASAN_OPTIONS"] = sanitizerOptions("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
-        environment_["LSAN_OPTIONS"] = sanitizerOptions("LSAN_OPTIONS", fmt::format("suppressions={}", suppressions));
+        // fifths slower. A report ends the program with a status of its own, where it would otherwise exit with 1,
+        // as a failure of ours does.
+        environment_["ASAN_OPTIONS"] =
+            sanitizerOptions("ASAN_OPTIONS", fmt::format("fast_unwind_on_malloc=0:exitcode={}", *sanitizerExitStatus));
+        environment_["LSAN_OPTIONS"] = sanitizerOptions(
+            "LSAN_OPTIONS", fmt::format("suppressions={}:exitcode={}", PARVEX_LEAK_SUPPRESSIONS, *sanitizerExitStatus));
     }
     if (options_.appearance == Appearance::dark) {
         environment_[darkPaletteVariable] = "1";

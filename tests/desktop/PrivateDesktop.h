@@ -40,6 +40,10 @@ public:
         std::optional<std::string> display;
     };
 
+    /// The status of a sanitized program whose sanitizer reported an error or a leak, which no program of ours uses;
+    /// nothing in a build without the sanitizers.
+    static const std::optional<int> sanitizerExitStatus;
+
     PrivateDesktop();
     explicit PrivateDesktop(Options options);
     ~PrivateDesktop();

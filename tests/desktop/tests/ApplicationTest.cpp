@@ -208,5 +208,19 @@ TEST_F(ApplicationTest, WithoutADisplayItSaysSoAndCanStillRemoveItsLoginItem) {
     EXPECT_FALSE(std::filesystem::exists(loginItem));
 }
 
+// So that a program's own failure, which ends it with 1, is told from a sanitizer's report. Here the leak checker is
+// told to take what the globals hold for leaked, which any run reports.
+TEST_F(ApplicationTest, ASanitizerReportEndsTheProgramWithAStatusOfItsOwn) {
+    if (!PrivateDesktop::sanitizerExitStatus) {
+        GTEST_SKIP() << "Built without the sanitizers";
+    }
+    desktop.emplace(PrivateDesktop::Options{.tray = PrivateDesktop::Tray::absent});
+    std::optional<std::string>& leakOptions = desktop->environment()["LSAN_OPTIONS"];
+    leakOptions = *leakOptions + ":use_globals=0";
+    ChildProcess& application = desktop->launchApplication({"--cindral-unregister-login-item-and-exit"});
+    EXPECT_EQ(application.wait(), PrivateDesktop::sanitizerExitStatus);
+    EXPECT_THAT(application.log(), HasSubstr("LeakSanitizer"));
+}
+
 } // namespace
 } // namespace parvex::test
