@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -295,14 +297,26 @@ TEST_P(ThunarInSessionTest, AFileGoesIntoTheVaultAndItsPackageComesBackIn) {
     desktop.waitForControl("Added to Secure Pocket");
     expectAlertInFront("Added to Secure Pocket");
     dismissAlert();
-    const auto vaultIndex = [&] {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(desktop.home())) {
-            if (entry.path().filename() == "VaultIndex.json") {
-                return readFile(entry.path());
+    // The vault keeps its index in one place; the walk that finds it meets staging that the program makes and removes
+    // meanwhile, and is taken again when something went from under it.
+    const Path indexPath = [&] {
+        for (;;) {
+            std::error_code error;
+            std::optional<Path> found;
+            for (std::filesystem::recursive_directory_iterator entry(desktop.home(), error), end;
+                 !error && entry != end; entry.increment(error)) {
+                if (entry->path().filename() == "VaultIndex.json") {
+                    found = entry->path();
+                    break;
+                }
+            }
+            if (!error) {
+                return found.value_or(Path());
             }
         }
-        return std::string();
-    };
+    }();
+    ASSERT_FALSE(indexPath.empty());
+    const auto vaultIndex = [&] { return readFile(indexPath); };
     EXPECT_THAT(vaultIndex(), HasSubstr("\"file\""));
 
     const auto savePackage = [&](const Path& package) {
