@@ -232,11 +232,18 @@ std::optional<Bundle> LinuxWorkspace::bundleAt(const Path& path) const {
 }
 
 std::optional<Bundle> LinuxWorkspace::bundleRunning(const Path& executable) const {
-    if (!text::contains(executable.native(), ".app/Contents/MacOS/")) {
+    if (!text::contains(executable.native(), "/Contents/MacOS/")) {
         return std::nullopt;
     }
-    const auto bundle = bundleAt(executable.parent_path().parent_path().parent_path());
-    return bundle && bundle->executable() == executable ? bundle : std::nullopt;
+    // Installed by an update, the program runs from the version that the bundle's link leads to.
+    const Path folder = executable.parent_path().parent_path().parent_path();
+    const Path path = pathExtension(folder) == "app" ? folder : files_.linkedPath(folder);
+    auto bundle = pathExtension(path) == "app" ? loadBundle(files_, folder) : std::nullopt;
+    if (!bundle || bundle->executable() != executable) {
+        return std::nullopt;
+    }
+    bundle->path = path;
+    return bundle;
 }
 
 std::vector<Path> LinuxWorkspace::installedBundlePaths() const {
@@ -290,8 +297,8 @@ std::optional<Date> LinuxWorkspace::launchDate(int processIdentifier) const {
 void LinuxWorkspace::openBundle(const Bundle& bundle, const OpenOptions& options) {
     if (const auto identifier = bundle.identifier(); identifier && !options.createsNewInstance) {
         // Another copy may belong to another session; where it does not, the instance lock settles it.
-        const auto isThisCopy = [path = files_.resolved(bundle.path)](const RunningApplication& application) {
-            return application.bundlePath == path;
+        const auto isThisCopy = [this, path = files_.resolved(bundle.path)](const RunningApplication& application) {
+            return application.bundlePath && files_.resolved(*application.bundlePath) == path;
         };
         if (options.urls.empty() ? std::ranges::any_of(runningApplications(*identifier), isThisCopy)
                                  : openedUrls_.deliver(*identifier, options.urls)) {
