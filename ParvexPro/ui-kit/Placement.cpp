@@ -33,8 +33,12 @@ QRect workAreaOf(const platform::Screens& screens, const QScreen& screen) {
     };
     const QRect frame = screen.geometry();
     const double ratio = screen.devicePixelRatio();
-    const auto found = std::ranges::find(all, QRect(frame.topLeft(), frame.size() * ratio),
-                                         [&](const platform::Screen& known) { return onRoot(known.frame); });
+    // The toolkit rounds the size it scales down, which need not give back the pixels when scaled up again: it is
+    // matched in the toolkit's units, rounded as the toolkit does.
+    const auto found = std::ranges::find_if(all, [&](const platform::Screen& known) {
+        const QRect pixels = onRoot(known.frame);
+        return pixels.topLeft() == frame.topLeft() && (QSizeF(pixels.size()) / ratio).toSize() == frame.size();
+    });
     if (found == all.end()) {
         return usual;
     }

@@ -10,8 +10,14 @@
 #include "tests/support/ui/Widgets.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
 #include <QTreeView>
+
+#include <qpa/qplatformnativeinterface.h>
 
 namespace parvex::ui {
 namespace {
@@ -20,6 +26,37 @@ using namespace test;
 using platform::Alert;
 using testing::Contains;
 using testing::ElementsAre;
+
+/// Screens that the offscreen platform shows beside the primary one for as long as this lives. The toolkit scales a
+/// screen by its dots per inch over 96.
+class ScreensBeside {
+public:
+    explicit ScreensBeside(const QJsonArray& screens) : native_(*QGuiApplication::platformNativeInterface()) {
+        const auto configuration = reinterpret_cast<QJsonObject (*)(QPlatformNativeInterface*)>(
+            native_.nativeResourceForIntegration("configuration"));
+        configure_ = reinterpret_cast<Configure>(native_.nativeResourceForIntegration("setConfiguration"));
+        if (configuration == nullptr || configure_ == nullptr) {
+            throw std::runtime_error("The platform cannot add screens.");
+        }
+        former_ = configuration(&native_);
+        QJsonArray all = former_["screens"].toArray();
+        for (const QJsonValue& screen : screens) {
+            all.append(screen);
+        }
+        QJsonObject wanted = former_;
+        wanted["screens"] = all;
+        configure_(wanted, &native_);
+    }
+    ScreensBeside(const ScreensBeside&) = delete;
+    ScreensBeside& operator=(const ScreensBeside&) = delete;
+    ~ScreensBeside() { configure_(former_, &native_); }
+
+private:
+    using Configure = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    QPlatformNativeInterface& native_;
+    Configure configure_ = nullptr;
+    QJsonObject former_;
+};
 
 class DialogsTest : public testing::Test {
 protected:
@@ -154,6 +191,35 @@ TEST_F(DialogsTest, WindowsAreCentredInWhatTheDesktopsPanelsLeaveFreeWhereverThe
         window.resize(600, 400);
         centerOnScreen(machine.screens, window);
         EXPECT_NEAR(window.geometry().center().x(), area.center().x(), 1);
+    }
+}
+
+TEST_F(DialogsTest, TheAreaOfAScreenTheToolkitScalesByAFractionLeavesOutThePanels) {
+    // The screens beside the primary one, in the desktop's pixels from the primary screen's bottom left corner, and
+    // what their panels leave free in the toolkit's units, whose sizes it rounds.
+    struct Layout {
+        double ratio;
+        Rect frame;
+        Rect visibleFrame;
+        QRect area;
+    };
+    const ScreensBeside beside(QJsonArray{
+        QJsonObject{{"name", "x1.5"}, {"x", 1440}, {"y", 0}, {"width", 2560}, {"height", 1440}, {"logicalDpi", 144}},
+        QJsonObject{{"name", "x1.25"}, {"x", 4000}, {"y", 0}, {"width", 2048}, {"height", 1152}, {"logicalDpi", 120}},
+        QJsonObject{{"name", "x1.75"}, {"x", 6048}, {"y", 0}, {"width", 1366}, {"height", 768}, {"logicalDpi", 168}}});
+    const Layout layouts[] = {
+        {1.5, {1440, -540, 2560, 1440}, {1440, -492, 2560, 1392}, {1440, 0, 1707, 928}},   // a panel at the bottom
+        {1.25, {4000, -252, 2048, 1152}, {4000, -252, 2048, 1122}, {4000, 24, 1638, 898}}, // a bar at the top
+        {1.75, {6048, 132, 1366, 768}, {6118, 132, 1296, 768}, {6088, 0, 741, 439}},       // a dock at the left
+    };
+    for (const auto& [ratio, frame, visibleFrame, area] : layouts) {
+        const QPoint inside(static_cast<int>(frame.x) + 10, 10);
+        const QScreen* screen = QGuiApplication::screenAt(inside);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->devicePixelRatio(), ratio);
+        machine.screens.screens.push_back({"Beside", frame, visibleFrame, false});
+        EXPECT_EQ(availableArea(machine.screens, inside), area) << ratio;
+        machine.screens.screens.pop_back();
     }
 }
 
