@@ -37,7 +37,7 @@ QRect workAreaOf(const platform::Screens& screens, const QScreen& screen) {
     // matched in the toolkit's units, rounded as the toolkit does.
     const auto found = std::ranges::find_if(all, [&](const platform::Screen& known) {
         const QRect pixels = onRoot(known.frame);
-        return pixels.topLeft() == frame.topLeft() && (QSizeF(pixels.size()) / ratio).toSize() == frame.size();
+        return pixels.topLeft() == frame.topLeft() && pixels.size() * (qreal(1) / ratio) == frame.size();
     });
     if (found == all.end()) {
         return usual;
