@@ -1,6 +1,7 @@
 #include "tests/desktop/PrivateDesktop.h"
 
 #include "libs/foundation/Text.h"
+#include "platform/linux/core/UserFolders.h"
 #include "tests/desktop/ProbeClient.h"
 #include "tests/support/WaitUntil.h"
 
@@ -8,8 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -134,6 +141,41 @@ std::string sanitizerOptions(const char* variable, std::string_view ours) {
     return theirs == nullptr || *theirs == '\0' ? std::string(ours) : fmt::format("{}:{}", ours, theirs);
 }
 
+/// The process that holds a lock on the file, as the kernel lists it: "1: FLOCK ADVISORY WRITE 4242 fe:01:1234 0 EOF".
+std::optional<int> holderOfLock(const Path& file) {
+    struct stat status{};
+    if (stat(file.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    const std::string inode =
+        fmt::format("{:02x}:{:02x}:{}", major(status.st_dev), minor(status.st_dev), status.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, holder, place;
+        // A process that waits for the lock is listed after the holder, with an arrow.
+        if (fields >> number >> kind >> mode >> access >> holder >> place && kind != "->" && place == inode) {
+            const auto identifier = text::parseInteger(holder);
+            return identifier ? std::optional(static_cast<int>(*identifier)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+/// From /proc/<process>/stat, whose second field, the program's name in parentheses, may hold anything.
+std::optional<int> parentOf(int process) {
+    std::ifstream file(fmt::format("/proc/{}/stat", process));
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state;
+    int parent = 0;
+    return fields >> state >> parent ? std::optional(parent) : std::nullopt;
+}
+
 /// What follows the label in the output of xwininfo.
 std::string fieldOf(const std::string& output, const std::string& label) {
     std::smatch match;
@@ -192,6 +234,10 @@ PrivateDesktop::PrivateDesktop() : PrivateDesktop(Options{}) {}
 
 PrivateDesktop::PrivateDesktop(Options options)
     : options_(std::move(options)), bus_(folder_.path()), environment_(bus_.environment()) {
+    // What the programs leave running as they exit becomes ours, to be ended and seen to end with the desktop.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        throw std::system_error(errno, std::generic_category(), "prctl");
+    }
     prepareHome();
     startServer();
     startWindowManager();
@@ -389,6 +435,18 @@ ChildProcess& PrivateDesktop::launch(const std::vector<std::string>& arguments) 
 ChildProcess& PrivateDesktop::launchApplication(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), applicationProgram());
     return launch(arguments);
+}
+
+ChildProcess& PrivateDesktop::adoptRunningApplication() {
+    const std::optional<std::string>& display = environment_.at("DISPLAY");
+    const Path lock = home() / ".local/share/ParvexPro/InstanceLocks" /
+                      platform::sessionOfDisplay(display.value_or("")) / "com.vellomarco.ParvexPro.lock";
+    std::optional<int> holder;
+    waitUntil("the holder of the instance lock to be ours", [&] {
+        holder = holderOfLock(lock);
+        return holder && parentOf(*holder) == getpid();
+    });
+    return programs_.emplace_back(*holder);
 }
 
 std::string PrivateDesktop::run(const std::vector<std::string>& arguments) {

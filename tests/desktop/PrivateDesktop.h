@@ -60,6 +60,9 @@ public:
     /// Programs end with the desktop at the latest.
     ChildProcess& launch(const std::vector<std::string>& arguments);
     ChildProcess& launchApplication(std::vector<std::string> arguments = {});
+    /// The application that holds this desktop's instance lock, such as the copy that a relaunch starts, taken in as
+    /// one of the desktop's programs once the program that started it has gone. Its output is not kept.
+    ChildProcess& adoptRunningApplication();
     /// Runs a program to its end and gives its output; it must succeed.
     std::string run(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);

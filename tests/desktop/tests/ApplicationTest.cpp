@@ -192,6 +192,10 @@ TEST_F(ApplicationTest, TheFirstLaunchShowsThePermissionsAndALanguageRelaunches)
     expectCleanExit(application);
     desktop->chooseFromStatusMenu({"Settings", "Language"});
     EXPECT_TRUE(desktop->waitForControl("English", Control::Place::menu).isChecked);
+
+    ChildProcess& relaunched = desktop->adoptRunningApplication();
+    relaunched.signal(SIGTERM);
+    EXPECT_EQ(relaunched.wait(), 0);
 }
 
 TEST_F(ApplicationTest, WithoutADisplayItSaysSoAndCanStillRemoveItsLoginItem) {
