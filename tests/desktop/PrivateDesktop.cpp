@@ -6,6 +6,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,6 +25,8 @@
 namespace parvex::test {
 namespace {
 
+/// The status of a program that a signal ended: 128 and its number.
+constexpr int lowestSignalledStatus = 129;
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 800;
 constexpr int trayWidth = 200;
@@ -247,6 +251,19 @@ PrivateDesktop::PrivateDesktop(Options options)
 }
 
 PrivateDesktop::~PrivateDesktop() {
+    // What the test has not ended itself quits as a user's would, with a report that the test fails for.
+    for (ChildProcess* application : applications_) {
+        if (!application->isRunning()) {
+            continue;
+        }
+        application->signal(SIGTERM);
+        const std::optional<int> status = application->wait();
+        if (!status || *status == sanitizerExitStatus || *status >= lowestSignalledStatus) {
+            ADD_FAILURE() << fmt::format(
+                "The application ({}) {} as it was asked to quit:\n{}", application->identifier(),
+                !status ? "still ran" : fmt::format("ended with {}", *status), application->log());
+        }
+    }
     // The server came first and must go last.
     while (!programs_.empty()) {
         programs_.pop_back();
@@ -434,7 +451,7 @@ ChildProcess& PrivateDesktop::launch(const std::vector<std::string>& arguments) 
 
 ChildProcess& PrivateDesktop::launchApplication(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), applicationProgram());
-    return launch(arguments);
+    return *applications_.emplace_back(&launch(arguments));
 }
 
 ChildProcess& PrivateDesktop::adoptRunningApplication() {
@@ -446,7 +463,7 @@ ChildProcess& PrivateDesktop::adoptRunningApplication() {
         holder = holderOfLock(lock);
         return holder && parentOf(*holder) == getpid();
     });
-    return programs_.emplace_back(*holder);
+    return *applications_.emplace_back(&programs_.emplace_back(*holder));
 }
 
 std::string PrivateDesktop::run(const std::vector<std::string>& arguments) {
