@@ -1,21 +1,32 @@
 #include "tests/desktop/PrivateDesktop.h"
 
 #include "libs/foundation/Text.h"
+#include "platform/linux/core/UserFolders.h"
 #include "tests/desktop/ProbeClient.h"
 #include "tests/support/WaitUntil.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 namespace parvex::test {
 namespace {
 
+/// The status of a program that a signal ended: 128 and its number.
+constexpr int lowestSignalledStatus = 129;
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 800;
 constexpr int trayWidth = 200;
@@ -134,6 +145,41 @@ std::string sanitizerOptions(const char* variable, std::string_view ours) {
     return theirs == nullptr || *theirs == '\0' ? std::string(ours) : fmt::format("{}:{}", ours, theirs);
 }
 
+/// The process that holds a lock on the file, as the kernel lists it: "1: FLOCK ADVISORY WRITE 4242 fe:01:1234 0 EOF".
+std::optional<int> holderOfLock(const Path& file) {
+    struct stat status{};
+    if (stat(file.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    const std::string inode =
+        fmt::format("{:02x}:{:02x}:{}", major(status.st_dev), minor(status.st_dev), status.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, holder, place;
+        // A process that waits for the lock is listed after the holder, with an arrow.
+        if (fields >> number >> kind >> mode >> access >> holder >> place && kind != "->" && place == inode) {
+            const auto identifier = text::parseInteger(holder);
+            return identifier ? std::optional(static_cast<int>(*identifier)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+/// From /proc/<process>/stat, whose second field, the program's name in parentheses, may hold anything.
+std::optional<int> parentOf(int process) {
+    std::ifstream file(fmt::format("/proc/{}/stat", process));
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state;
+    int parent = 0;
+    return fields >> state >> parent ? std::optional(parent) : std::nullopt;
+}
+
 /// What follows the label in the output of xwininfo.
 std::string fieldOf(const std::string& output, const std::string& label) {
     std::smatch match;
@@ -192,6 +238,10 @@ PrivateDesktop::PrivateDesktop() : PrivateDesktop(Options{}) {}
 
 PrivateDesktop::PrivateDesktop(Options options)
     : options_(std::move(options)), bus_(folder_.path()), environment_(bus_.environment()) {
+    // What the programs leave running as they exit becomes ours, to be ended and seen to end with the desktop.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        throw std::system_error(errno, std::generic_category(), "prctl");
+    }
     prepareHome();
     startServer();
     startWindowManager();
@@ -201,6 +251,19 @@ PrivateDesktop::PrivateDesktop(Options options)
 }
 
 PrivateDesktop::~PrivateDesktop() {
+    // What the test has not ended itself quits as a user's would, with a report that the test fails for.
+    for (ChildProcess* application : applications_) {
+        if (!application->isRunning()) {
+            continue;
+        }
+        application->signal(SIGTERM);
+        const std::optional<int> status = application->wait();
+        if (!status || *status == sanitizerExitStatus || *status >= lowestSignalledStatus) {
+            ADD_FAILURE() << fmt::format(
+                "The application ({}) {} as it was asked to quit:\n{}", application->identifier(),
+                !status ? "still ran" : fmt::format("ended with {}", *status), application->log());
+        }
+    }
     // The server came first and must go last.
     while (!programs_.empty()) {
         programs_.pop_back();
@@ -388,7 +451,19 @@ ChildProcess& PrivateDesktop::launch(const std::vector<std::string>& arguments) 
 
 ChildProcess& PrivateDesktop::launchApplication(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), applicationProgram());
-    return launch(arguments);
+    return *applications_.emplace_back(&launch(arguments));
+}
+
+ChildProcess& PrivateDesktop::adoptRunningApplication() {
+    const std::optional<std::string>& display = environment_.at("DISPLAY");
+    const Path lock = home() / ".local/share/ParvexPro/InstanceLocks" /
+                      platform::sessionOfDisplay(display.value_or("")) / "com.vellomarco.ParvexPro.lock";
+    std::optional<int> holder;
+    waitUntil("the holder of the instance lock to be ours", [&] {
+        holder = holderOfLock(lock);
+        return holder && parentOf(*holder) == getpid();
+    });
+    return *applications_.emplace_back(&programs_.emplace_back(*holder));
 }
 
 std::string PrivateDesktop::run(const std::vector<std::string>& arguments) {

@@ -57,9 +57,13 @@ public:
     /// What programs are started with. A test may add to it.
     [[nodiscard]] Environment& environment() { return environment_; }
 
-    /// Programs end with the desktop at the latest.
+    /// Programs end with the desktop at the latest. An application that still runs then is asked to quit, as a signal
+    /// asks it, first of all; the test fails unless it exits, without a sanitizer's report.
     ChildProcess& launch(const std::vector<std::string>& arguments);
     ChildProcess& launchApplication(std::vector<std::string> arguments = {});
+    /// The application that holds this desktop's instance lock, such as the copy that a relaunch starts, taken in as
+    /// one of the desktop's programs once the program that started it has gone. Its output is not kept.
+    ChildProcess& adoptRunningApplication();
     /// Runs a program to its end and gives its output; it must succeed.
     std::string run(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);
@@ -136,6 +140,7 @@ private:
     PrivateSessionBus bus_;
     Environment environment_;
     std::list<ChildProcess> programs_;
+    std::vector<ChildProcess*> applications_;
 };
 
 } // namespace parvex::test

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -81,6 +83,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Opti
     identifier_ = checkedCall(fork(), "fork");
     if (identifier_ == 0) {
         becomeChild(parent, input, output, argumentPointers.data(), environmentPointers.data());
+    }
+}
+
+ChildProcess::ChildProcess(int adoptedIdentifier) : identifier_(adoptedIdentifier) {
+    if (siginfo_t state{}; waitid(P_PID, static_cast<id_t>(identifier_), &state, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        throw std::system_error(errno, std::generic_category(), fmt::format("Process {} is no child", identifier_));
     }
 }
 

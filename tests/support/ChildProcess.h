@@ -23,6 +23,8 @@ public:
 
     /// The first argument is the program, looked up in PATH. One that cannot be started ends with status 127.
     explicit ChildProcess(const std::vector<std::string>& arguments, const Options& options = {});
+    /// A child that this process did not start itself, such as an orphan taken in by a subreaper.
+    explicit ChildProcess(int adoptedIdentifier);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();

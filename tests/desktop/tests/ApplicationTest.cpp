@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 namespace parvex::test {
 namespace {
@@ -192,6 +193,10 @@ TEST_F(ApplicationTest, TheFirstLaunchShowsThePermissionsAndALanguageRelaunches)
     expectCleanExit(application);
     desktop->chooseFromStatusMenu({"Settings", "Language"});
     EXPECT_TRUE(desktop->waitForControl("English", Control::Place::menu).isChecked);
+
+    ChildProcess& relaunched = desktop->adoptRunningApplication();
+    relaunched.signal(SIGTERM);
+    EXPECT_EQ(relaunched.wait(), 0);
 }
 
 TEST_F(ApplicationTest, WithoutADisplayItSaysSoAndCanStillRemoveItsLoginItem) {
@@ -220,6 +225,23 @@ TEST_F(ApplicationTest, ASanitizerReportEndsTheProgramWithAStatusOfItsOwn) {
     ChildProcess& application = desktop->launchApplication({"--cindral-unregister-login-item-and-exit"});
     EXPECT_EQ(application.wait(), PrivateDesktop::sanitizerExitStatus);
     EXPECT_THAT(application.log(), HasSubstr("LeakSanitizer"));
+}
+
+// An application that the test leaves running quits as the desktop goes, and a report then fails the test.
+TEST_F(ApplicationTest, AReportAsTheApplicationQuitsWithTheDesktopFailsTheTest) {
+    if (!PrivateDesktop::sanitizerExitStatus) {
+        GTEST_SKIP() << "Built without the sanitizers";
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            desktop.emplace();
+            std::optional<std::string>& leakOptions = desktop->environment()["LSAN_OPTIONS"];
+            leakOptions = *leakOptions + ":use_globals=0";
+            desktop->launchApplication();
+            waitForLogLine("application did launch");
+            desktop.reset();
+        },
+        fmt::format("ended with {}", *PrivateDesktop::sanitizerExitStatus));
 }
 
 } // namespace
