@@ -79,14 +79,18 @@ std::string treskService(std::string_view vaultService) {
 
 } // namespace
 
-void copyAtomically(const FileSystem& files, const Path& source, const Path& destination) {
+void copyAtomically(const FileSystem& files, const Path& source, const Path& destination, Placement placement) {
     const Path folder = parentFolder(destination);
     files.createFolders(folder);
     const StagingFolder staging(files, folder, upgradeStagingPrefix);
     const Path copy = staging.path() / lastComponent(destination);
     files.copy(source, copy);
     files.syncVolume(copy);
-    files.move(copy, destination);
+    if (placement == Placement::link) {
+        files.replaceByLink(destination, copy, FileSystem::ExistingTarget::refuse);
+    } else {
+        files.move(copy, destination);
+    }
 }
 
 void exportState(const ParvexProMigration& migration, const platform::Defaults& legacyDefaults,

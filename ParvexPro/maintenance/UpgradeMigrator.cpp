@@ -140,8 +140,15 @@ void UpgradeMigrator::stageNewApp() {
     if (files.exists(destination)) {
         throw MigrationError("unexpected item at " + destination.string());
     }
-    copyAtomically(files, migrationPayloadAppURL(), destination);
-    ScopeExit removeCopy([&] { files.tryRemove(destination); });
+    // Laid out as an update leaves it, so that the first update has no folder to put aside for a moment.
+    copyAtomically(files, migrationPayloadAppURL(), destination, Placement::link);
+    ScopeExit removeCopy([&] {
+        // The link first: a version that no link leads to goes with the next installation beside it.
+        const auto version = files.linkedVersion(destination);
+        if (files.tryRemove(destination) && version) {
+            files.tryRemove(*version);
+        }
+    });
     verifySignature();
     removeCopy.dismiss();
 }

@@ -98,6 +98,25 @@ bool wasQuarantinedBeforeACrash(const ParvexProMigration& migration, const Parve
     return path && migration.files.typeOf(*path) == FileStatus::Type::folder;
 }
 
+/// The legacy edition that an update left as a link goes as the version that the link leads to, and then the link; a
+/// crash between the two leaves the link, leading nowhere, where it stood beside the new edition.
+void removeLegacyLinkLeftByACrash(const ParvexProMigration& migration, const ParvexProMigrationState& state) {
+    const auto rolledBack = quarantinedBundle(migration, state);
+    if (!rolledBack) {
+        return;
+    }
+    std::string name = lastComponent(*rolledBack);
+    // A second rollback copy is named by its attempt in front of the bundle's name.
+    if (const std::string attempt = state.transactionID.text() + "-"; name.starts_with(attempt)) {
+        name.erase(0, attempt.size());
+    }
+    const FileSystem& files = migration.files;
+    const Path link = parentFolder(migration.bundle.path) / name;
+    if (const auto version = files.linkedVersion(link); version && !files.typeOf(*version)) {
+        files.tryRemove(link);
+    }
+}
+
 void purgeRollbackQuarantine(const ParvexProMigration& migration, ParvexProMigrationState& state) {
     const auto path = quarantinedBundle(migration, state);
     if (!path) {
@@ -135,6 +154,7 @@ ReceivedSettings runReceiverLaunchStep(const ParvexProMigration& migration, plat
     migration.removeLeftovers();
     auto state = migration.loadMigrationState();
     if (state && wasQuarantinedBeforeACrash(migration, *state)) {
+        removeLegacyLinkLeftByACrash(migration, *state);
         state->stage = Stage::quarantined;
     }
     if (!state || state->stage != Stage::quarantined) {

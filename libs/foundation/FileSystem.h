@@ -52,6 +52,9 @@ struct SweptFolders;
 class FileSystem {
 public:
     enum class LastComponent { included, excluded };
+    /// What `replaceByLink` does with an item at the target: puts the link in its place, or, as `move` does, fails
+    /// (EEXIST) and leaves it as it is, also one that comes meanwhile.
+    enum class ExistingTarget { replace, refuse };
 
     /// Told of every leftover that a sweep removes, to log it; called on the sweeping thread.
     using LeftoverReport = std::function<void(const Path&)>;
@@ -167,7 +170,8 @@ public:
     /// the old item is a folder: that one is replaced as `replace` replaces it. Then the old version goes, once the
     /// link is durable, with any that an earlier replacement left. The new version is locked until the link leads to
     /// it.
-    void replaceByLink(const Path& target, const Path& replacement) const;
+    void replaceByLink(const Path& target, const Path& replacement,
+                       ExistingTarget existing = ExistingTarget::replace) const;
     /// Removes the versions beside the item that it does not lead to and that no one holds locked, which a replacement
     /// that a crash cut short, or whose removal failed, left. Returns what it removed, each also reported. Never
     /// throws.

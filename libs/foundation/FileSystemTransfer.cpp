@@ -312,7 +312,7 @@ void FileSystem::finishReplacements(const Path& folder) const noexcept {
     }
 }
 
-void FileSystem::replaceByLink(const Path& target, const Path& replacement) const {
+void FileSystem::replaceByLink(const Path& target, const Path& replacement, ExistingTarget existingTarget) const {
     const Location to = locate(calls_, target, Links::refuseLast);
     const Location from = locate(calls_, replacement, Links::refuseLast);
     const std::string version = uniqueName("." + to.name, "");
@@ -329,7 +329,8 @@ void FileSystem::replaceByLink(const Path& target, const Path& replacement) cons
             throw;
         }
     }
-    const std::optional<std::string> former = versionLinkDestination(to.folder, to.name);
+    const bool replaces = existingTarget == ExistingTarget::replace;
+    const std::optional<std::string> former = replaces ? versionLinkDestination(to.folder, to.name) : std::nullopt;
     if (const int code = renameToFreeName(calls_, from.folder, from.name, to.folder, version); code != 0) {
         throw FileError(Case::rename, replacement, code);
     }
@@ -340,7 +341,7 @@ void FileSystem::replaceByLink(const Path& target, const Path& replacement) cons
     const std::string link = uniqueName(".parvex-link", "");
     createSymbolicLink(from.folder.path() / link, version);
     syncFolder(from.folder);
-    const auto existing = to.folder.statusOf(to.name);
+    const auto existing = replaces ? to.folder.statusOf(to.name) : std::nullopt;
     if (existing && existing->type == Type::folder) {
         // A folder, as an earlier version installed it, takes the link once as `replace` gives it.
         replace(target, from.folder.path() / link);

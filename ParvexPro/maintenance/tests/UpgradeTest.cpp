@@ -8,6 +8,7 @@
 #include "platform/linux/core/LinuxDefaultsSuites.h"
 #include "tests/support/SimulatedMachine.h"
 
+#include <array>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -95,6 +96,20 @@ struct Install {
         machine.workspace.onLaunch = [this](const auto& launch) { verify(launch.options.arguments); };
     }
 
+    /// As an update of the legacy edition leaves it: a link to its version beside it.
+    void linkLegacyEdition() {
+        const std::string version = ".Tollick Pro.app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+        std::filesystem::rename(legacyBundle.path, machine.folders.applications / version);
+        machine.disk.makeLink(legacyBundle.path, version);
+    }
+
+    /// The new edition as every installation lays it out: a link, and beside it only the version that it leads to.
+    void expectNewEditionLinked() {
+        ASSERT_TRUE(std::filesystem::is_symlink(machine.bundle.path));
+        EXPECT_THAT(machine.disk.list(machine.folders.applications),
+                    ElementsAre(std::filesystem::read_symlink(machine.bundle.path).string(), "Parvex Pro.app"));
+    }
+
     ParvexProMigration sideOf(const platform::Bundle& bundle) {
         return {bundle, machine.folders, machine.files, machine.scheduler.clock(), keychain, machine.systemLog};
     }
@@ -133,6 +148,7 @@ struct Install {
         EXPECT_EQ(quitCount, 1);
         EXPECT_FALSE(machine.disk.exists(legacyBundle.path));
         EXPECT_EQ(machine.disk.read(machine.bundle.path / "program"), "new");
+        expectNewEditionLinked();
         EXPECT_NO_THROW(std::ignore = vaultOf(machine.bundle).decryptItem(note));
         EXPECT_EQ(test::treeOf(legacy.legacyVaultURL()), legacyVault);
     }
@@ -198,9 +214,7 @@ TEST_F(UpgradeTest, EverythingIsCarriedOverAndTheRollbackCopyGoesAtTheThirdLaunc
 
 // An update leaves the application as a link to its version beside it: the version is what goes aside, whole.
 TEST_F(UpgradeTest, ALegacyEditionThatAnUpdateLeftAsALinkGoesAsTheVersionItLeadsTo) {
-    const std::string version = ".Tollick Pro.app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
-    std::filesystem::rename(legacyBundle.path, machine.folders.applications / version);
-    machine.disk.makeLink(legacyBundle.path, version);
+    linkLegacyEdition();
 
     runLegacyEdition();
 
@@ -208,7 +222,6 @@ TEST_F(UpgradeTest, ALegacyEditionThatAnUpdateLeftAsALinkGoesAsTheVersionItLeads
     const Path rolledBack = legacy.rollbackFolderURL() / "Tollick Pro.app";
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(rolledBack)));
     EXPECT_TRUE(machine.disk.exists(rolledBack / "Contents/PlugIns/TollickProFinderExtension.appex"));
-    EXPECT_THAT(machine.disk.list(machine.folders.applications), ElementsAre("Parvex Pro.app"));
     for (int launch = 0; launch < 3; ++launch) {
         runNewEdition();
     }
@@ -266,6 +279,27 @@ TEST_F(UpgradeTest, ALegacyBundleMovedJustBeforeACrashIsTakenUpByTheNewEdition) 
     EXPECT_THAT(machine.disk.list(legacy.rollbackFolderURL()), IsEmpty());
 }
 
+TEST_F(UpgradeTest, TheLinkOfALegacyEditionMovedJustBeforeACrashGoesWithTheNewEditionsStart) {
+    struct Crash {};
+    linkLegacyEdition();
+    const test::Tree legacyApp = test::treeOf(legacyBundle.path);
+    machine.disk.makeLink(machine.folders.applications / "Other.app",
+                          ".Other.app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E");
+    machine.systemCalls.fail({.call = "unlinkAt", .path = "Tollick Pro.app", .action = [] { throw Crash(); }});
+    EXPECT_THROW(runLegacyEdition(), Crash);
+    machine.systemCalls.reset();
+    ASSERT_EQ(state().stage, Stage::cleanedUp);
+    ASSERT_TRUE(std::filesystem::is_symlink(legacyBundle.path));
+
+    runNewEdition();
+    EXPECT_EQ(state().stage, Stage::quarantined);
+    // A link of another name that leads nowhere is not the legacy edition's.
+    EXPECT_THAT(
+        machine.disk.list(machine.folders.applications),
+        ElementsAre(std::filesystem::read_symlink(machine.bundle.path).string(), "Other.app", "Parvex Pro.app"));
+    EXPECT_EQ(test::treeOf(legacy.rollbackFolderURL() / "Tollick Pro.app"), legacyApp);
+}
+
 TEST_F(UpgradeTest, ACleanedUpRecordWhoseBundleNeverMovedWaitsForTheLegacyEdition) {
     struct Crash {};
     machine.systemCalls.fail({.call = "renameAt", .path = "Rollback", .action = [] { throw Crash(); }});
@@ -291,14 +325,36 @@ test::Tree without(test::Tree tree, const std::string& excluded) {
 
 constexpr std::size_t upgradeKillShares = 4;
 
+/// How the legacy edition lies, on what volume. The upgrade exchanges no two names, so a volume that cannot exchange
+/// them is taken once, with the link that an update of the legacy edition leaves.
+struct UpgradeKillSetting {
+    std::string name;
+    bool isLegacyLinked = false;
+    bool canExchange = true;
+};
+
+void PrintTo(const UpgradeKillSetting& setting, std::ostream* stream) {
+    *stream << setting.name;
+}
+
+const std::array upgradeKillSettings{
+    UpgradeKillSetting{"LegacyFolder", false, true},
+    UpgradeKillSetting{"LegacyLinkWithoutExchange", true, false},
+};
+
 /// The kill points of an upgrade are many, and each round copies a bundle: a quarter of them each, run at once.
-class UpgradeKills : public testing::TestWithParam<std::size_t> {};
+class UpgradeKills : public testing::TestWithParam<std::tuple<UpgradeKillSetting, std::size_t>> {};
 
 TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn) {
+    const auto& [setting, share] = GetParam();
     const test::TemporaryFolder keychainFolder;
     const Path keychainFile = keychainFolder / "keychain.plist";
     Install install(keychainFile);
     test::SimulatedMachine& machine = install.machine;
+    machine.systemCalls.refuseExchange(!setting.canExchange);
+    if (setting.isLegacyLinked) {
+        install.linkLegacyEdition();
+    }
     const ParvexProMigration& legacy = install.legacy;
     const test::Tree home = machine.disk.tree("home");
     const std::string keychain = test::readFile(keychainFile);
@@ -323,12 +379,14 @@ TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
         },
         [&] { install.runLegacyEdition(); },
         [&](const test::CrashRun& run) {
-            // What the kill left: each item in its place as it was, or whole.
-            EXPECT_PRED2(isOldOrNew, test::treeOf(machine.bundle.path), payload);
+            // What the kill left: each item in its place as it was, or whole, and an edition to start.
+            const test::Tree installed = test::treeOf(machine.bundle.path);
+            EXPECT_PRED2(isOldOrNew, installed, payload);
             EXPECT_PRED2(isOldOrNew, without(test::treeOf(legacy.newFolderURL()), "Rollback/"), legacyFolder);
             const test::Tree inPlace = test::treeOf(install.legacyBundle.path);
             EXPECT_TRUE(inPlace.empty() ? test::treeOf(rolledBack) == legacyApp
                                         : inPlace == legacyApp && !machine.disk.exists(rolledBack));
+            EXPECT_FALSE(inPlace.empty() && installed.empty()) << "nothing to start after call " << run.callNumber;
             EXPECT_EQ(test::treeOf(legacy.legacyFolderURL()), legacyFolder);
             const auto saved = legacy.loadMigrationState();
             EXPECT_TRUE(saved || !machine.disk.exists(install.stateFile));
@@ -340,13 +398,14 @@ TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
 
             // The next start: of the legacy edition while it is in its place, else of the new one, which then
             // takes the settings over.
-            if (machine.disk.exists(install.legacyBundle.path)) {
+            if (!inPlace.empty()) {
                 install.runLegacyEdition();
             } else {
                 install.runNewEdition();
                 EXPECT_FALSE(machine.disk.exists(*legacy.exportedDefaultsURL()));
             }
             EXPECT_EQ(test::treeOf(machine.bundle.path), payload);
+            install.expectNewEditionLinked();
             EXPECT_EQ(without(test::treeOf(legacy.newFolderURL()), "Rollback/"), legacyFolder);
             EXPECT_EQ(test::treeOf(rolledBack), legacyApp);
             EXPECT_FALSE(machine.disk.exists(install.legacyBundle.path));
@@ -358,14 +417,19 @@ TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
                 EXPECT_EQ(("/" + path).find("/.parvex"), std::string::npos) << path;
             }
         },
-        {.index = GetParam(), .count = upgradeKillShares});
+        {.index = share, .count = upgradeKillShares});
     RecordProperty("upgradeKillPoints", static_cast<int>(killPoints));
     for (const auto& [stage, count] : killPointsByStage) {
         RecordProperty("upgradeKillPointsAt-" + stage, count);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UpgradeCrashes, UpgradeKills, testing::Range<std::size_t>(0, upgradeKillShares));
+INSTANTIATE_TEST_SUITE_P(UpgradeCrashes, UpgradeKills,
+                         testing::Combine(testing::ValuesIn(upgradeKillSettings),
+                                          testing::Range<std::size_t>(0, upgradeKillShares)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(UpgradeCrashes, AKillInAnyLaunchOfTheNewEditionLosesNoSettingAndTheNextStartsFinish) {
     const test::TemporaryFolder keychainFolder;

@@ -767,6 +767,39 @@ TEST_F(FileTrees, AFolderReplacedByLinkIsReachedThroughItsLinkOnAnyVolume) {
     EXPECT_TRUE(disk.exists("apps/" + held));
 }
 
+// Laid out where nothing was, a folder takes the link as it would later ones; whatever is at the target stays.
+TEST_F(FileTrees, AFolderPutByLinkWhereNothingMayBeRefusesWhatIsThere) {
+    const Path target = disk / "apps/app";
+    for (const std::string there : {"folder", "file", "dangling link", "nothing"}) {
+        SCOPED_TRACE(there);
+        disk.remove("apps");
+        if (there == "folder") {
+            disk.write("apps/app/file", "theirs");
+        } else if (there == "file") {
+            disk.write("apps/app", "theirs");
+        } else if (there == "dangling link") {
+            disk.makeLink("apps/app", ".app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E");
+        }
+        const Tree before = disk.tree("apps");
+        disk.write("apps/.staging/new/file", "new");
+        calls.refuseExchange(there == "folder");
+
+        const auto put = [&] {
+            files.replaceByLink(target, disk / "apps/.staging/new", FileSystem::ExistingTarget::refuse);
+        };
+        if (there == "nothing") {
+            put();
+            EXPECT_EQ(files.read(target / "file", 99, Links::refuse), toBytes("new"));
+            EXPECT_THAT(disk.list("apps"),
+                        testing::UnorderedElementsAre(".staging", files.linkDestination(target).string(), "app"));
+        } else {
+            EXPECT_THAT(put, failsWith(Case::rename, EEXIST));
+            disk.remove("apps/.staging");
+            EXPECT_EQ(disk.tree("apps"), before);
+        }
+    }
+}
+
 // Only the link that a replacement makes is let through: the user's own, in a folder that others cannot write, leading
 // to a version of itself beside it.
 TEST_F(FileTrees, NoOtherLinkToAFolderBesideItIsLetThrough) {

@@ -78,7 +78,10 @@ TEST_F(RealUpgradeTest, ALegacyInstallBecomesTheNewEdition) {
     ChildProcess& legacy = desktop.launch({PrivateDesktop::applicationProgram(legacyPath)});
     ASSERT_EQ(legacy.wait(), 0) << legacy.log();
     EXPECT_THAT(legacy.log(), testing::HasSubstr("quit clean-up finished"));
-    EXPECT_THAT(files.list(applications), ElementsAre("Parvex Pro.app"));
+    // Installed as an update leaves it: a link to its version beside it.
+    const Path link = applications / "Parvex Pro.app";
+    ASSERT_TRUE(files.isSymbolicLink(link));
+    EXPECT_THAT(files.list(applications), ElementsAre(files.linkDestination(link).string(), "Parvex Pro.app"));
 
     const platform::Bundle installed = platform::loadBundle(files, applications / "Parvex Pro.app").value();
     const auto quitAfterLaunch = [&](int count) {
