@@ -381,7 +381,10 @@ std::vector<Path> FileSystem::removeFormerVersions(const Path& item) const noexc
                     place.folder.statusOf(name).value_or(FileStatus{}).type != Type::folder) {
                     continue;
                 }
-                if (const auto lock = tryLockFolder(version)) {
+                // Whoever puts a version in place holds it until the link leads to it, so once it is ours the link
+                // tells whether it is current.
+                if (const auto lock = tryLockFolder(version);
+                    lock && versionLinkDestination(place.folder, place.name) != name) {
                     removeTree(version);
                     reportLeftover(version);
                     removed.push_back(version);

@@ -767,6 +767,25 @@ TEST_F(FileTrees, AFolderReplacedByLinkIsReachedThroughItsLinkOnAnyVolume) {
     EXPECT_TRUE(disk.exists("apps/" + held));
 }
 
+// Another process may put its version in place while a sweep runs: it holds the version until the link leads to it, so
+// the sweep that takes the lock after it sees the link anew and keeps what the link now leads to.
+TEST_F(FileTrees, ASweepKeepsTheVersionThatTheLinkCameToLeadToMeanwhile) {
+    const std::string former = ".app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
+    const std::string placed = ".app-1C9F2E3D-6A7B-4C8D-9E0F-1A2B3C4D5E6F";
+    const Path target = disk / "apps/app";
+    disk.write("apps/" + former + "/file", "old");
+    disk.write("apps/" + placed + "/file", "new");
+    disk.makeLink("apps/app", former);
+    disk.makeLink("apps/.link", placed);
+    calls.fail({.call = "lock", .path = placed, .code = 0, .times = 1, .action = [&] {
+                    std::filesystem::rename(disk / "apps/.link", target);
+                }});
+
+    static_cast<void>(files.removeFormerVersions(target));
+
+    EXPECT_EQ(files.read(target / "file", 99, Links::refuse), toBytes("new"));
+}
+
 // Laid out where nothing was, a folder takes the link as it would later ones; whatever is at the target stays.
 TEST_F(FileTrees, AFolderPutByLinkWhereNothingMayBeRefusesWhatIsThere) {
     const Path target = disk / "apps/app";

@@ -124,6 +124,9 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
 
     const Path settings = desktop.home() / ".config/parvex";
     EXPECT_TRUE(std::filesystem::exists(settings));
+    // What an installation cut short leaves beside the link goes too: here the old folder that it had moved aside.
+    std::filesystem::copy(PrivateDesktop::builtBundle(), installed.parent_path() / ".Parvex Pro.app.former",
+                          std::filesystem::copy_options::recursive);
     installer("uninstall");
     for (const Path& gone : {installed, entry, icon, plugins / "thunar-parvex.so", loginItem,
                              typeIcon("application-x-parvex-safe"), typeIcon("application-x-secure-pocket-package")}) {
