@@ -67,7 +67,9 @@ TEST_P(MenuClicksTest, AMenuOpenedJustAfterAnotherClosedStaysUp) {
     desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
     const Control icon = desktop.waitForStatusItem();
     desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
-    for (int round = 0; round < 5; ++round) {
+    // The program may also hear of the end of that wait before the click, which does no harm, so that one round
+    // shows a fault only some of the time.
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         application.signal(SIGSTOP);
         desktop.click(icon);
@@ -77,7 +79,7 @@ TEST_P(MenuClicksTest, AMenuOpenedJustAfterAnotherClosedStaysUp) {
         // Still up, it takes the clicks on its rows.
         desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
     }
-    EXPECT_FALSE(isChecked("Active Window Highlight", "Enabled"));
+    EXPECT_TRUE(isChecked("Active Window Highlight", "Enabled"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, MenuClicksTest,
