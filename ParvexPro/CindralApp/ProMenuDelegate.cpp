@@ -41,7 +41,8 @@ ProMenuDelegate::ProMenuDelegate(const platform::Machine& machine, const Feature
       permissionRequests_(machine.screens, machine.permissions, machine.defaults.standard(), machine.workspace,
                           appDisplayName(machine.bundle)),
       menuHoverTooltip_(machine.screens, machine.scheduler, machine.defaults.standard()),
-      statusItem_(machine.screens, menu_, appDisplayName(machine.bundle), machine.systemTray, menuHoverTooltip_),
+      statusItem_(machine.screens, machine.scheduler, menu_, appDisplayName(machine.bundle), machine.systemTray,
+                  menuHoverTooltip_),
       refresh_(machine.scheduler, [this](const auto& request) { performRefresh(request); }),
       makeFeatures_(makeFeatures) {}
 

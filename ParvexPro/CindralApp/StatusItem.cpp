@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstring>
 
@@ -16,6 +17,16 @@ namespace parvex::app {
 namespace {
 
 constexpr std::string_view usualSymbol = "display";
+/// Longer than the toolkit takes to settle the focus of a window that has gone: on X11 it waits 100 ms for another
+/// window of the application to take the focus.
+constexpr Seconds focusPatience = 1s;
+
+/// The window that had the focus has gone, such as the menu that a click on a row has just closed, and the toolkit
+/// has not yet said that no window of ours is active. When it does, it closes every open menu.
+bool isFocusUnsettled() {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    return focused != nullptr && !focused->isVisible();
+}
 
 /// A tray does not tell its colour, so the symbol brings its own ground, of a tone that stands out from dark and light.
 /// It is drawn only when the tray shows it, which keeps that out of the time before the icon appears.
@@ -46,14 +57,23 @@ QRect fromScreenPixels(const Rect& frame) {
 
 } // namespace
 
-StatusItem::StatusItem(const platform::Screens& screens, QMenu& menu, std::string_view applicationName,
-                       platform::SystemTray& tray, ui::MenuHoverTooltip& tooltip)
-    : screens_(screens), menu_(menu), tray_(tray), tooltip_(tooltip), name_(applicationName) {
+StatusItem::StatusItem(const platform::Screens& screens, platform::Scheduler& scheduler, QMenu& menu,
+                       std::string_view applicationName, platform::SystemTray& tray, ui::MenuHoverTooltip& tooltip)
+    : screens_(screens), scheduler_(scheduler), menu_(menu), tray_(tray), tooltip_(tooltip), name_(applicationName) {
     // Otherwise the click on the icon that closes the menu would open it again.
     menu_.setAttribute(Qt::WA_NoMouseReplay);
     icon_.setToolTip(ui::qt(applicationName));
     setSymbol(std::nullopt);
     QObject::connect(&icon_, &QSystemTrayIcon::activated, [this] { showMenu(menuPosition()); });
+    // Queued, so that the menu opens after the toolkit has closed the menus of an application that is not active.
+    QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, &icon_,
+        [this] {
+            if (deferredPosition_ && !isFocusUnsettled()) {
+                openMenu(*deferredPosition_);
+            }
+        },
+        Qt::QueuedConnection);
     // An icon belongs to the tray that took it in.
     trayChange_ = tray_.observe([this] {
         windowIcon_.reset();
@@ -68,6 +88,8 @@ void StatusItem::install() {
 
 void StatusItem::remove() {
     isInstalled_ = false;
+    deferredPosition_.reset();
+    deferredLimit_.reset();
     windowIcon_.reset();
     icon_.hide();
 }
@@ -139,6 +161,21 @@ void StatusItem::reinstallAndShowMenu() {
 }
 
 void StatusItem::showMenu(QPoint position) {
+    if (isFocusUnsettled() && !menu_.isVisible()) {
+        // A menu shown now would close at once, and the click would seem to do nothing. It waits for the focus, but
+        // not for good.
+        deferredPosition_ = position;
+        if (!deferredLimit_) {
+            deferredLimit_ = scheduler_.after(focusPatience, [this] { openMenu(*deferredPosition_); });
+        }
+        return;
+    }
+    openMenu(position);
+}
+
+void StatusItem::openMenu(QPoint position) {
+    deferredPosition_.reset();
+    deferredLimit_.reset();
     if (QWidget* question = QApplication::activeModalWidget()) {
         // It has to be answered first, and may lie behind other windows, or on another screen than the icon, where
         // the click would seem to do nothing.

@@ -692,20 +692,10 @@ bool PrivateDesktop::reach(const Control& icon, std::optional<int> button) {
 }
 
 void PrivateDesktop::openStatusMenu() {
-    // A click on the icon just after a menu closed can show the menu and hide it again at once, under the sanitizers
-    // above all; until that is understood, the icon is clicked again after a while, and only while no menu has come.
-    constexpr Seconds patience = 5s;
-    std::optional<Instant> clicked;
-    waitUntil("the status menu", [&] {
-        if (isMenuOpen()) {
-            return true;
-        }
-        if (!clicked || Instant::clock::now() - *clicked > patience) {
-            clickStatusItem();
-            clicked = Instant::clock::now();
-        }
-        return false;
-    });
+    if (!isMenuOpen()) {
+        clickStatusItem();
+        waitUntil("the status menu", [this] { return isMenuOpen(); });
+    }
 }
 
 void PrivateDesktop::chooseFromStatusMenu(const std::vector<std::string>& rows) {

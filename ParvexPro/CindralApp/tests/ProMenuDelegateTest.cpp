@@ -5,6 +5,11 @@
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/ui/Widgets.h"
 
+#include <QApplication>
+#include <QWindow>
+
+#include <qpa/qwindowsysteminterface.h>
+
 namespace parvex::app {
 namespace {
 
@@ -173,6 +178,41 @@ TEST_F(ProMenuDelegateTest, TheStatusMenuRequestShowsAFreshMenu) {
 
     delegate->closeMenu();
     EXPECT_FALSE(audio->isMenuOpen);
+}
+
+// On X11 the toolkit says that no window of the application is active only a while after the window that had the
+// focus went, unless another takes it meanwhile, and then closes every open menu. The offscreen platform never says
+// so by itself.
+TEST_F(ProMenuDelegateTest, AMenuAskedForWhileAGoneWindowHasTheFocusOpensOnceThatIsSettled) {
+    launch();
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), window.windowHandle());
+    window.hide();
+    machine.distributedNotifications.post("com.vellomarco.ParvexPro.StatusMenuRequest");
+    machine.scheduler.runUntilIdle();
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(delegate->menu().isVisible());
+    EXPECT_EQ(QGuiApplication::focusWindow(), delegate->menu().windowHandle());
+}
+
+TEST_F(ProMenuDelegateTest, AMenuAskedForWhileAGoneWindowKeepsTheFocusOpensAfterASecond) {
+    launch();
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    window.hide();
+    machine.distributedNotifications.post("com.vellomarco.ParvexPro.StatusMenuRequest");
+    machine.scheduler.advance(0.9s);
+    QApplication::processEvents();
+    EXPECT_FALSE(delegate->menu().isVisible());
+    machine.scheduler.advance(0.1s);
+    EXPECT_TRUE(delegate->menu().isVisible());
 }
 
 TEST_F(ProMenuDelegateTest, WithoutATrayItSaysHowToReachTheMenuOnceTheTrayHadTimeToStart) {

@@ -1,6 +1,9 @@
 #include "libs/foundation/Text.h"
 #include "tests/desktop/PrivateDesktop.h"
 
+#include <csignal>
+#include <thread>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -53,6 +56,30 @@ TEST_P(MenuClicksTest, TheFirstClicksOfASessionOnASubmenuRowAreCarriedOut) {
         clickAtOnce("Active Window Highlight", "Enabled");
         EXPECT_EQ(isChecked("Active Window Highlight", "Enabled"), isOn);
     }
+}
+
+// The click on the icon comes just after a click on a row closed the menu, while the program still counts that menu
+// as its active window. Held stopped for longer than the toolkit waits for another of its windows to take the focus,
+// the program hears of the click and of the end of that wait together, as a busy one does.
+TEST_P(MenuClicksTest, AMenuOpenedJustAfterAnotherClosedStaysUp) {
+    constexpr auto heldStopped = 300ms;
+    ChildProcess& application = desktop.launchApplication();
+    desktop.waitUntil("the launch", [&] { return text::contains(application.log(), "application did launch"); });
+    const Control icon = desktop.waitForStatusItem();
+    desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
+    // The program may also hear of the end of that wait before the click, which does no harm, so that one round
+    // shows a fault only some of the time.
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        application.signal(SIGSTOP);
+        desktop.click(icon);
+        std::this_thread::sleep_for(heldStopped);
+        application.signal(SIGCONT);
+        desktop.waitUntil("the status menu", [&] { return desktop.isMenuOpen(); });
+        // Still up, it takes the clicks on its rows.
+        desktop.chooseFromStatusMenu({"Active Window Highlight", "Enabled"});
+    }
+    EXPECT_TRUE(isChecked("Active Window Highlight", "Enabled"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, MenuClicksTest,
