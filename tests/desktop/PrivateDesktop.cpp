@@ -474,6 +474,28 @@ std::string PrivateDesktop::run(const std::vector<std::string>& arguments) {
     return program.log();
 }
 
+std::optional<std::string> PrivateDesktop::runIfConnected(const std::vector<std::string>& arguments) {
+    ChildProcess program(arguments, {.environment = environment_, .logFile = folder_.path() / "run.log"});
+    const bool hasSucceeded = program.wait() == 0;
+    std::string said = program.log();
+    if (hasSucceeded) {
+        return said;
+    }
+    // The line that libpulse's clients write when the server refused them or never finished greeting them.
+    constexpr std::string_view connectionFailure = "Connection failure: ";
+    if (said.starts_with(connectionFailure) || text::contains(said, fmt::format("\n{}", connectionFailure))) {
+        return std::nullopt;
+    }
+    throw std::runtime_error(fmt::format("\"{}\" failed: {}", text::joined(arguments, " "), said));
+}
+
+std::string PrivateDesktop::runConnected(const std::vector<std::string>& arguments) {
+    std::optional<std::string> said;
+    waitUntil(fmt::format("\"{}\" to connect", text::joined(arguments, " ")),
+              [&] { return (said = runIfConnected(arguments)).has_value(); });
+    return *said;
+}
+
 void PrivateDesktop::changeUntilSeen(std::string_view what, const std::vector<std::string>& step,
                                      const std::function<bool()>& isSeen) {
     // Time for a change that was not lost to be seen on a loaded machine. Taken again, a step asks for what is there.

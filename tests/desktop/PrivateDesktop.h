@@ -66,6 +66,12 @@ public:
     ChildProcess& adoptRunningApplication();
     /// Runs a program to its end and gives its output; it must succeed.
     std::string run(const std::vector<std::string>& arguments);
+    /// As `run`, for a PulseAudio client such as `pactl` or `parec`, which gives up connecting when its server has not
+    /// answered in 30 s, as PipeWire's PulseAudio side may not on a busy machine: nothing when it could not connect.
+    /// A wait takes that for "not yet", and a step that could not connect was not taken.
+    std::optional<std::string> runIfConnected(const std::vector<std::string>& arguments);
+    /// Runs such a client again until it connects.
+    std::string runConnected(const std::vector<std::string>& arguments);
     std::string xdotool(std::vector<std::string> arguments);
     /// Runs a program that changes the desktop and exits at once, such as `pactl move-sink-input`, until the change
     /// is seen: its server may answer before the change is made and drop it when the program leaves. PipeWire's

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <ranges>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -61,8 +62,7 @@ protected:
         pulse = &desktop.launch({"pipewire-pulse"});
         desktop.waitUntil("its PulseAudio side", [&] { return desktop.launch({"pactl", "info"}).wait() == 0; });
         if (outputs == Outputs::dummyOnly) {
-            desktop.waitUntil("the stand-in output",
-                              [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
+            desktop.waitUntil("the stand-in output", [&] { return defaultOutput() == dummyOutput; });
             recordFrom(dummyOutput);
         } else {
             speakersModule = useOutput("speakers", outputs == Outputs::unchosen ? Choice::left : Choice::made,
@@ -72,10 +72,16 @@ protected:
         rightPlayer = &playRight();
         desktop.waitUntil("both players", [&] {
             keepPlaying();
-            const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
-            return streams.find("application.process.id = \"999999999\"") != std::string::npos &&
-                   streams.find("application.name = \"pw-play\"") != std::string::npos;
+            const auto streams = desktop.runIfConnected({"pactl", "list", "sink-inputs"});
+            return streams && text::contains(*streams, "application.process.id = \"999999999\"") &&
+                   text::contains(*streams, "application.name = \"pw-play\"");
         });
+    }
+
+    /// Nothing while `pactl` cannot connect.
+    std::optional<std::string> defaultOutput() {
+        const auto output = desktop.runIfConnected({"pactl", "get-default-sink"});
+        return output ? std::optional(std::string(text::trimmed(*output))) : std::nullopt;
     }
 
     /// On a busy machine a player or the recorder may give up connecting, even after a while: each is started again
@@ -107,7 +113,7 @@ protected:
 
     /// What the user did with `pactl move-sink-input`, once the player plays there, itself or through the mixer.
     void moveLeftPlayer(const std::string& output) {
-        const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
+        const std::string streams = desktop.runConnected({"pactl", "list", "sink-inputs"});
         const std::string_view stream = entryOf(streams, "Sink Input #", "application.process.id = \"999999999\"");
         desktop.changeUntilSeen(fmt::format("the move to {}", output),
                                 {"pactl", "move-sink-input", std::string(stream.substr(0, stream.find('\n'))), output},
@@ -116,13 +122,16 @@ protected:
 
     /// Where the left player is heard: the output that its stream or, while the mixer taps it, the tap's plays on.
     /// The table of defaults is not read for it: a client that leaves before the session manager has answered for
-    /// its view of the table may leave that table telling nobody of its changes.
-    std::string leftPlayerOutput() {
-        const std::string streams = desktop.run({"pactl", "list", "sink-inputs"});
-        const std::string sinks = desktop.run({"pactl", "list", "short", "sinks"});
+    /// its view of the table may leave that table telling nobody of its changes. Nothing while `pactl` cannot connect.
+    std::optional<std::string> leftPlayerOutput() {
+        const auto streams = desktop.runIfConnected({"pactl", "list", "sink-inputs"});
+        const auto sinks = desktop.runIfConnected({"pactl", "list", "short", "sinks"});
+        if (!streams || !sinks) {
+            return std::nullopt;
+        }
         const auto outputOf = [&](std::string_view stream) {
             const std::string number = fieldOf(stream, "Sink");
-            for (const std::string_view line : text::split(sinks, '\n', text::EmptyPieces::drop)) {
+            for (const std::string_view line : text::split(*sinks, '\n', text::EmptyPieces::drop)) {
                 const auto columns = text::split(line, '\t', text::EmptyPieces::keep);
                 if (columns.size() > 1 && columns[0] == number) {
                     return std::string(columns[1]);
@@ -130,11 +139,12 @@ protected:
             }
             return std::string();
         };
-        const std::string output = outputOf(entryOf(streams, "Sink Input #", "application.process.id = \"999999999\""));
+        const std::string output =
+            outputOf(entryOf(*streams, "Sink Input #", "application.process.id = \"999999999\""));
         if (!output.starts_with("parvex-tap.")) {
             return output;
         }
-        return outputOf(entryOf(streams, "Sink Input #", fmt::format("node.name = \"{}.playback\"", output)));
+        return outputOf(entryOf(*streams, "Sink Input #", fmt::format("node.name = \"{}.playback\"", output)));
     }
 
     /// The entry of a `pactl list` that holds the marker, from after its header on.
@@ -163,15 +173,15 @@ protected:
 
     /// Gives the module, which ends the output when it is unloaded.
     std::string addOutput(const std::string& name, const std::string& mediaClass = "Audio/Sink") {
-        return std::string(
-            text::trimmed(desktop.run({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
-                                       "sink_properties=device.description=" + name + " media.class=" + mediaClass})));
+        return std::string(text::trimmed(
+            desktop.runConnected({"pactl", "load-module", "module-null-sink", "sink_name=" + name,
+                                  "sink_properties=device.description=" + name + " media.class=" + mediaClass})));
     }
 
     std::string useOutput(const std::string& name, Choice choice = Choice::made,
                           const std::string& mediaClass = "Audio/Sink") {
         std::string module = addOutput(name, mediaClass);
-        const auto isDefault = [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == name; };
+        const auto isDefault = [&] { return defaultOutput() == name; };
         if (choice == Choice::made) {
             desktop.changeUntilSeen("the new default output", {"pactl", "set-default-sink", name}, isDefault);
         } else {
@@ -182,7 +192,6 @@ protected:
     }
 
     void recordFrom(const std::string& name) {
-        recording = desktop.home() / (name + std::to_string(++recordingCount));
         recordedOutput = name;
         record();
         desktop.waitUntil("the recording", [&] {
@@ -192,7 +201,10 @@ protected:
         });
     }
 
+    /// Into a file of its own each time, so that a recorder started again, which begins at the start of its file,
+    /// is not taken for one that has not yet recorded as far as the last.
     void record() {
+        recording = desktop.home() / fmt::format("{}-{}.raw", recordedOutput, ++recordingCount);
         recorder = &desktop.launch({"parec", "-d", recordedOutput + ".monitor", "--latency-msec=20",
                                     "--format=float32le", "--channels=2", "--raw", recording});
     }
@@ -230,6 +242,7 @@ protected:
 
     /// Waits until a stretch that was recorded after this call has these levels throughout.
     void expectLevels(float left, float right) {
+        const Path startedIn = recording;
         const std::streamoff start = recordedBytes();
         std::array<float, 2> heard{};
         const auto isHeard = [&](const Stretch& frames, std::size_t channel, float level) {
@@ -241,7 +254,7 @@ protected:
         try {
             desktop.waitUntil(fmt::format("the levels {} and {}", left, right), [&] {
                 keepPlaying();
-                const auto frames = newestStretch(start);
+                const auto frames = newestStretch(recording == startedIn ? start : 0);
                 return frames && (isHeard(*frames, 0, left) & isHeard(*frames, 1, right));
             });
         } catch (const std::runtime_error& error) {
@@ -251,7 +264,7 @@ protected:
             table.wait();
             throw std::runtime_error(
                 fmt::format("{}\nThe last stretch peaked at {} and {}; the left player plays on \"{}\".\n{}",
-                            error.what(), heard[0], heard[1], leftPlayerOutput(), table.log()));
+                            error.what(), heard[0], heard[1], leftPlayerOutput().value_or("?"), table.log()));
         }
     }
 
@@ -264,9 +277,21 @@ protected:
     };
 
     Unrest unrestOf(ChildProcess& application) {
-        ChildProcess& listener = desktop.launch({"timeout", "3", "pactl", "subscribe"});
-        listener.wait();
-        Unrest unrest{.events = static_cast<std::size_t>(std::ranges::count(listener.log(), '\n'))};
+        // Counted once the listener has told of an event, when it surely listens: a client of ours that comes and
+        // goes is one. One that could not connect is started again.
+        ChildProcess* listener = nullptr;
+        desktop.waitUntil("the listener of events", [&] {
+            if (listener == nullptr || !listener->isRunning()) {
+                listener = &desktop.launch({"stdbuf", "-oL", "pactl", "subscribe"});
+            }
+            desktop.runIfConnected({"pactl", "info"});
+            return !listener->log().empty() && !listener->log().starts_with("Connection failure: ");
+        });
+        const auto told = [&] { return static_cast<std::size_t>(std::ranges::count(listener->log(), '\n')); };
+        const std::size_t before = told();
+        std::this_thread::sleep_for(3s);
+        Unrest unrest{.events = told() - before};
+        listener->signal(SIGTERM);
         std::error_code gone;
         for (const auto& entry :
              std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", application.identifier()), gone)) {
@@ -301,7 +326,7 @@ protected:
 
     /// Each is an output of the mixer's own.
     std::ptrdiff_t loopbackCount() {
-        const std::string sinks = desktop.run({"pactl", "list", "short", "sinks"});
+        const std::string sinks = desktop.runConnected({"pactl", "list", "short", "sinks"});
         return std::ranges::count_if(text::split(sinks, '\n', text::EmptyPieces::drop),
                                      [](std::string_view sink) { return text::contains(sink, "parvex-tap."); });
     }
@@ -471,9 +496,9 @@ TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays)
                 recorders[index] = &desktop.launch(commands[index]);
             }
         }
-        const std::string streams = desktop.run({"pactl", "list", "source-outputs"});
-        return text::contains(streams, "application.process.id = \"999999999\"") &&
-               text::contains(streams, "application.name = \"pw-record\"");
+        const auto streams = desktop.runIfConnected({"pactl", "list", "source-outputs"});
+        return streams && text::contains(*streams, "application.process.id = \"999999999\"") &&
+               text::contains(*streams, "application.name = \"pw-record\"");
     });
     launchWithMixerOn();
     desktop.waitForControl("Recently Controlled", Control::Place::menu);
@@ -542,8 +567,8 @@ TEST_F(AudioMixerOnTheDesktop, AClickMutesTheAppUnderThePointerThoughPlayersStar
     clickMuteOfWhile("paplay", [&] {
         apple->signal(SIGKILL);
         desktop.waitUntil("the player to stop", [&] {
-            return !text::contains(desktop.run({"pactl", "list", "sink-inputs"}),
-                                   "application.name = \"apple-player\"");
+            const auto streams = desktop.runIfConnected({"pactl", "list", "sink-inputs"});
+            return streams && !text::contains(*streams, "application.name = \"apple-player\"");
         });
         start("zebra-player");
     });
@@ -563,7 +588,7 @@ protected:
 
 TEST_P(AudioMixerWithoutAChosenOutput, PlaysThroughTheOutputThatTheSessionManagerChoseAndStaysQuiet) {
     startAudio(GetParam());
-    const std::string output(text::trimmed(desktop.run({"pactl", "get-default-sink"})));
+    const std::string output(text::trimmed(desktop.runConnected({"pactl", "get-default-sink"})));
     expectLevels(fullLevel, fullLevel);
     ChildProcess& application = launchWithLeftLouder();
     const Control row = desktop.waitForControl("paplay", Control::Place::menu);
@@ -573,7 +598,7 @@ TEST_P(AudioMixerWithoutAChosenOutput, PlaysThroughTheOutputThatTheSessionManage
         desktop.waitForControl("Levels need an output device.", Control::Place::menu);
     }
     expectQuiet(application);
-    EXPECT_EQ(text::trimmed(desktop.run({"pactl", "get-default-sink"})), output);
+    EXPECT_EQ(text::trimmed(desktop.runConnected({"pactl", "get-default-sink"})), output);
     // The stand-in is no output to play through: the player is heard as it plays until a real one comes.
     expectLevels(GetParam() == Outputs::dummyOnly ? fullLevel : fullLevel * 1.5F, fullLevel);
 }
@@ -593,9 +618,8 @@ TEST_F(AudioMixerWithoutAChosenOutput, WaitsOnTheStandInForTheOutputToComeBackAn
     expectLevels(fullLevel * 1.5F, fullLevel);
 
     // The session manager puts its stand-in in place once the mixer has let go of the player.
-    desktop.run({"pactl", "unload-module", speakersModule});
-    desktop.waitUntil("the stand-in output",
-                      [&] { return text::trimmed(desktop.run({"pactl", "get-default-sink"})) == dummyOutput; });
+    desktop.runConnected({"pactl", "unload-module", speakersModule});
+    desktop.waitUntil("the stand-in output", [&] { return defaultOutput() == dummyOutput; });
     recordFrom(dummyOutput);
     expectQuiet(application);
     expectLevels(fullLevel, fullLevel);
@@ -663,7 +687,7 @@ TEST_F(AudioMixerWithoutAChosenOutput, APlayerWhoseOutputGoesIsHeardOnTheDefault
     expectLevels(fullLevel * 1.5F, 0);
 
     // Unplugged.
-    desktop.run({"pactl", "unload-module", headphones});
+    desktop.runConnected({"pactl", "unload-module", headphones});
     recordFrom("speakers");
     expectLevels(fullLevel * 1.5F, fullLevel);
     expectQuiet(application);

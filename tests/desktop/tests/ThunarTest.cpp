@@ -382,7 +382,7 @@ protected:
         });
         desktop.launch({"thunar", safe.parent_path()});
         desktop.waitForWindow("safes - Thunar");
-        waitForTheSafeListed();
+        waitForListed(safe);
     }
 
     void safeDriver(std::string_view command, const Path& first, const Path& second) {
@@ -391,13 +391,25 @@ protected:
                                  first.string(), second.string())});
     }
 
-    /// Once Thunar has seen the latest write, the folder holds the Safe and nothing else.
-    void waitForTheSafeListed() {
-        const std::string size = std::to_string(std::filesystem::file_size(safe));
-        desktop.waitUntil("Thunar to list the Safe of " + size + " bytes", [&] {
-            const std::string status = readFile(statusFile);
-            return text::contains(status, "1 file") && text::contains(status, size + " bytes");
-        });
+    /// Once Thunar has seen the latest write, the window of its folder lists the file at its size. Thunar may also
+    /// go on listing, without its details, a hidden item of the writer's that came and went before Thunar looked at
+    /// it; its status line then counts one file more, of no size. So the sizes of what it lists add up to the file's.
+    void waitForListed(const Path& file) {
+        const std::string size = std::to_string(std::filesystem::file_size(file));
+        std::string status;
+        try {
+            desktop.waitUntil(fmt::format("Thunar to list {} at {} bytes", lastComponent(file), size), [&] {
+                status = readFile(statusFile);
+                return text::contains(status, fmt::format(": {} bytes", size));
+            });
+        } catch (const std::runtime_error& error) {
+            std::string listing;
+            for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+                listing += fmt::format(" \"{}\"", lastComponent(entry.path()));
+            }
+            throw std::runtime_error(
+                fmt::format("{}\nThunar's status lines: {}\nIn the folder:{}", error.what(), status, listing));
+        }
     }
 
     PrivateDesktop desktop;
@@ -411,24 +423,18 @@ TEST_F(SafeInThunarTest, AFileThatARestoreReplacesStaysListed) {
     writeFile(restored / "notes.txt", "edited");
     desktop.run({"thunar", restored});
     desktop.waitForWindow("restored - Thunar");
-    const auto waitForTheFileListed = [&](std::string_view size) {
-        desktop.waitUntil("Thunar to list the file of " + std::string(size) + " bytes", [&] {
-            const std::string status = readFile(statusFile);
-            return text::contains(status, "1 file") && text::contains(status, std::string(size) + " bytes");
-        });
-    };
-    waitForTheFileListed("6");
+    waitForListed(restored / "notes.txt");
     safeDriver("replace", safe, restored);
-    waitForTheFileListed("5");
+    waitForListed(restored / "notes.txt");
 }
 
 TEST_F(SafeInThunarTest, ASafeStaysListedWhenItIsWrittenOverOrAddedTo) {
     safeDriver("add", safe, desktop.home() / "plain/more.txt");
-    waitForTheSafeListed();
+    waitForListed(safe);
     safeDriver("create", safe, desktop.home() / "plain/more.txt");
-    waitForTheSafeListed();
+    waitForListed(safe);
     safeDriver("add", safe, desktop.home() / "plain/notes.txt");
-    waitForTheSafeListed();
+    waitForListed(safe);
 }
 
 /// The application sees none of the places where a 7-Zip helper is looked for.

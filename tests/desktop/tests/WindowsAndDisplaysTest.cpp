@@ -123,22 +123,20 @@ TEST_F(WindowsAndDisplaysTest, AShortcutWhoseKeysAnotherProgramHoldsIsUnavailabl
 }
 
 TEST_F(WindowsAndDisplaysTest, OpenboxAsItComesHoldsItsDesktopKeysAndTheSubmenuSaysSo) {
-    // Its own bindings switch desktops with Control+Alt and the arrows.
-    desktop.launch({"openbox", "--replace", "--sm-disable"});
+    // Its own bindings switch desktops with Control+Alt and the arrows. It grabs their keys once, each to the
+    // server's answer, before it runs its startup command; a grab of ours meanwhile would take a key from it for good.
+    const Path started = desktop.home() / "openbox-has-started";
+    desktop.launch(
+        {"openbox", "--replace", "--sm-disable", "--startup", "touch " + text::shellQuoted(started.string())});
+    desktop.waitUntil("openbox to start", [&] { return std::filesystem::exists(started); });
     platform::SimulatedSystemLog log;
     platform::RunLoop runLoop(log);
     const auto rival = platform::X11Connection::open(runLoop, server.display());
     const auto leftArrow = static_cast<xcb_keycode_t>(platform::x11FromKeyCode(123).value());
     constexpr std::uint16_t controlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-    desktop.waitUntil("openbox's bindings", [&] {
-        if (!rival->succeeded(xcb_grab_key_checked(rival->get(), 0, rival->root(), controlAlt, leftArrow,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))) {
-            return true;
-        }
-        xcb_ungrab_key(rival->get(), leftArrow, rival->root(), controlAlt);
-        rival->flush();
-        return false;
-    });
+    ASSERT_FALSE(rival->succeeded(xcb_grab_key_checked(rival->get(), 0, rival->root(), controlAlt, leftArrow,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)))
+        << "openbox holds no Control+Alt+Left";
     start();
     desktop.chooseFromStatusMenu({"Window Arrangement"});
     const Control row = desktop.waitForControl("Left Half", Control::Place::menu);
