@@ -174,6 +174,33 @@ TEST_F(InstallTest, AnInstallationAfterAConversionCutShortKeepsTheOldFolderToSta
     EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
 }
 
+TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
+    const Path applications = installed.parent_path();
+    const Path outside = desktop.home() / "Documents";
+    std::filesystem::create_directories(applications / ".Parvex Pro.app-");
+    const std::string uuid = "6F1E2A9C-3B7D-4C55-9E0A-1D2C3B4A5F60";
+    struct Planted {
+        std::string text;
+        Path leadsTo;
+        bool isOurs;
+    };
+    for (const auto& [text, leadsTo, isOurs] : {
+             Planted{".Parvex Pro.app-/../../Documents", outside, false},
+             Planted{".Parvex Pro.app-" + uuid + ".kept", applications / (".Parvex Pro.app-" + uuid + ".kept"), false},
+             // The program takes a UUID in either case for a version's.
+             Planted{".Parvex Pro.app-" + text::lowercased(uuid),
+                     applications / (".Parvex Pro.app-" + text::lowercased(uuid)), true},
+         }) {
+        writeFile(leadsTo / "kept.txt", "kept");
+        std::filesystem::remove(installed);
+        std::filesystem::create_symlink(text, installed);
+        installer("install");
+        EXPECT_NE(std::filesystem::read_symlink(installed).string(), text);
+        EXPECT_EQ(std::filesystem::exists(leadsTo / "kept.txt"), !isOurs) << text;
+    }
+    EXPECT_TRUE(std::filesystem::exists(applications / ".Parvex Pro.app-"));
+}
+
 TEST_F(InstallTest, AnIconCacheOfTheUsersOwnKeepsItsIconsAndFollowsOurs) {
     const Path theme = desktop.home() / ".local/share/icons/hicolor";
     const Path cache = theme / "icon-theme.cache";
