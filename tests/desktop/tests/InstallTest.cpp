@@ -1,8 +1,10 @@
 #include "libs/foundation/Text.h"
 #include "tests/desktop/PrivateDesktop.h"
 #include "tests/support/SourcePath.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -144,6 +146,59 @@ TEST_F(InstallTest, AnOpenedSafeReachesTheInstalledApplicationAlsoWhenItRunsAndU
     writeFile(loginItem, otherCopy);
     installer("uninstall");
     EXPECT_EQ(readFile(loginItem), otherCopy);
+}
+
+TEST_F(InstallTest, AnInstallationAfterAConversionCutShortKeepsTheOldFolderToStartEvenWhenItFails) {
+    // A conversion cut short between its two renames left the old folder aside and nothing at the path.
+    const Path former = installed.parent_path() / ".Parvex Pro.app.former";
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::copy(PrivateDesktop::builtBundle(), former, std::filesystem::copy_options::recursive);
+    // The next installation fails as a full disk fails it, while it copies the new version.
+    const TemporaryFolder tools;
+    tools.writeExecutable("cp", "#!/bin/sh\necho 'cp: No space left on device' >&2\nexit 1\n");
+    const char* path = std::getenv("PATH");
+    desktop.environment()["PATH"] = tools.path().string() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    EXPECT_THROW(installer("install"), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::is_symlink(installed));
+    EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
+    EXPECT_THAT(listFolder(installed.parent_path()), testing::ElementsAre("Parvex Pro.app"));
+
+    // With room again the folder becomes the link as any folder does; one aside beside the link is an older leftover.
+    desktop.environment().erase("PATH");
+    installer("install");
+    std::filesystem::copy(PrivateDesktop::builtBundle(), former, std::filesystem::copy_options::recursive);
+    installer("install");
+    ASSERT_TRUE(std::filesystem::is_symlink(installed));
+    EXPECT_THAT(listFolder(installed.parent_path()),
+                testing::ElementsAre(std::filesystem::read_symlink(installed).string(), "Parvex Pro.app"));
+    EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
+}
+
+TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
+    const Path applications = installed.parent_path();
+    const Path outside = desktop.home() / "Documents";
+    std::filesystem::create_directories(applications / ".Parvex Pro.app-");
+    const std::string uuid = "6F1E2A9C-3B7D-4C55-9E0A-1D2C3B4A5F60";
+    struct Planted {
+        std::string text;
+        Path leadsTo;
+        bool isOurs;
+    };
+    for (const auto& [text, leadsTo, isOurs] : {
+             Planted{".Parvex Pro.app-/../../Documents", outside, false},
+             Planted{".Parvex Pro.app-" + uuid + ".kept", applications / (".Parvex Pro.app-" + uuid + ".kept"), false},
+             // The program takes a UUID in either case for a version's.
+             Planted{".Parvex Pro.app-" + text::lowercased(uuid),
+                     applications / (".Parvex Pro.app-" + text::lowercased(uuid)), true},
+         }) {
+        writeFile(leadsTo / "kept.txt", "kept");
+        std::filesystem::remove(installed);
+        std::filesystem::create_symlink(text, installed);
+        installer("install");
+        EXPECT_NE(std::filesystem::read_symlink(installed).string(), text);
+        EXPECT_EQ(std::filesystem::exists(leadsTo / "kept.txt"), !isOurs) << text;
+    }
+    EXPECT_TRUE(std::filesystem::exists(applications / ".Parvex Pro.app-"));
 }
 
 TEST_F(InstallTest, AnIconCacheOfTheUsersOwnKeepsItsIconsAndFollowsOurs) {
