@@ -57,10 +57,10 @@ protected:
         return desktop.home() / ".local/share/icons/hicolor/scalable/mimetypes" / (name + ".svg");
     }
 
-    std::string installer(const std::string& command) {
+    std::string installer(const std::string& command, const Path& bundle = PrivateDesktop::builtBundle()) {
         std::vector<std::string> arguments{sourcePath("scripts/install-bundle"), command};
         if (command == "install") {
-            arguments.push_back(PrivateDesktop::builtBundle());
+            arguments.push_back(bundle);
         }
         return desktop.run(arguments);
     }
@@ -199,6 +199,17 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
         EXPECT_EQ(std::filesystem::exists(leadsTo / "kept.txt"), !isOurs) << text;
     }
     EXPECT_TRUE(std::filesystem::exists(applications / ".Parvex Pro.app-"));
+}
+
+TEST_F(InstallTest, InstallingFromTheInstalledApplicationKeepsItToStart) {
+    installer("install");
+    // The bundle given is the link whose version this installation replaces.
+    installer("install", installed);
+    ASSERT_TRUE(std::filesystem::is_symlink(installed));
+    const std::string version = std::filesystem::read_symlink(installed).string();
+    EXPECT_THAT(listFolder(installed.parent_path()), testing::ElementsAre(version, "Parvex Pro.app"));
+    EXPECT_TRUE(std::filesystem::is_directory(installed.parent_path() / version));
+    EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
 }
 
 TEST_F(InstallTest, AnIconCacheOfTheUsersOwnKeepsItsIconsAndFollowsOurs) {
