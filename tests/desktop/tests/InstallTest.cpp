@@ -179,6 +179,9 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
     const Path outside = desktop.home() / "Documents";
     std::filesystem::create_directories(applications / ".Parvex Pro.app-");
     const std::string uuid = "6F1E2A9C-3B7D-4C55-9E0A-1D2C3B4A5F60";
+    // A version that no link leads to is left for the program's sweep.
+    const Path unlinked = applications / (".Parvex Pro.app-" + uuid);
+    writeFile(unlinked / "kept.txt", "kept");
     struct Planted {
         std::string text;
         Path leadsTo;
@@ -187,6 +190,8 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
     for (const auto& [text, leadsTo, isOurs] : {
              Planted{".Parvex Pro.app-/../../Documents", outside, false},
              Planted{".Parvex Pro.app-" + uuid + ".kept", applications / (".Parvex Pro.app-" + uuid + ".kept"), false},
+             // Not a version's name, nor that of the version whose name lacks the newline.
+             Planted{".Parvex Pro.app-" + uuid + "\n", applications / (".Parvex Pro.app-" + uuid + "\n"), false},
              // The program takes a UUID in either case for a version's.
              Planted{".Parvex Pro.app-" + text::lowercased(uuid),
                      applications / (".Parvex Pro.app-" + text::lowercased(uuid)), true},
@@ -199,6 +204,7 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
         EXPECT_EQ(std::filesystem::exists(leadsTo / "kept.txt"), !isOurs) << text;
     }
     EXPECT_TRUE(std::filesystem::exists(applications / ".Parvex Pro.app-"));
+    EXPECT_TRUE(std::filesystem::exists(unlinked / "kept.txt"));
 }
 
 TEST_F(InstallTest, InstallingFromTheInstalledApplicationKeepsItToStart) {
