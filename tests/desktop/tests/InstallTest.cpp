@@ -218,6 +218,46 @@ TEST_F(InstallTest, InstallingFromTheInstalledApplicationKeepsItToStart) {
     EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
 }
 
+TEST_F(InstallTest, AnInstallationWaitsForOneAtWorkAndLeavesAWholeCopyToStart) {
+    installer("install");
+    // The first installation copies the whole bundle, and goes on only once the second waits for it or has begun a
+    // copy of its own in the same place, which fails when the first has ended. Other files are copied as they are.
+    const TemporaryFolder steps;
+    const TemporaryFolder tools;
+    constexpr std::string_view copy = R"sh(#!/bin/sh
+steps='@STEPS@'
+for argument; do last=$argument; done
+case $last in *.installing) ;; *) exec /bin/cp "$@" ;; esac
+if mkdir "$steps/first"; then
+    /bin/cp "$@" || exit
+    touch "$steps/copied"
+    inode=:$(stat -c %i "$HOME/Applications")
+    until [ -e "$steps/second" ] || awk -v inode="$inode" '$2 == "->" && $3 == "FLOCK" &&
+        substr($7, length($7) - length(inode) + 1) == inode { found = 1 } END { exit !found }' /proc/locks; do
+        sleep 0.01
+    done
+else
+    mkdir -p "$last" && touch "$steps/second"
+    until [ -e "$steps/first-ended" ]; do sleep 0.01; done
+    exit 1
+fi
+)sh";
+    tools.writeExecutable("cp", text::replacingAll(copy, "@STEPS@", steps.path().string()));
+    const char* path = std::getenv("PATH");
+    desktop.environment()["PATH"] = tools.path().string() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    const std::vector<std::string> install{sourcePath("scripts/install-bundle"), "install",
+                                           PrivateDesktop::builtBundle()};
+    ChildProcess& first = desktop.launch(install);
+    desktop.waitUntil("the first installation's copy",
+                      [&] { return std::filesystem::exists(steps.path() / "copied"); });
+    ChildProcess& second = desktop.launch(install);
+    EXPECT_EQ(first.wait(), 0);
+    writeFile(steps.path() / "first-ended", "");
+    EXPECT_EQ(second.wait(), 1);
+    ASSERT_TRUE(std::filesystem::is_symlink(installed));
+    EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
+}
+
 TEST_F(InstallTest, AnIconCacheOfTheUsersOwnKeepsItsIconsAndFollowsOurs) {
     const Path theme = desktop.home() / ".local/share/icons/hicolor";
     const Path cache = theme / "icon-theme.cache";
