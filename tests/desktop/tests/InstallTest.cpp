@@ -57,10 +57,10 @@ protected:
         return desktop.home() / ".local/share/icons/hicolor/scalable/mimetypes" / (name + ".svg");
     }
 
-    std::string installer(const std::string& command) {
+    std::string installer(const std::string& command, const Path& bundle = PrivateDesktop::builtBundle()) {
         std::vector<std::string> arguments{sourcePath("scripts/install-bundle"), command};
         if (command == "install") {
-            arguments.push_back(PrivateDesktop::builtBundle());
+            arguments.push_back(bundle);
         }
         return desktop.run(arguments);
     }
@@ -179,6 +179,9 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
     const Path outside = desktop.home() / "Documents";
     std::filesystem::create_directories(applications / ".Parvex Pro.app-");
     const std::string uuid = "6F1E2A9C-3B7D-4C55-9E0A-1D2C3B4A5F60";
+    // A version that no link leads to is left for the program's sweep.
+    const Path unlinked = applications / (".Parvex Pro.app-" + uuid);
+    writeFile(unlinked / "kept.txt", "kept");
     struct Planted {
         std::string text;
         Path leadsTo;
@@ -187,6 +190,8 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
     for (const auto& [text, leadsTo, isOurs] : {
              Planted{".Parvex Pro.app-/../../Documents", outside, false},
              Planted{".Parvex Pro.app-" + uuid + ".kept", applications / (".Parvex Pro.app-" + uuid + ".kept"), false},
+             // Not a version's name, nor that of the version whose name lacks the newline.
+             Planted{".Parvex Pro.app-" + uuid + "\n", applications / (".Parvex Pro.app-" + uuid + "\n"), false},
              // The program takes a UUID in either case for a version's.
              Planted{".Parvex Pro.app-" + text::lowercased(uuid),
                      applications / (".Parvex Pro.app-" + text::lowercased(uuid)), true},
@@ -199,6 +204,58 @@ TEST_F(InstallTest, ReplacingTheLinkRemovesOnlyAVersionOfOursThatItLedTo) {
         EXPECT_EQ(std::filesystem::exists(leadsTo / "kept.txt"), !isOurs) << text;
     }
     EXPECT_TRUE(std::filesystem::exists(applications / ".Parvex Pro.app-"));
+    EXPECT_TRUE(std::filesystem::exists(unlinked / "kept.txt"));
+}
+
+TEST_F(InstallTest, InstallingFromTheInstalledApplicationKeepsItToStart) {
+    installer("install");
+    // The bundle given is the link whose version this installation replaces.
+    installer("install", installed);
+    ASSERT_TRUE(std::filesystem::is_symlink(installed));
+    const std::string version = std::filesystem::read_symlink(installed).string();
+    EXPECT_THAT(listFolder(installed.parent_path()), testing::ElementsAre(version, "Parvex Pro.app"));
+    EXPECT_TRUE(std::filesystem::is_directory(installed.parent_path() / version));
+    EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
+}
+
+TEST_F(InstallTest, AnInstallationWaitsForOneAtWorkAndLeavesAWholeCopyToStart) {
+    installer("install");
+    // The first installation copies the whole bundle, and goes on only once the second waits for it or has begun a
+    // copy of its own in the same place, which fails when the first has ended. Other files are copied as they are.
+    const TemporaryFolder steps;
+    const TemporaryFolder tools;
+    constexpr std::string_view copy = R"sh(#!/bin/sh
+steps='@STEPS@'
+for argument; do last=$argument; done
+case $last in *.installing) ;; *) exec /bin/cp "$@" ;; esac
+if mkdir "$steps/first"; then
+    /bin/cp "$@" || exit
+    touch "$steps/copied"
+    inode=:$(stat -c %i "$HOME/Applications")
+    until [ -e "$steps/second" ] || awk -v inode="$inode" '$2 == "->" && $3 == "FLOCK" &&
+        substr($7, length($7) - length(inode) + 1) == inode { found = 1 } END { exit !found }' /proc/locks; do
+        sleep 0.01
+    done
+else
+    mkdir -p "$last" && touch "$steps/second"
+    until [ -e "$steps/first-ended" ]; do sleep 0.01; done
+    exit 1
+fi
+)sh";
+    tools.writeExecutable("cp", text::replacingAll(copy, "@STEPS@", steps.path().string()));
+    const char* path = std::getenv("PATH");
+    desktop.environment()["PATH"] = tools.path().string() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    const std::vector<std::string> install{sourcePath("scripts/install-bundle"), "install",
+                                           PrivateDesktop::builtBundle()};
+    ChildProcess& first = desktop.launch(install);
+    desktop.waitUntil("the first installation's copy",
+                      [&] { return std::filesystem::exists(steps.path() / "copied"); });
+    ChildProcess& second = desktop.launch(install);
+    EXPECT_EQ(first.wait(), 0);
+    writeFile(steps.path() / "first-ended", "");
+    EXPECT_EQ(second.wait(), 1);
+    ASSERT_TRUE(std::filesystem::is_symlink(installed));
+    EXPECT_TRUE(std::filesystem::exists(installed / "Contents/MacOS/ParvexPro"));
 }
 
 TEST_F(InstallTest, AnIconCacheOfTheUsersOwnKeepsItsIconsAndFollowsOurs) {
