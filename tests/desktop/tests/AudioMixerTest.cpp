@@ -702,7 +702,8 @@ TEST_F(AudioMixerWithoutAChosenOutput, APlayerMovedAmongOutputsIsHeardInEachAndL
     EXPECT_EQ(application.wait(), 0) << desktop.output();
     expectLevels(fullLevel, fullLevel);
     EXPECT_EQ(loopbackCount(), 0);
-    EXPECT_FALSE(text::contains(desktop.run({"pw-dump"}), "parvex-tap."));
+    const std::string objects = desktop.run({"pw-dump"});
+    EXPECT_FALSE(text::contains(objects, "parvex-tap.")) << objects;
 }
 
 TEST_F(AudioMixerWithoutAChosenOutput, APlayerWhoseOutputGoesIsHeardOnTheDefaultOneAndTheMixerStaysQuiet) {
