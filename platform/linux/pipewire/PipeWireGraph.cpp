@@ -97,7 +97,8 @@ struct PipeWireGraph::Connection {
             context = pipewire::library().pw_context_new(loop, nullptr, 0);
         }
         core = context != nullptr ? pipewire::library().pw_context_connect(context, nullptr, 0) : nullptr;
-        registry = core != nullptr ? pw_core_get_registry(core, PW_VERSION_REGISTRY, 0) : nullptr;
+        streamCore = core != nullptr ? pipewire::library().pw_context_connect(context, nullptr, 0) : nullptr;
+        registry = streamCore != nullptr ? pw_core_get_registry(core, PW_VERSION_REGISTRY, 0) : nullptr;
         isConnected = registry != nullptr;
         if (isConnected) {
             listen();
@@ -112,10 +113,11 @@ struct PipeWireGraph::Connection {
         if (registry != nullptr) {
             spa_hook_remove(&registryListener);
             spa_hook_remove(&coreListener);
+            spa_hook_remove(&streamCoreListener);
             // Disconnecting only marks the proxies that are still ours as removed: each must be destroyed too.
             pipewire::library().pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
         }
-        // The context takes its connection with it.
+        // The context takes its connections with it.
         if (context != nullptr) {
             pipewire::library().pw_context_destroy(context);
         }
@@ -128,12 +130,16 @@ struct PipeWireGraph::Connection {
     static Connection& of(void* data) { return *static_cast<Connection*>(data); }
 
     void listen() {
+        static constexpr auto lose = [](void* data, std::uint32_t id, int, int code, const char*) {
+            of(data).isConnected &= id != PW_ID_CORE || code != -EPIPE;
+        };
         static constexpr pw_core_events coreEvents{
             .version = PW_VERSION_CORE_EVENTS,
             .done = [](void* data, std::uint32_t, int sequence) { of(data).answeredSequence = sequence; },
-            .error = [](void* data, std::uint32_t id, int, int code,
-                        const char*) { of(data).isConnected &= id != PW_ID_CORE || code != -EPIPE; },
+            .error = lose,
         };
+        // Either connection lost is the server lost.
+        static constexpr pw_core_events streamCoreEvents{.version = PW_VERSION_CORE_EVENTS, .error = lose};
         static constexpr pw_registry_events registryEvents{
             .version = PW_VERSION_REGISTRY_EVENTS,
             .global = [](void* data, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
@@ -141,6 +147,7 @@ struct PipeWireGraph::Connection {
             .global_remove = [](void* data, std::uint32_t id) { of(data).remove(id); },
         };
         pw_core_add_listener(core, &coreListener, &coreEvents, this);
+        pw_core_add_listener(streamCore, &streamCoreListener, &streamCoreEvents, this);
         pw_registry_add_listener(registry, &registryListener, &registryEvents, this);
     }
 
@@ -261,8 +268,14 @@ struct PipeWireGraph::Connection {
     pw_loop* loop = nullptr;
     pw_context* context = nullptr;
     pw_core* core = nullptr;
+    /// The one that our own streams are made on, apart from the one that binds the session manager's table. The server
+    /// reads nothing more from a client whose binding of the table waits for the session manager's answer, while the
+    /// session manager, configuring one of our streams, waits for the answer of the client that made it: on one
+    /// connection, each would wait for the other for good. This one binds nothing, so it is never kept waiting.
+    pw_core* streamCore = nullptr;
     pw_registry* registry = nullptr;
     spa_hook coreListener{};
+    spa_hook streamCoreListener{};
     spa_hook registryListener{};
     bool isConnected = false;
     std::optional<int> answeredSequence;
@@ -487,8 +500,8 @@ void PipeWireGraph::flush() {
     runLoop_.post(eventHandler());
 }
 
-pw_core* PipeWireGraph::core() const {
-    return connection_->core;
+pw_core* PipeWireGraph::streamCore() const {
+    return connection_->streamCore;
 }
 
 void PipeWireGraph::runOnAudioThread(const std::function<void()>& work) {

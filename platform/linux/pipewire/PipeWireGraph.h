@@ -9,8 +9,8 @@ struct pw_core;
 
 namespace parvex::platform {
 
-/// One connection to PipeWire, and what it has told of its clients, streams and outputs. Its events are handled on the
-/// main thread, by the run loop.
+/// The connections to PipeWire, and what the server has told of its clients, streams and outputs. Its events are
+/// handled on the main thread, by the run loop.
 class PipeWireGraph : public std::enable_shared_from_this<PipeWireGraph> {
 public:
     using Properties = std::map<std::string, std::string, std::less<>>;
@@ -70,7 +70,9 @@ public:
     /// After any event, the loss of the connection included.
     Subscription observe(std::function<void()> handler) const { return didChange_.subscribe(std::move(handler)); }
 
-    [[nodiscard]] pw_core* core() const;
+    /// The connection to make our own streams on. It is one of its own, which binds nothing, so that it answers the
+    /// session manager's configuring of a stream whatever the graph's connection is waiting for.
+    [[nodiscard]] pw_core* streamCore() const;
     /// Runs the work between two cycles of the audio thread, and waits for it.
     void runOnAudioThread(const std::function<void()>& work);
 

@@ -82,14 +82,14 @@ PipeWireLoopback::PipeWireLoopback(PipeWireGraph& graph, const AudioSystem::Aggr
         return properties;
     };
     playback_ = std::make_unique<Stream>(
-        graph.core(),
+        graph.streamCore(),
         withCommon({{PW_KEY_NODE_NAME, outputName_ + ".playback"},
                     {PW_KEY_MEDIA_CLASS, "Stream/Output/Audio"},
                     {PW_KEY_TARGET_OBJECT, description.outputDeviceUID},
                     {PW_KEY_NODE_PASSIVE, "true"}}),
         [](void* self) { static_cast<PipeWireLoopback*>(self)->process(); }, this);
     capture_ = std::make_unique<Stream>(
-        graph.core(), withCommon({{PW_KEY_NODE_NAME, outputName_}, {PW_KEY_MEDIA_CLASS, "Audio/Sink"}}),
+        graph.streamCore(), withCommon({{PW_KEY_NODE_NAME, outputName_}, {PW_KEY_MEDIA_CLASS, "Audio/Sink"}}),
         [](void* playback) { pipewire::library().pw_stream_trigger_process(static_cast<pw_stream*>(playback)); },
         playback_->get());
     playback_->connect(PW_DIRECTION_OUTPUT, PW_STREAM_FLAG_TRIGGER);

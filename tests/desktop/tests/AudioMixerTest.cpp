@@ -472,6 +472,38 @@ TEST_F(AudioMixerOnTheDesktop, APlayerThatComesBackIsHeardAtItsVolumeAgain) {
     }
 }
 
+// A session manager that starts anew configures the streams of every client, the mixer's taps among them, and waits for
+// each client's answer. The mixer, held up meanwhile, then hears of the session manager's new table of defaults in the
+// same breath, and binds it, which waits for the session manager's answer in turn. The server still answers its other
+// clients once the mixer runs on: a PulseAudio client, which binds that table too.
+TEST_F(AudioMixerOnTheDesktop, AMixerHeldUpWhileTheSessionManagerStartsAgainLeavesTheServerAnswering) {
+    constexpr auto heldStopped = 3s;
+    startAudio();
+    const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
+    std::filesystem::create_directories(rules.parent_path());
+    std::ofstream(rules) << R"({"schemaVersion": 1, "rules": [{"bundleIdentifier": "pw-cat", "volume": 0.5}]})";
+    ChildProcess& application = launchWithMixerOn();
+    expectLevels(fullLevel, fullLevel / 2);
+
+    // Only the mixer and the native player keep streams: PipeWire's PulseAudio side makes those of its clients on the
+    // connections that bind the table, so that they could wait for the session manager so too.
+    std::exchange(leftPlayer, nullptr)->signal(SIGKILL);
+    std::exchange(recorder, nullptr)->signal(SIGKILL);
+    desktop.waitUntil("the PulseAudio streams to go", [&] {
+        ChildProcess& listing = desktop.launch({"pw-cli", "ls", "Node"});
+        return listing.wait() == 0 && !text::contains(listing.log(), R"(client.api = "pipewire-pulse")");
+    });
+    application.signal(SIGSTOP);
+    sessionManager->signal(SIGTERM);
+    sessionManager->wait();
+    sessionManager = &desktop.launch({"wireplumber"});
+    // Long enough for the session manager to have come to the mixer's taps, as it does at once on a quiet machine.
+    std::this_thread::sleep_for(heldStopped);
+    application.signal(SIGCONT);
+    desktop.waitUntil("PipeWire's PulseAudio side",
+                      [&] { return desktop.runIfConnected({"pactl", "info"}).has_value(); });
+}
+
 TEST_F(AudioMixerOnTheDesktop, ARecorderOfAControlledProgramIsNoAppUntilItPlays) {
     startAudio();
     const Path rules = desktop.home() / ".local/share/TollickPro/AudioMixer/rules.json";
@@ -670,7 +702,8 @@ TEST_F(AudioMixerWithoutAChosenOutput, APlayerMovedAmongOutputsIsHeardInEachAndL
     EXPECT_EQ(application.wait(), 0) << desktop.output();
     expectLevels(fullLevel, fullLevel);
     EXPECT_EQ(loopbackCount(), 0);
-    EXPECT_FALSE(text::contains(desktop.run({"pw-dump"}), "parvex-tap."));
+    const std::string objects = desktop.run({"pw-dump"});
+    EXPECT_FALSE(text::contains(objects, "parvex-tap.")) << objects;
 }
 
 TEST_F(AudioMixerWithoutAChosenOutput, APlayerWhoseOutputGoesIsHeardOnTheDefaultOneAndTheMixerStaysQuiet) {
