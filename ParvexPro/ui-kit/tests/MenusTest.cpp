@@ -149,6 +149,15 @@ TEST_F(MenusTest, OnlyTheUserFiresACheckRowAndTheMenuHasClosedByThen) {
     EXPECT_THAT(requests, ElementsAre(false));
 }
 
+TEST_F(MenusTest, TheModifiersOfAShortcutLeaveTheMenuOpen) {
+    addRow<MenuTextItemView>(menu, "Status");
+    open();
+    for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Shift}) {
+        press(menu, key);
+        EXPECT_TRUE(menu.isVisible()) << key;
+    }
+}
+
 TEST_F(MenusTest, AHandlerMayThrowOrClearItsOwnMenu) {
     addAction(menu, "Throw", [] { throw std::runtime_error("failed"); });
     const QPointer<QMenu> inner = addSubmenu(menu, "Inner");
