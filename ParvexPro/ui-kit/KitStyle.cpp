@@ -133,10 +133,10 @@ void KitStyle::polish(QWidget* widget) {
 int KitStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                         QStyleHintReturn* returnData) const {
     switch (hint) {
-    case SH_Menu_AllowActiveAndDisabled: return 0;
     // An open menu stays open while the modifiers of a shortcut are held: one that closed on Alt would lose the key
     // that comes next, while it closes.
-    case SH_MenuBar_AltKeyNavigation: return 0;
+    case SH_MenuBar_AltKeyNavigation:
+    case SH_Menu_AllowActiveAndDisabled: return 0;
     // A menu that is taller than the screen scrolls in place of growing a second column.
     case SH_Menu_Scrollable: return 1;
     case SH_Slider_AbsoluteSetButtons: return Qt::LeftButton;

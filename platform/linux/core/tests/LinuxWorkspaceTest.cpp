@@ -144,20 +144,22 @@ TEST_F(LinuxWorkspaceTest, FollowsARunningBundleUntilItIsTerminated) {
 // Installed as a link to its version beside it, as an update leaves it, a copy runs from that version: it is known as
 // running, by its link.
 TEST_F(LinuxWorkspaceTest, KnowsACopyRunningFromTheVersionThatItsLinkLeadsTo) {
+    // The table lists every process of the machine, so another run of this test beside it must not answer too.
+    const std::string identifier = fmt::format("test.linked-{}", ::getpid());
     const std::string version = ".Linked.app-0B8E1D2C-5F6A-4B7C-8D9E-0F1A2B3C4D5E";
-    writeBundle("home/Applications/" + version, "test.linked");
+    writeBundle("home/Applications/" + version, identifier);
     const Path link = disk.makeLink("home/Applications/Linked.app", version);
     const auto child = startSleeperAt(Path("home/Applications") / version / "Contents/MacOS/Program");
 
-    const auto running = workspace.runningApplications("test.linked");
+    const auto running = workspace.runningApplications(identifier);
     ASSERT_EQ(running.size(), 1U);
     EXPECT_EQ(running[0].processIdentifier, child->identifier());
     EXPECT_EQ(running[0].bundlePath, link);
-    EXPECT_EQ(workspace.runningApplication(child->identifier()).value().bundleIdentifier, "test.linked");
+    EXPECT_EQ(workspace.runningApplication(child->identifier()).value().bundleIdentifier, identifier);
 
     // A folder of that form that no link leads to is no bundle.
     disk.remove(link);
-    EXPECT_THAT(workspace.runningApplications("test.linked"), IsEmpty());
+    EXPECT_THAT(workspace.runningApplications(identifier), IsEmpty());
 }
 
 TEST_F(LinuxWorkspaceTest, KnowsAProcessByTheEntryThatStartsItsProgramItself) {
