@@ -133,6 +133,17 @@ struct CrashShare {
     std::size_t count = 1;
 };
 
+/// How many shares a long kill loop is taken in, one test each, so that they run at once and none of them comes near
+/// the time limit of a test on a busy machine under the sanitizers:
+///
+///     TEST_P(Kills, ...) { forEveryCrash(..., crashShare(GetParam())); }
+///     INSTANTIATE_TEST_SUITE_P(Shares, Kills, testing::Range<std::size_t>(0, crashShares));
+inline constexpr std::size_t crashShares = 8;
+
+[[nodiscard]] inline CrashShare crashShare(std::size_t index) {
+    return {.index = index, .count = crashShares};
+}
+
 /// What a power cut or `kill -9` can leave, as SQLite tests its journal. Each round lays the old state on the disk,
 /// runs the operation in a child process that is killed (SIGKILL) at its first system call through `calls`, then at
 /// its second, and so on, until a run meets no kill; after each, `check` sees the disk as the next start leaves it.

@@ -323,8 +323,6 @@ test::Tree without(test::Tree tree, const std::string& excluded) {
     return tree;
 }
 
-constexpr std::size_t upgradeKillShares = 4;
-
 /// How the legacy edition lies, on what volume. The upgrade exchanges no two names, so a volume that cannot exchange
 /// them is taken once, with the link that an update of the legacy edition leaves.
 struct UpgradeKillSetting {
@@ -342,7 +340,7 @@ const std::array upgradeKillSettings{
     UpgradeKillSetting{"LegacyLinkWithoutExchange", true, false},
 };
 
-/// The kill points of an upgrade are many, and each round copies a bundle: a quarter of them each, run at once.
+/// The kill points of an upgrade are many, and each round copies a bundle: a share of them each, run at once.
 class UpgradeKills : public testing::TestWithParam<std::tuple<UpgradeKillSetting, std::size_t>> {};
 
 TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn) {
@@ -417,7 +415,7 @@ TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
                 EXPECT_EQ(("/" + path).find("/.parvex"), std::string::npos) << path;
             }
         },
-        {.index = share, .count = upgradeKillShares});
+        test::crashShare(share));
     RecordProperty("upgradeKillPoints", static_cast<int>(killPoints));
     for (const auto& [stage, count] : killPointsByStage) {
         RecordProperty("upgradeKillPointsAt-" + stage, count);
@@ -426,7 +424,7 @@ TEST_P(UpgradeKills, AKillAtAnyStageLeavesEachItemOldOrNewAndTheNextStartGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(UpgradeCrashes, UpgradeKills,
                          testing::Combine(testing::ValuesIn(upgradeKillSettings),
-                                          testing::Range<std::size_t>(0, upgradeKillShares)),
+                                          testing::Range<std::size_t>(0, test::crashShares)),
                          [](const auto& info) {
                              return std::get<0>(info.param).name + std::to_string(std::get<1>(info.param));
                          });

@@ -109,7 +109,10 @@ TEST_F(CompatibleArchives, ExtractionMergesFoldersButFollowsNoLinkAndErasesNoFol
     EXPECT_THAT(disk.list("to"), ElementsAre("out"));
 }
 
-TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) {
+/// Each test takes one share of the kill points, so that the shares run at once.
+struct CompatibleArchiveKills : CompatibleArchives, testing::WithParamInterface<std::size_t> {};
+
+TEST_P(CompatibleArchiveKills, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) {
     const Tree old{{"docs/", ""}, {"docs/a", "old"}, {"docs/old", "old"}, {"wasFile", "old"}, {"z", "old"}};
     const Tree fresh{{"docs/", ""},    {"docs/a", "new"},    {"docs/old", "old"},
                      {"wasFile/", ""}, {"wasFile/c", "new"}, {"z", "new"}};
@@ -171,10 +174,13 @@ TEST_F(CompatibleArchives, AKilledExtractionLeavesEachItemOldOrNewAndNoStaging) 
                 }
                 expectEachItemOldOrNew(found);
                 EXPECT_THAT(disk.list("to/out"), ElementsAre("docs", "s", "wasFile", "z"));
-            });
+            },
+            test::crashShare(GetParam()));
         RecordProperty(name, static_cast<int>(killPoints));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, CompatibleArchiveKills, testing::Range<std::size_t>(0, test::crashShares));
 
 // What the tool unpacks lands under no name that the program gives its own records, staging or temporaries, which
 // the next extraction or restore there would take for its own.

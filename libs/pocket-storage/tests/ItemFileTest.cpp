@@ -21,11 +21,15 @@ SecurePocketEncryptedItem largeItem() {
     return item;
 }
 
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+/// Built anew rather than replaced in place, which would move the rest of a text of many matches each time.
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t done = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, done)) {
+        result.append(text.substr(done, at - done)).append(to);
+        done = at + from.size();
     }
-    return text;
+    return result.append(text.substr(done));
 }
 
 TEST_F(ItemFileTest, ReadsWhatItWritesAndWhatAnyJsonWriterMightHaveWritten) {

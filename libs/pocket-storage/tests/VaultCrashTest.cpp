@@ -11,7 +11,8 @@ using test::CrashRun;
 /// Kills each operation at every one of its system calls in turn. The vault shows what it held before or what the
 /// operation makes of it, and holds nothing of a write once the next store has opened it, as the window does at the
 /// next start. Files that a killed write of an item had written before its index are sealed, and nothing reads them.
-class VaultCrashTest : public VaultFixture {
+/// Each test takes one share of the kill points, so that the shares run at once.
+class VaultCrashTest : public VaultFixture, public testing::WithParamInterface<std::size_t> {
 protected:
     std::size_t expectOldOrNew(const std::function<void(const SecurePocketVaultStore&)>& operation,
                                const Titles& newTitles) {
@@ -26,7 +27,8 @@ protected:
                 EXPECT_TRUE(found == newTitles || (run.wasKilled && found == oldTitles))
                     << testing::PrintToString(found);
                 expectNothingHidden("vault");
-            });
+            },
+            test::crashShare(GetParam()));
     }
 
     /// The vault names nothing hidden: what is hidden there is what a write left, whatever its name.
@@ -41,7 +43,7 @@ protected:
     Uuid sampleID;
 };
 
-TEST_F(VaultCrashTest, AddingImportingAndDeleting) {
+TEST_P(VaultCrashTest, AddingImportingAndDeleting) {
     const std::array chosen{disk.write("added", "contents")};
     const auto other = makeStore(disk / "other");
     other.exportPackage(other.addNote("Note", "", Kind::note).id, disk / "note");
@@ -64,7 +66,7 @@ TEST_F(VaultCrashTest, AddingImportingAndDeleting) {
                    static_cast<int>(expectOldOrNew([&](const auto& vault) { vault.deleteItem(sampleID); }, {})));
 }
 
-TEST_F(VaultCrashTest, AnExportLeavesTheFormerFileOrTheWholePackage) {
+TEST_P(VaultCrashTest, AnExportLeavesTheFormerFileOrTheWholePackage) {
     sampleID = store.importPackageFile(samplePackage(), Kind::file).id;
     store.exportPackage(sampleID, disk / "expected");
     const std::string package = disk.read("expected");
@@ -78,9 +80,12 @@ TEST_F(VaultCrashTest, AnExportLeavesTheFormerFileOrTheWholePackage) {
             // The next export into the folder leaves nothing of this one.
             store.exportPackage(sampleID, disk / "out/next.qnpocket");
             EXPECT_THAT(disk.list("out"), testing::ElementsAre("next.qnpocket", "package.qnpocket"));
-        });
+        },
+        test::crashShare(GetParam()));
     RecordProperty("exportKillPoints", static_cast<int>(killPoints));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, VaultCrashTest, testing::Range<std::size_t>(0, test::crashShares));
 
 } // namespace
 } // namespace parvex::pocket

@@ -6,6 +6,7 @@ namespace parvex::safes {
 namespace {
 
 using test::CrashRun;
+using test::crashShare;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -40,7 +41,8 @@ void expectEachItemOldOrNew(const Tree& found, const Tree& old, const Tree& made
     }
 }
 
-struct SafeCrashes : testing::Test {
+/// Each test takes one share of the kill points of its operations, so that the shares run at once.
+struct SafeCrashes : testing::TestWithParam<std::size_t> {
     SafeCrashes() {
         safes.makeSafe(fresh);
         sealed = test::readFile(safes.safe);
@@ -85,7 +87,7 @@ struct SafeCrashes : testing::Test {
     Path kept = safes.disk / "kept/other.safe";
 };
 
-TEST_F(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
+TEST_P(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
     const Tree keptBoth = [] {
         Tree tree = former;
         tree.merge(Tree{{"a 2", fresh.at("a")}, {"d 2/", ""}, {"d 2/new", "new"}});
@@ -115,12 +117,13 @@ TEST_F(SafeCrashes, ARestoreLeavesEachItemOldOrNewAndNoPlaintextBeside) {
                 } else {
                     EXPECT_EQ(found, made);
                 }
-            });
+            },
+            crashShare(GetParam()));
         RecordProperty(name, static_cast<int>(killPoints));
     }
 }
 
-TEST_F(SafeCrashes, CreatingOverASafeOrAddingToOneLeavesTheOldSafeOrTheNewOne) {
+TEST_P(SafeCrashes, CreatingOverASafeOrAddingToOneLeavesTheOldSafeOrTheNewOne) {
     const Tree added{{"b", "added"}};
     const Tree withAdded = [&] {
         Tree tree = fresh;
@@ -134,7 +137,8 @@ TEST_F(SafeCrashes, CreatingOverASafeOrAddingToOneLeavesTheOldSafeOrTheNewOne) {
             makeAndAddToAnother();
             const Tree found = contentsOfSafe();
             EXPECT_TRUE(found == former || (run.wasKilled && found == fresh)) << testing::PrintToString(found);
-        });
+        },
+        crashShare(GetParam()));
     const std::size_t addKillPoints = test::forEveryCrash(
         safes.calls, [&] { prepare(); },
         [&] { safes.manager.addItems(safes.safe, safes.put("more", added), SafeFixture::password); },
@@ -142,10 +146,13 @@ TEST_F(SafeCrashes, CreatingOverASafeOrAddingToOneLeavesTheOldSafeOrTheNewOne) {
             makeAndAddToAnother();
             const Tree found = contentsOfSafe();
             EXPECT_TRUE(found == withAdded || (run.wasKilled && found == fresh)) << testing::PrintToString(found);
-        });
+        },
+        crashShare(GetParam()));
     RecordProperty("createKillPoints", static_cast<int>(createKillPoints));
     RecordProperty("addKillPoints", static_cast<int>(addKillPoints));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, SafeCrashes, testing::Range<std::size_t>(0, test::crashShares));
 
 } // namespace
 } // namespace parvex::safes
